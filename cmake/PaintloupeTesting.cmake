@@ -1,0 +1,33 @@
+# Helpers that every test folder uses, so tests are declared the same way
+# on Linux and in the Windows cross build (where they run under wine).
+
+function(paintloupe_add_core_test name)
+  add_executable(${name} ${ARGN})
+  if(TARGET GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE paintloupe_core GTest::gtest_main GTest::gmock)
+  else()
+    target_link_libraries(${name} PRIVATE paintloupe_core gtest_main gmock)
+  endif()
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  if(CMAKE_CROSSCOMPILING)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                         PROPERTIES LABELS "core;windows")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)
+  endif()
+endfunction()
+
+# GUI tests run the real windows on the offscreen platform; the main in
+# tests/support creates the QApplication before any test runs.
+function(paintloupe_add_gui_test name)
+  if(NOT TARGET paintloupe_qt)
+    return()
+  endif()
+  add_executable(${name} ${ARGN})
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+  target_link_libraries(${name} PRIVATE paintloupe_qt paintloupe_gui_test_main Qt6::Test GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS gui ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

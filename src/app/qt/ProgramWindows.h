@@ -1,0 +1,58 @@
+// Loads and unloads the program's two windows. Only one is open at a time:
+// the gallery's load unloads the selection window, and the gallery's Cancel
+// unloads the gallery before loading the selection window afresh. The
+// windows pass nothing to each other; the program state is the only channel.
+#pragma once
+
+#include "edition/EditionProfile.h"
+#include "platform/DesktopSeams.h"
+#include "state/Module1.h"
+
+#include <QPointer>
+
+#include <string>
+
+namespace ptl {
+
+class SelectionWindow;
+class GalleryWindow;
+class WindowPrinter;
+
+class ProgramWindows {
+public:
+    ProgramWindows(Module1& state, const EditionProfile& profile, DesktopSeams& desktop,
+                   WindowPrinter& printer);
+    ~ProgramWindows();
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+    // Creates a fresh selection window and runs its Form_Load.
+    void loadSelectionWindow();
+    void unloadSelectionWindow();
+    // Creates a fresh gallery window and runs its Form_Load (which unloads
+    // the selection window).
+    void loadGallery();
+    void unloadGallery();
+
+    SelectionWindow* selectionWindow() const { return selection_; }
+    GalleryWindow* galleryWindow() const { return gallery_; }
+
+    Module1& state;
+    const EditionProfile& profile;
+    DesktopSeams& desktop;
+    WindowPrinter& printer;
+
+    // Where an edition that keeps the chosen plane code in the selection
+    // window keeps it: it outlives the window's reloads.
+    std::string selectionWindowPlaneCode;
+
+private:
+    QPointer<SelectionWindow> selection_;
+    QPointer<GalleryWindow> gallery_;
+};
+
+// The plane code that the search and the installation use, wherever the
+// edition keeps it.
+std::string& chosenPlaneCode(ProgramWindows& windows);
+
+} // namespace ptl

@@ -1,0 +1,41 @@
+// Failures carry a number and a description from one catalogue, so that an
+// error box can show "Error 53:" + CR LF + "File not found" wherever it arises.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ptl {
+
+struct Failure {
+    int number = 0;
+    std::string description;
+
+    friend bool operator==(const Failure&, const Failure&) = default;
+};
+
+// No failure, or the one that happened.
+using MaybeFailure = std::optional<Failure>;
+
+namespace failure {
+inline constexpr int overflow = 6;
+inline constexpr int subscriptOutOfRange = 9;
+inline constexpr int invalidArgument = 5;
+inline constexpr int fileNotFound = 53;
+inline constexpr int badFileMode = 54;
+inline constexpr int fileAlreadyOpen = 55;
+inline constexpr int diskFull = 61;
+inline constexpr int inputPastEnd = 62;
+inline constexpr int permissionDenied = 70;
+inline constexpr int pathFileAccess = 75;
+inline constexpr int pathNotFound = 76;
+inline constexpr int printerError = 482;
+} // namespace failure
+
+// The catalogue's description of a failure number ("File not found" for 53).
+std::string describeFailure(int number);
+
+// A failure with its catalogue description.
+Failure makeFailure(int number);
+
+} // namespace ptl

@@ -1,0 +1,140 @@
+// File system services with Windows semantics on every platform.
+//
+// Paths arrive as texts joined with '\' (on POSIX '/' separates as well).
+// Each component is resolved against the real folder: an exact match first,
+// else a case-insensitive match, else an 8.3 short name BASE~N[.EXT] naming
+// the N-th entry, in case-insensitive name order, whose upper-cased long name
+// (blanks and extra dots removed) begins with BASE (and whose extension begins
+// with EXT). So "Addons\Flugze~1" finds a folder "Flugzeuge".
+//
+// A file without write permission counts as read-only, as Windows treats it:
+// deleting or replacing it fails, even for root.
+#pragma once
+
+#include "platform/Failure.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ptl::platform {
+
+// The current directory as a full path, in the platform's own notation.
+std::string currentDirectory();
+
+// Resolves a path text to an existing entry, component by component.
+std::optional<std::filesystem::path> resolveExisting(std::string_view pathText);
+
+// Whole-name match, letter case ignored, '*' standing for any run of
+// characters (the empty run included).
+bool matchesPattern(std::string_view name, std::string_view pattern);
+
+// One listing of one folder, made once for an operation (a scan, a search, a
+// page fill) and thrown away with it, so that looking up many names costs one
+// folder listing instead of one per name.
+class FolderIndex {
+public:
+    // An index of the folder that folderText resolves to; an empty index
+    // (exists() false) when it does not resolve to a folder.
+    static FolderIndex of(std::string_view folderText);
+
+    bool exists() const { return exists_; }
+    const std::filesystem::path& folder() const { return folder_; }
+
+    // Resolves one name (one path component) in this folder: exact, else
+    // letter case ignored, else as a short name.
+    std::optional<std::filesystem::path> find(std::string_view name) const;
+
+    // The names of the plain, visible files that match the pattern, in
+    // case-insensitive name order.
+    std::vector<std::string> filesMatching(std::string_view pattern) const;
+
+    struct Entry {
+        std::string name; // exactly one path component, byte-exact
+        std::string folded; // name upper-cased (ASCII) for lookups
+        bool plainFile = false; // not a folder, not hidden
+    };
+    const std::vector<Entry>& entries() const { return entries_; }
+
+private:
+    bool exists_ = false;
+    std::filesystem::path folder_;
+    std::vector<Entry> entries_; // sorted by folded name
+};
+
+// A directory listing with first/next semantics: first() starts a new
+// listing (ending any earlier one) and gives its first name, or "" when
+// nothing matches; next() gives the following name, "" after the last.
+// Names are bare, one path component each; plain visible files only.
+class FileListing {
+public:
+    // pathPattern is a folder text followed by a pattern, e.g. skinDir + "37_*.tpc".
+    std::string first(std::string_view pathPattern);
+    std::string next();
+
+private:
+    std::vector<std::string> names_;
+    std::size_t position_ = 0;
+};
+
+// Splits "folder\pattern" at the last separator.
+struct FolderAndName {
+    std::string folder;
+    std::string name;
+};
+FolderAndName splitLast(std::string_view pathText);
+
+// A text file opened for reading, read byte by byte through a buffer.
+class TextFile {
+public:
+    static constexpr int endOfData = -1;
+    static constexpr int readFailed = -2;
+
+    TextFile();
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    // Failure 53 when the file does not exist; every other failure (a folder
+    // of that name, no permission, in use) has another number.
+    MaybeFailure open(std::string_view pathText);
+    // The same for a name of an index made beforehand.
+    MaybeFailure open(const FolderIndex& folder, std::string_view name);
+    void close();
+    bool isOpen() const;
+
+    // The next byte (0..255), endOfData, or readFailed (see failure()).
+    int get();
+    const MaybeFailure& failure() const { return failure_; }
+
+private:
+    MaybeFailure openResolved(const std::filesystem::path& path);
+    struct Native;
+    std::unique_ptr<Native> native_;
+    std::vector<unsigned char> buffer_;
+    std::size_t position_ = 0;
+    std::size_t filled_ = 0;
+    MaybeFailure failure_;
+};
+
+// Opens and closes a file at once, reading nothing: tells whether it could
+// be opened for reading.
+MaybeFailure probeReadable(std::string_view pathText);
+
+// Deletes every plain file of the folder that matches the pattern
+// (pathPattern = folder text + pattern). Goes on after a file that cannot be
+// deleted; reports 53 when nothing matched, otherwise the first failure.
+MaybeFailure deleteMatching(std::string_view pathPattern);
+
+// Copies sourcePath to targetFolder\targetName, replacing a file of that name
+// whatever its letter case. targetName is one path component. The content is
+// written to a temporary name in the target folder first and then put in
+// place in one step, so the target is either the old or the new file.
+MaybeFailure copyReplacing(std::string_view sourcePath, std::string_view targetFolder,
+                           std::string_view targetName);
+
+} // namespace ptl::platform

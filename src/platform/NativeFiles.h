@@ -1,0 +1,60 @@
+// The few calls that differ between POSIX and Windows. Everything above this
+// seam (resolution, listing, patterns, reading) is shared; NativeFiles_posix.cpp
+// and NativeFiles_windows.cpp implement it.
+#pragma once
+
+#include "platform/Failure.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace ptl::platform::native {
+
+// Path <-> text: bytes on POSIX, UTF-8 on Windows.
+std::filesystem::path pathFromText(std::string_view text);
+std::string textFromPath(const std::filesystem::path& path);
+std::string textFromName(const std::filesystem::path& name);
+
+// Separators that split a path text: '\' on Windows; '\' and '/' on POSIX.
+bool isSeparator(char c);
+
+std::string currentDirectory();
+
+// Hidden (or system) entry: a leading dot on POSIX, the attributes on Windows.
+bool isHidden(const std::filesystem::directory_entry& entry);
+// A file without write permission (POSIX) or with the read-only attribute.
+bool isReadOnly(const std::filesystem::path& path);
+
+class ReadHandle {
+public:
+    virtual ~ReadHandle() = default;
+    // Bytes read (0 at the end) or a failure.
+    virtual MaybeFailure read(unsigned char* buffer, std::size_t capacity, std::size_t& got) = 0;
+};
+// 53 when the file does not exist, other numbers for the rest.
+MaybeFailure openForRead(const std::filesystem::path& path, std::unique_ptr<ReadHandle>& handle);
+
+// Deletes a plain file; fails on a read-only or in-use file.
+MaybeFailure removeFile(const std::filesystem::path& path);
+// Puts source in place of target in one step (target may or may not
+// exist); fails when target is read-only or in use.
+MaybeFailure replaceFile(const std::filesystem::path& source, const std::filesystem::path& target);
+// Renames within a volume; fails when target exists.
+MaybeFailure renameNoReplace(const std::filesystem::path& source, const std::filesystem::path& target);
+// Writes a new file with the given content source (used by copies).
+class WriteHandle {
+public:
+    virtual ~WriteHandle() = default;
+    virtual MaybeFailure write(const unsigned char* data, std::size_t size) = 0;
+    // Flushes to the disk and closes.
+    virtual MaybeFailure finish() = 0;
+};
+MaybeFailure createNew(const std::filesystem::path& path, std::unique_ptr<WriteHandle>& handle);
+
+// Maps a std::error_code from the standard library to the catalogue.
+Failure failureFromError(const std::error_code& error);
+
+} // namespace ptl::platform::native

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace ptl {
+
+// Today's local date as mm-dd-yyyy, whatever the user's regional settings.
+std::string todayMonthDayYear();
+
+} // namespace ptl

@@ -1,0 +1,19 @@
+// Window geometry is kept in twips (1/1440 inch). Qt lays widgets out in
+// logical pixels, which Qt itself scales on high-DPI screens; at the classic
+// 96 dpi a logical pixel is 15 twips.
+#pragma once
+
+namespace ptl {
+
+inline constexpr int twipsPerPixel = 15;
+
+// Rounds to the nearest logical pixel, halves away from zero.
+constexpr int twipsToPixels(int twips)
+{
+    return twips >= 0 ? (twips + twipsPerPixel / 2) / twipsPerPixel
+                      : -((-twips + twipsPerPixel / 2) / twipsPerPixel);
+}
+
+constexpr int pixelsToTwips(int pixels) { return pixels * twipsPerPixel; }
+
+} // namespace ptl

@@ -1,0 +1,23 @@
+// Desktop seams for tests: message boxes and the end of the program are
+// recorded instead of blocking or quitting.
+#pragma once
+
+#include "platform/DesktopSeams.h"
+
+#include <functional>
+#include <vector>
+
+namespace ptl::test {
+
+class RecordingDesktop final : public DesktopSeams {
+public:
+    void showMessage(const MessageRequest& request) override;
+    void endProgram() override { ++endRequests; }
+
+    std::vector<MessageRequest> messages;
+    int endRequests = 0;
+    // Runs while a box would be open (for example to look at the window).
+    std::function<void(const MessageRequest&)> whileShown;
+};
+
+} // namespace ptl::test
