@@ -125,11 +125,16 @@ TEST(FolderIndex, FindsOneNameWithoutSplittingIt)
     temp.write("store/12.DAT", "x");
     temp.write("store/Sub/3.dat", "x");
     temp.write("store/Flugzeuge.dat", "x");
+    temp.write("store/eaw.ini", "x");
+    temp.write("store/EAW.INI", "x");
     temp.write(".secret", "x");
 
     const FolderIndex index = FolderIndex::of(temp.text() + "\\STORE");
     ASSERT_TRUE(index.exists());
     EXPECT_EQ(index.find("12.dat"), temp.path() / "store" / "12.DAT");
+    EXPECT_EQ(index.find("eaw.ini"), temp.path() / "store" / "eaw.ini");
+    EXPECT_EQ(index.find("EAW.INI"), temp.path() / "store" / "EAW.INI");
+    EXPECT_EQ(index.find("Eaw.ini"), temp.path() / "store" / "EAW.INI");
     EXPECT_EQ(index.find("FLUGZE~1.DAT"), temp.path() / "store" / "Flugzeuge.dat");
     EXPECT_FALSE(index.findIgnoringCase("FLUGZE~1.DAT"));
     EXPECT_EQ(index.find("sub"), temp.path() / "store" / "Sub");
