@@ -28,7 +28,10 @@ void armFault(FaultPoint point, std::string namePattern, Failure failure)
     armedFaults().push_back(ArmedFault{point, std::move(namePattern), std::move(failure)});
 }
 
-void disarmAllFaults() { armedFaults().clear(); }
+void disarmAllFaults()
+{
+    armedFaults().clear();
+}
 
 MaybeFailure injectedFault(FaultPoint point, std::string_view fileName)
 {

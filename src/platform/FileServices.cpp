@@ -41,7 +41,10 @@ constexpr bool namesMayHoldBackslash = false;
 constexpr bool namesMayHoldBackslash = true;
 #endif
 
-char foldChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char foldChar(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string fold(std::string_view text)
 {
@@ -162,8 +165,7 @@ struct Resolution {
 
 MaybeFailure missingFailure(const Resolution& resolution)
 {
-    return makeFailure(resolution.onlyLastMissing ? failure::fileNotFound
-                                                  : failure::pathNotFound);
+    return makeFailure(resolution.onlyLastMissing ? failure::fileNotFound : failure::pathNotFound);
 }
 
 struct ShortName {
@@ -220,8 +222,7 @@ bool fitsShortName(std::string_view folded, const ShortName& shortName)
     if (!base.starts_with(shortName.base)) {
         return false;
     }
-    return shortName.hasExtension ? extension.starts_with(shortName.extension)
-                                  : extension.empty();
+    return shortName.hasExtension ? extension.starts_with(shortName.extension) : extension.empty();
 }
 
 // Resolves a path text component by component (see the top of this file).
@@ -294,7 +295,10 @@ std::string temporaryName()
 
 } // namespace
 
-std::string currentDirectory() { return native::currentDirectory(); }
+std::string currentDirectory()
+{
+    return native::currentDirectory();
+}
 
 std::optional<fs::path> resolveExisting(std::string_view pathText)
 {
@@ -345,8 +349,7 @@ FolderIndex FolderIndex::ofFolder(const fs::path& folder)
     index.exists_ = true;
     index.folder_ = folder;
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const fs::directory_entry& entry = *it;
         Entry listed;
         listed.name = native::textFromName(entry.path().filename());
@@ -386,10 +389,9 @@ const FolderIndex::Entry* FolderIndex::lookUp(std::string_view name, bool shortN
     const std::vector<std::size_t>& order = sorted();
     if (!shortNames) {
         const std::string folded = fold(name);
-        auto first = std::lower_bound(order.begin(), order.end(), folded,
-                                      [this](std::size_t i, const std::string& key) {
-                                          return entries_[i].folded < key;
-                                      });
+        auto first = std::lower_bound(
+            order.begin(), order.end(), folded,
+            [this](std::size_t i, const std::string& key) { return entries_[i].folded < key; });
         const Entry* best = nullptr;
         for (auto it = first; it != order.end() && entries_[*it].folded == folded; ++it) {
             if (entries_[*it].name == name) {
@@ -546,7 +548,10 @@ void TextFile::close()
     failure_.reset();
 }
 
-bool TextFile::isOpen() const { return native_->handle != nullptr; }
+bool TextFile::isOpen() const
+{
+    return native_->handle != nullptr;
+}
 
 int TextFile::get()
 {

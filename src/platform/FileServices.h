@@ -67,8 +67,8 @@ public:
     std::vector<std::string> filesMatching(std::string_view pattern) const;
 
     struct Entry {
-        std::string name; // exactly one path component, byte-exact
-        std::string folded; // name upper-cased (ASCII) for lookups
+        std::string name;       // exactly one path component, byte-exact
+        std::string folded;     // name upper-cased (ASCII) for lookups
         bool plainFile = false; // a file (or a link to one), not hidden
     };
     // Every entry, in the order the folder listed them (unsorted, so that a

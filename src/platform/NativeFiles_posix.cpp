@@ -19,11 +19,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string nameOf(const fs::path& path) { return path.filename().native(); }
+std::string nameOf(const fs::path& path)
+{
+    return path.filename().native();
+}
 
-Failure failureFromErrno(int code) { return failureFromError(std::error_code(code, std::generic_category())); }
+Failure failureFromErrno(int code)
+{
+    return failureFromError(std::error_code(code, std::generic_category()));
+}
 
-MaybeFailure readOnlyFailure() { return makeFailure(failure::pathFileAccess); }
+MaybeFailure readOnlyFailure()
+{
+    return makeFailure(failure::pathFileAccess);
+}
 
 // The entry itself (a symbolic link is not followed), or errno.
 int entryStatus(const fs::path& path, struct stat& info)
@@ -31,7 +40,10 @@ int entryStatus(const fs::path& path, struct stat& info)
     return ::lstat(path.c_str(), &info) == 0 ? 0 : errno;
 }
 
-bool modeIsReadOnly(mode_t mode) { return (mode & S_IWUSR) == 0; }
+bool modeIsReadOnly(mode_t mode)
+{
+    return (mode & S_IWUSR) == 0;
+}
 
 class PosixReadHandle final : public ReadHandle {
 public:
@@ -133,13 +145,25 @@ void syncFolderOf(const fs::path& path)
 
 } // namespace
 
-fs::path pathFromText(std::string_view text) { return fs::path(std::string(text)); }
+fs::path pathFromText(std::string_view text)
+{
+    return fs::path(std::string(text));
+}
 
-std::string textFromPath(const fs::path& path) { return path.native(); }
+std::string textFromPath(const fs::path& path)
+{
+    return path.native();
+}
 
-std::string textFromName(const fs::path& name) { return name.native(); }
+std::string textFromName(const fs::path& name)
+{
+    return name.native();
+}
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
 
 std::string currentDirectory()
 {
@@ -288,21 +312,30 @@ Failure failureFromError(const std::error_code& error)
         return makeFailure(failure::diskFull);
     }
     switch (static_cast<std::errc>(condition.value())) {
-    case std::errc::no_such_file_or_directory: return makeFailure(failure::fileNotFound);
-    case std::errc::not_a_directory: return makeFailure(failure::pathNotFound);
+    case std::errc::no_such_file_or_directory:
+        return makeFailure(failure::fileNotFound);
+    case std::errc::not_a_directory:
+        return makeFailure(failure::pathNotFound);
     case std::errc::permission_denied:
     case std::errc::operation_not_permitted:
     case std::errc::device_or_resource_busy:
-    case std::errc::text_file_busy: return makeFailure(failure::permissionDenied);
+    case std::errc::text_file_busy:
+        return makeFailure(failure::permissionDenied);
     case std::errc::no_space_on_device:
-    case std::errc::file_too_large: return makeFailure(failure::diskFull);
-    case std::errc::file_exists: return makeFailure(failure::fileAlreadyExists);
+    case std::errc::file_too_large:
+        return makeFailure(failure::diskFull);
+    case std::errc::file_exists:
+        return makeFailure(failure::fileAlreadyExists);
     case std::errc::too_many_files_open:
-    case std::errc::too_many_files_open_in_system: return makeFailure(failure::tooManyFiles);
+    case std::errc::too_many_files_open_in_system:
+        return makeFailure(failure::tooManyFiles);
     case std::errc::filename_too_long:
-    case std::errc::invalid_argument: return makeFailure(failure::badFileName);
-    case std::errc::io_error: return makeFailure(failure::deviceIo);
-    default: return makeFailure(failure::pathFileAccess);
+    case std::errc::invalid_argument:
+        return makeFailure(failure::badFileName);
+    case std::errc::io_error:
+        return makeFailure(failure::deviceIo);
+    default:
+        return makeFailure(failure::pathFileAccess);
     }
 }
 

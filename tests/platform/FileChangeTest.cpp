@@ -34,7 +34,10 @@ void makeReadOnly(const fs::path& path)
                     fs::perm_options::remove);
 }
 
-int number(const MaybeFailure& failed) { return failed ? failed->number : 0; }
+int number(const MaybeFailure& failed)
+{
+    return failed ? failed->number : 0;
+}
 
 TEST(DeleteMatching, DeletesMatchingPlainFilesOnly)
 {
@@ -47,9 +50,9 @@ TEST(DeleteMatching, DeletesMatchingPlainFilesOnly)
     temp.makeFolder("game/P109E04.tpc");
 
     EXPECT_EQ(number(deleteMatching(temp.text() + "\\game\\P109E*.tpc")), 0);
-    EXPECT_EQ(namesIn(temp.path() / "game"),
-              (std::vector<std::string>{".P109E03.tpc", "P109E.3dz", "P109E04.tpc",
-                                        "P109F01.tpc"}));
+    EXPECT_EQ(
+        namesIn(temp.path() / "game"),
+        (std::vector<std::string>{".P109E03.tpc", "P109E.3dz", "P109E04.tpc", "P109F01.tpc"}));
 }
 
 TEST(DeleteMatching, ReportsNothingMatchedAndMissingFolder)

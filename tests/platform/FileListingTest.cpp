@@ -118,9 +118,9 @@ TEST(FileListing, NamesAreByteExactSingleComponents)
 {
     TempFolder temp;
     const std::vector<std::string> odd = {
-        "37_Zo\xc3\xab.tpc",    // UTF-8
-        "37_\xff\xfe\x80.tpc",  // not UTF-8 at all
-        "37_..\\..\\evil.tpc",  // backslashes are part of a POSIX name
+        "37_Zo\xc3\xab.tpc",   // UTF-8
+        "37_\xff\xfe\x80.tpc", // not UTF-8 at all
+        "37_..\\..\\evil.tpc", // backslashes are part of a POSIX name
         "37_a..b.tpc",
     };
     for (const std::string& name : odd) {

@@ -138,8 +138,8 @@ TEST(FolderIndex, FindsOneNameWithoutSplittingIt)
     EXPECT_EQ(index.find("FLUGZE~1.DAT"), temp.path() / "store" / "Flugzeuge.dat");
     EXPECT_FALSE(index.findIgnoringCase("FLUGZE~1.DAT"));
     EXPECT_EQ(index.find("sub"), temp.path() / "store" / "Sub");
-    for (const char* name : {"13.dat", "Sub/3.dat", "Sub\\3.dat", "..", ".", "", "..\\.secret",
-                             "../.secret"}) {
+    for (const char* name :
+         {"13.dat", "Sub/3.dat", "Sub\\3.dat", "..", ".", "", "..\\.secret", "../.secret"}) {
         EXPECT_FALSE(index.find(name)) << name;
     }
 }
