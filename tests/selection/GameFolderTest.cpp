@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,10 +58,17 @@ TEST(InstallationCheck, TellsAMissingEawIniFromOneThatCannotBeOpened)
     game.write("EAW.INI", "[game]\n"); // letter case as the game writes it
     EXPECT_EQ(checkInstallation(game.text()), InstallationCheck::Present);
 
-    platform::ScopedFaults faults;
-    faults.arm(platform::FaultPoint::OpenForRead, "eaw.ini",
-               makeFailure(failure::permissionDenied));
-    EXPECT_EQ(checkInstallation(game.text()), InstallationCheck::Unreadable);
+    {
+        platform::ScopedFaults faults;
+        faults.arm(platform::FaultPoint::OpenForRead, "eaw.ini",
+                   makeFailure(failure::permissionDenied));
+        EXPECT_EQ(checkInstallation(game.text()), InstallationCheck::Unreadable);
+    }
+    if (!test::runningAsRoot()) { // root opens it whatever its permissions
+        namespace fs = std::filesystem;
+        fs::permissions(game.path() / "EAW.INI", fs::perms::all, fs::perm_options::remove);
+        EXPECT_EQ(checkInstallation(game.text()), InstallationCheck::Unreadable);
+    }
 }
 
 TEST(InstallationCheck, AFolderNamedEawIniIsNotAMissingFile)

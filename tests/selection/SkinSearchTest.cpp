@@ -75,17 +75,18 @@ TEST(SkinSearch, ReadsDescriptorsInEveryFormTheyComeIn)
         store.write("12.dat", "a,b,PlaneType:109E,Name: Five,fifth,\"never closed");
         store.write("13.dat", "\"a\",\"b\",\"PlaneType:109E\",\"Name: All quoted\"");
         store.write("14.dat", "a,b,PlaneType:,Name: no code");
+        store.write("15.dat", "a,b,PlaneType:109E,\"Name: never closed");
         store.write("007.dat", "damaged"); // raises the scan to 7 but is never read
-        store.write("14_Load109E.dat", "damaged");
+        store.write("15_Load109E.dat", "damaged");
 
         ASSERT_EQ(contaSkins(store.state, *profile), std::nullopt);
-        ASSERT_EQ(store.state.lastSkinNumber, 14) << profile->windowCaption;
+        ASSERT_EQ(store.state.lastSkinNumber, 15) << profile->windowCaption;
         ASSERT_EQ(searchSkins(store.state, *profile, "109E"), std::nullopt);
         const std::vector<Found> expected = {
             {1, "Red Baron"},   {2, "lower-case code"},  {5, "upper-case file name"},
             {6, "Smith, J."},   {7, "\"Ace\" Jones"},    {8, "CR only"},
             {9, "M\xC3\xBCller \xFF"}, {10, ""},          {11, "Padded"},
-            {12, "Five"},       {13, "All quoted"},
+            {12, "Five"},       {13, "All quoted"},      {15, "never closed"},
         };
         EXPECT_EQ(result(store.state), expected) << profile->windowCaption;
     }
