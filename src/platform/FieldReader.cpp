@@ -4,8 +4,14 @@ namespace ptl {
 
 namespace {
 
-bool isLineEnd(int c) { return c == '\r' || c == '\n'; }
-bool endsField(int c) { return c == ',' || isLineEnd(c); }
+bool isLineEnd(int c)
+{
+    return c == '\r' || c == '\n';
+}
+bool endsField(int c)
+{
+    return c == ',' || isLineEnd(c);
+}
 
 } // namespace
 

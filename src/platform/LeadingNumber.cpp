@@ -26,8 +26,8 @@ public:
 private:
     void skipIgnored()
     {
-        while (!atEnd() && (text_[position_] == ' ' || text_[position_] == '\t' ||
-                            text_[position_] == '\n')) {
+        while (!atEnd() &&
+               (text_[position_] == ' ' || text_[position_] == '\t' || text_[position_] == '\n')) {
             ++position_;
         }
     }
@@ -35,7 +35,10 @@ private:
     std::size_t position_ = 0;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 int hexDigitValue(char c)
 {

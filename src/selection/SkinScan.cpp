@@ -54,8 +54,12 @@ void scanUnbrokenRun(Module1& state)
 MaybeFailure contaSkins(Module1& state, const EditionProfile& profile)
 {
     switch (profile.scanMethod) {
-    case SkinScanMethod::HighestLeadingNumber: scanHighestLeadingNumber(state); break;
-    case SkinScanMethod::UnbrokenRun: scanUnbrokenRun(state); break;
+    case SkinScanMethod::HighestLeadingNumber:
+        scanHighestLeadingNumber(state);
+        break;
+    case SkinScanMethod::UnbrokenRun:
+        scanUnbrokenRun(state);
+        break;
     }
     return std::nullopt;
 }

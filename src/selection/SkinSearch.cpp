@@ -22,7 +22,7 @@ public:
     int next() override
     {
         const int c = file_.get();
-        return c == platform::TextFile::readFailed ? readFailed
+        return c == platform::TextFile::readFailed  ? readFailed
                : c == platform::TextFile::endOfData ? endOfData
                                                     : c;
     }
@@ -67,7 +67,8 @@ std::variant<Descriptor, SearchStop> readDescriptor(platform::TextFile& file,
     std::array<std::string, fieldsRead> fields;
     for (std::string& field : fields) {
         switch (reader.read(field)) {
-        case FieldStatus::Read: break;
+        case FieldStatus::Read:
+            break;
         case FieldStatus::EndOfFile:
             return stopOn(makeFailure(failure::inputPastEnd), descriptorName,
                           "is damaged: it has fewer than four fields.");
@@ -95,8 +96,8 @@ std::variant<Descriptor, SearchStop> readDescriptor(platform::TextFile& file,
 
 std::size_t resultCapacity(const Module1& state)
 {
-    return std::min({state.skinNumbers.size(), state.skinNames.size(),
-                     state.skinNumberTexts.size()});
+    return std::min(
+        {state.skinNumbers.size(), state.skinNames.size(), state.skinNumberTexts.size()});
 }
 
 } // namespace

@@ -42,7 +42,7 @@ TEST(LeadingNumber, ReadsTheNumberATextBeginsWith)
         {"2.5E-1", 0.25},
         {"2.5d+1", 25},
         {"1E 2", 100},
-        {"1E", 1},   // an exponent letter without digits ends the number
+        {"1E", 1}, // an exponent letter without digits ends the number
         {"1E+x", 1},
         {"1Ex2", 1},
         {"&H1F", 31},

@@ -1,5 +1,5 @@
-#include "selection/BasePlaneTable.h"
 #include "selection/GameFolder.h"
+#include "selection/BasePlaneTable.h"
 
 #include "platform/FaultInjection.h"
 #include "support/TempFolder.h"

@@ -20,7 +20,6 @@ struct ScanCase {
     std::int16_t expected;
 };
 
-
 void fill(const SkinStore& store, const ScanCase& c)
 {
     store.makeFolder("");
@@ -41,7 +40,9 @@ TEST(ContaSkins, CurrentEditionTakesTheHighestLeadingNumberOfTheDatNames)
         {"leading zeros", {"007.dat"}, {}, 7},
         {"letter case ignored", {"19.dat", "20.DAT", "21.Dat.bak"}, {}, 20},
         {"names that are no skin number are passed over",
-         {"3.dat", "40000.dat", "99999_Load.dat", "32767.5.dat"}, {}, 3},
+         {"3.dat", "40000.dat", "99999_Load.dat", "32767.5.dat"},
+         {},
+         3},
         {"the highest skin number there can be", {"32767.dat", "32766.5.dat"}, {}, 32767},
         {"a name without a number", {"NoPic.dat", "-4.dat", "2.dat"}, {}, 2},
         {"non-ASCII and invalid UTF-8 names", {"17_M\xC3\xBCller.dat", "18_\xFF\xFE.dat"}, {}, 18},
@@ -67,11 +68,14 @@ TEST(ContaSkins, EarlierEditionCountsTheUnbrokenRunFromOneDat)
         {"no 1.dat", {"2.dat", "3.dat", "12_LoadBf109.dat"}, {}, 0},
         {"empty store", {}, {}, 0},
         {"letter case ignored", {"1.DAT", "2.dat", "3.Dat"}, {}, 3},
-        {"007.dat is not 7.dat", {"1.dat", "2.dat", "3.dat", "4.dat", "5.dat", "6.dat", "007.dat"},
-         {}, 6},
+        {"007.dat is not 7.dat",
+         {"1.dat", "2.dat", "3.dat", "4.dat", "5.dat", "6.dat", "007.dat"},
+         {},
+         6},
         {"a folder in the run keeps the earlier value",
          {"1.dat", "2.dat", "3.dat", "4.dat", "5.dat", "6.dat", "7.dat", "8.dat", "9.dat"},
-         {"10.dat"}, before},
+         {"10.dat"},
+         before},
     };
     for (const ScanCase& c : cases) {
         SkinStore store(earlierEdition);

@@ -40,7 +40,10 @@ std::vector<Found> entries(const Module1& state, int first, int last)
     return found;
 }
 
-std::vector<Found> result(const Module1& state) { return entries(state, 0, state.skinCount); }
+std::vector<Found> result(const Module1& state)
+{
+    return entries(state, 0, state.skinCount);
+}
 
 #ifdef __linux__
 std::size_t openFileCount()
@@ -83,10 +86,18 @@ TEST(SkinSearch, ReadsDescriptorsInEveryFormTheyComeIn)
         ASSERT_EQ(store.state.lastSkinNumber, 15) << profile->windowCaption;
         ASSERT_EQ(searchSkins(store.state, *profile, "109E"), std::nullopt);
         const std::vector<Found> expected = {
-            {1, "Red Baron"},   {2, "lower-case code"},  {5, "upper-case file name"},
-            {6, "Smith, J."},   {7, "\"Ace\" Jones"},    {8, "CR only"},
-            {9, "M\xC3\xBCller \xFF"}, {10, ""},          {11, "Padded"},
-            {12, "Five"},       {13, "All quoted"},      {15, "never closed"},
+            {1, "Red Baron"},
+            {2, "lower-case code"},
+            {5, "upper-case file name"},
+            {6, "Smith, J."},
+            {7, "\"Ace\" Jones"},
+            {8, "CR only"},
+            {9, "M\xC3\xBCller \xFF"},
+            {10, ""},
+            {11, "Padded"},
+            {12, "Five"},
+            {13, "All quoted"},
+            {15, "never closed"},
         };
         EXPECT_EQ(result(store.state), expected) << profile->windowCaption;
     }
@@ -234,37 +245,32 @@ TEST(SkinSearch, ADescriptorThatCannotBeReadStopsTheSearch)
             platform::ScopedFaults faults;
             faults.arm(platform::FaultPoint::OpenForRead, "2.dat",
                        makeFailure(failure::permissionDenied));
-            expectStopOnSecond(*profile,
-                               {"unreadable", "", failure::permissionDenied,
-                                "Skin descriptor 2.dat cannot be read: Permission denied."},
-                               [](const SkinStore& store, const StopCase&) {
-                                   store.writeSkin(2, "109E", "two");
-                               });
+            expectStopOnSecond(
+                *profile,
+                {"unreadable", "", failure::permissionDenied,
+                 "Skin descriptor 2.dat cannot be read: Permission denied."},
+                [](const SkinStore& store, const StopCase&) { store.writeSkin(2, "109E", "two"); });
         }
         {
             platform::ScopedFaults faults;
             faults.arm(platform::FaultPoint::Read, "2.dat", makeFailure(failure::pathFileAccess));
-            expectStopOnSecond(*profile,
-                               {"failing read", "", failure::pathFileAccess,
-                                "Skin descriptor 2.dat cannot be read: Path/File access error."},
-                               [](const SkinStore& store, const StopCase&) {
-                                   store.writeSkin(2, "109E", "two");
-                               });
+            expectStopOnSecond(
+                *profile,
+                {"failing read", "", failure::pathFileAccess,
+                 "Skin descriptor 2.dat cannot be read: Path/File access error."},
+                [](const SkinStore& store, const StopCase&) { store.writeSkin(2, "109E", "two"); });
         }
         SkinStore probe(*profile);
         probe.makeFolder("2.dat");
         platform::TextFile folder;
-        const MaybeFailure folderFailure =
-            folder.open(probe.state.skinDir + "2.dat");
+        const MaybeFailure folderFailure = folder.open(probe.state.skinDir + "2.dat");
         ASSERT_TRUE(folderFailure.has_value());
         ASSERT_NE(folderFailure->number, failure::fileNotFound);
-        expectStopOnSecond(*profile,
-                           {"a folder", "", folderFailure->number,
-                            "Skin descriptor 2.dat cannot be read: " +
-                                folderFailure->description + "."},
-                           [](const SkinStore& store, const StopCase&) {
-                               store.makeFolder("2.dat");
-                           });
+        expectStopOnSecond(
+            *profile,
+            {"a folder", "", folderFailure->number,
+             "Skin descriptor 2.dat cannot be read: " + folderFailure->description + "."},
+            [](const SkinStore& store, const StopCase&) { store.makeFolder("2.dat"); });
     }
 }
 

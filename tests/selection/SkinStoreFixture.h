@@ -15,8 +15,8 @@ namespace ptl::test {
 // the code) and the name field (a 6-character label and the name).
 inline std::string descriptorText(std::string_view code, std::string_view name)
 {
-    return "EAW skin,by a pilot\r\nPlaneType:" + std::string(code) + "\r\nName: " +
-           std::string(name) + "\r\n";
+    return "EAW skin,by a pilot\r\nPlaneType:" + std::string(code) +
+           "\r\nName: " + std::string(name) + "\r\n";
 }
 
 struct SkinStore {
