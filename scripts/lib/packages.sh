@@ -10,7 +10,7 @@ PAINTLOUPE_RUN_PACKAGES=(
 )
 
 # Everything the whole test suite needs on top: the Windows cross build run
-# under wine, a print spooler for the printing tests, window automation for
+# under wine, CUPS for Qt's printing support, window automation for
 # the tests that drive the programs under Xvfb, and clang for the fuzzers.
 PAINTLOUPE_TEST_PACKAGES=(
     "${PAINTLOUPE_RUN_PACKAGES[@]}"
