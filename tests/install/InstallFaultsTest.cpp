@@ -71,11 +71,13 @@ const StopCase stopCases[] = {
     {"target is a folder",
      [](GameFolderFixture& f, ScopedFaults&) { f.gameFile("P109E02.tpc/inside.txt", "kept"); },
      "P109E02.tpc", ""},
+    // Copies write a hidden temporary file ".ptl-*.tmp" first: a full disk
+    // stops the first .tpc copy after the deletions have been done.
     {"disk fills up during the .tpc copies",
      [](GameFolderFixture&, ScopedFaults& faults) {
-         faults.arm(FaultPoint::Write, "*P109E02*", makeFailure(failure::diskFull));
+         faults.arm(FaultPoint::Write, ".ptl-*.tmp", makeFailure(failure::diskFull));
      },
-     "P109E02.tpc", "Disk full"},
+     "P109E01.tpc", "Disk full"},
     {"game .tpc in use: it can be neither moved nor replaced",
      [](GameFolderFixture&, ScopedFaults& faults) {
          faults.arm(FaultPoint::Rename, "P109E01.tpc", makeFailure(failure::permissionDenied));
@@ -172,7 +174,7 @@ TEST(InstallFaults, FilesThatCannotBePutBackStayKeptAndTheMessageSaysWhere)
     ScopedFaults faults;
     // The second copy fails, and the file the first copy created cannot be
     // removed, so the kept P109E01.tpc has no free place to go back to.
-    faults.arm(FaultPoint::Write, "*P109E02*", makeFailure(failure::diskFull));
+    faults.arm(FaultPoint::OpenForRead, "37_P109E02.tpc", makeFailure(failure::permissionDenied));
     faults.arm(FaultPoint::Delete, "P109E01.tpc", makeFailure(failure::permissionDenied));
 
     const InstallOutcome outcome = f.install(37);
