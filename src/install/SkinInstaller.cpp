@@ -17,7 +17,7 @@ std::string InstallOutcome::reportText() const
 {
     std::string text;
     if (!skippedCopies.empty()) {
-        text = "The skin was installed, but these files could not be copied into the game folder:";
+        text = "The skin was installed without these files:";
         for (const std::string& line : skippedCopies) {
             text += "\n" + line;
         }
