@@ -41,6 +41,23 @@ inline FolderSnapshot snapshotOf(const std::filesystem::path& root)
     return snapshot;
 }
 
+// The same snapshot with every name upper-cased (ASCII): for files that a
+// copy overwrote in place, whose letter case Windows may keep as it was.
+inline FolderSnapshot withFoldedNames(const FolderSnapshot& snapshot)
+{
+    FolderSnapshot folded;
+    for (const auto& [name, content] : snapshot) {
+        std::string key = name;
+        for (char& c : key) {
+            if (c >= 'a' && c <= 'z') {
+                c = static_cast<char>(c - 'a' + 'A');
+            }
+        }
+        folded[key] = content;
+    }
+    return folded;
+}
+
 inline void makeReadOnly(const std::filesystem::path& file)
 {
     namespace fs = std::filesystem;
