@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <limits>
 #include <system_error>
 
@@ -125,7 +124,10 @@ std::wstring wideFromUtf8(std::string_view text)
     return out;
 }
 
-std::string nameOf(const fs::path& path) { return utf8FromWide(path.filename().native()); }
+std::string nameOf(const fs::path& path)
+{
+    return utf8FromWide(path.filename().native());
+}
 
 Failure failureFromWin32(DWORD error)
 {
@@ -146,28 +148,52 @@ Failure failureFromWin32(DWORD error)
         return makeFailure(failure::permissionDenied);
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE:
         return makeFailure(failure::diskFull);
     case ERROR_HANDLE_EOF:
         return makeFailure(failure::inputPastEnd);
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return makeFailure(failure::fileAlreadyExists);
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return makeFailure(failure::tooManyFiles);
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+        return makeFailure(failure::badFileName);
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE:
+        return makeFailure(failure::deviceIo);
     default:
         return makeFailure(failure::pathFileAccess);
     }
 }
 
-Failure lastFailure() { return failureFromWin32(::GetLastError()); }
+Failure lastFailure()
+{
+    return failureFromWin32(::GetLastError());
+}
 
-DWORD attributesOf(const fs::path& path) { return ::GetFileAttributesW(path.c_str()); }
+DWORD attributesOf(const fs::path& path)
+{
+    return ::GetFileAttributesW(path.c_str());
+}
 
 bool hasAttribute(DWORD attributes, DWORD wanted)
 {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & wanted) != 0;
 }
 
-// A read-only file is refused before any call that would delete or replace
-// it, with the same failure whichever call it is.
-MaybeFailure refuseReadOnly(const fs::path& path)
+// A folder or a read-only file is refused before any call that would delete
+// or replace it, with the same failure whichever call it is (and whether or
+// not the call itself would refuse: wine lets a read-only file be replaced).
+MaybeFailure refuseFolderOrReadOnly(const fs::path& path)
 {
-    if (isReadOnly(path)) {
+    DWORD attributes = attributesOf(path);
+    if (hasAttribute(attributes, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
         return makeFailure(failure::pathFileAccess);
     }
     return std::nullopt;
@@ -251,6 +277,10 @@ public:
 
     MaybeFailure finish() override
     {
+        // Asked here as well, so that an empty copy meets an armed fault too.
+        if (MaybeFailure injected = injectedFault(FaultPoint::Write, name_)) {
+            return injected;
+        }
         if (!::FlushFileBuffers(handle_.get())) {
             Failure flushFailure = lastFailure();
             handle_.close();
@@ -269,14 +299,26 @@ private:
 
 } // namespace
 
-fs::path pathFromText(std::string_view text) { return fs::path(wideFromUtf8(text)); }
+fs::path pathFromText(std::string_view text)
+{
+    return fs::path(wideFromUtf8(text));
+}
 
-std::string textFromPath(const fs::path& path) { return utf8FromWide(path.native()); }
+std::string textFromPath(const fs::path& path)
+{
+    return utf8FromWide(path.native());
+}
 
-std::string textFromName(const fs::path& name) { return utf8FromWide(name.native()); }
+std::string textFromName(const fs::path& name)
+{
+    return utf8FromWide(name.native());
+}
 
 // Windows itself takes '/' as a separator too, and no name can contain one.
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
 
 std::string currentDirectory()
 {
@@ -324,6 +366,12 @@ MaybeFailure openForRead(const fs::path& path, std::unique_ptr<ReadHandle>& hand
         }
         return failureFromWin32(error);
     }
+    // Only files on a disk are read: a device name (CON, a pipe) could block
+    // the program waiting for input.
+    if (::GetFileType(opened) != FILE_TYPE_DISK) {
+        ::CloseHandle(opened);
+        return makeFailure(failure::pathFileAccess);
+    }
     handle = std::make_unique<WindowsReadHandle>(opened, std::move(name));
     return std::nullopt;
 }
@@ -333,8 +381,8 @@ MaybeFailure removeFile(const fs::path& path)
     if (MaybeFailure injected = injectedFault(FaultPoint::Delete, nameOf(path))) {
         return injected;
     }
-    if (MaybeFailure readOnly = refuseReadOnly(path)) {
-        return readOnly;
+    if (MaybeFailure refused = refuseFolderOrReadOnly(path)) {
+        return refused;
     }
     if (!::DeleteFileW(path.c_str())) {
         return lastFailure();
@@ -352,9 +400,8 @@ MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
     if (MaybeFailure injected = injectedFault(FaultPoint::Replace, nameOf(target))) {
         return injected;
     }
-    // Windows refuses to replace a read-only file, wine does not: ask first.
-    if (MaybeFailure readOnly = refuseReadOnly(target)) {
-        return readOnly;
+    if (MaybeFailure refused = refuseFolderOrReadOnly(target)) {
+        return refused;
     }
     if (!::MoveFileExW(source.c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -365,7 +412,7 @@ MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
 
 MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
 {
-    if (MaybeFailure injected = injectedFault(FaultPoint::Rename, nameOf(target))) {
+    if (MaybeFailure injected = injectedFault(FaultPoint::Rename, nameOf(source))) {
         return injected;
     }
     if (!::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
@@ -378,9 +425,6 @@ MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handl
 {
     handle.reset();
     std::string name = nameOf(path);
-    if (MaybeFailure injected = injectedFault(FaultPoint::Write, name)) {
-        return injected;
-    }
     HANDLE created = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (created == INVALID_HANDLE_VALUE) {
@@ -397,17 +441,33 @@ Failure failureFromError(const std::error_code& error)
     if (error.category() == std::system_category()) {
         return failureFromWin32(static_cast<DWORD>(error.value()));
     }
-    switch (error.value()) {
-    case ENOENT:
+    const std::error_condition condition = error.default_error_condition();
+    if (condition.category() != std::generic_category()) {
+        return makeFailure(failure::pathFileAccess);
+    }
+    switch (static_cast<std::errc>(condition.value())) {
+    case std::errc::no_such_file_or_directory:
         return makeFailure(failure::fileNotFound);
-    case ENOTDIR:
+    case std::errc::not_a_directory:
         return makeFailure(failure::pathNotFound);
-    case EACCES:
-    case EPERM:
-    case EBUSY:
+    case std::errc::permission_denied:
+    case std::errc::operation_not_permitted:
+    case std::errc::device_or_resource_busy:
+    case std::errc::text_file_busy:
         return makeFailure(failure::permissionDenied);
-    case ENOSPC:
+    case std::errc::no_space_on_device:
+    case std::errc::file_too_large:
         return makeFailure(failure::diskFull);
+    case std::errc::file_exists:
+        return makeFailure(failure::fileAlreadyExists);
+    case std::errc::too_many_files_open:
+    case std::errc::too_many_files_open_in_system:
+        return makeFailure(failure::tooManyFiles);
+    case std::errc::filename_too_long:
+    case std::errc::invalid_argument:
+        return makeFailure(failure::badFileName);
+    case std::errc::io_error:
+        return makeFailure(failure::deviceIo);
     default:
         return makeFailure(failure::pathFileAccess);
     }
