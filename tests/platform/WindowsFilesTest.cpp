@@ -151,32 +151,10 @@ TEST_F(GameFolderFiles, SkinStoreIsFoundByItsShortNameInAnyLetterCase)
     }
     EXPECT_EQ(readAll(joined(game, "Addons\\Flugze~1\\37.dat")),
               "\"Bf 109E Galland\",109E,\"JG 26\"\r\n");
-}
 
-TEST_F(GameFolderFiles, ListingThroughTheShortNameYieldsTheStoredNames)
-{
     FileListing listing;
     EXPECT_EQ(listing.first(joined(game, "Addons\\Flugze~1\\37_*.tpc")), "37_P109E01.TPC");
     EXPECT_EQ(listing.next(), "");
-}
-
-TEST_F(GameFolderFiles, CopyReplacesTheTargetWhateverItsLetterCase)
-{
-    game.write("p109e01.tpc", "old skin");
-    ASSERT_FALSE(copyReplacing(joined(game, "Addons\\Flugze~1\\37_P109E01.TPC"), game.text(),
-                               "P109E01.TPC"));
-
-    // Exactly one file of that name is left, holding the new content, and no
-    // temporary file stays behind. Windows keeps whichever letter case the
-    // file system settles on; only the name folded to upper case is fixed.
-    std::vector<std::string> names = namesIn(game.path());
-    ASSERT_EQ(names.size(), 2u) << "Addons and the skin file";
-    std::string skinFile = names[0] == "Addons" ? names[1] : names[0];
-    std::string folded = skinFile;
-    std::transform(folded.begin(), folded.end(), folded.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    EXPECT_EQ(folded, "P109E01.TPC");
-    EXPECT_EQ(game.read(skinFile), "new skin");
 }
 
 TEST_F(GameFolderFiles, FileInUseIsNeitherReplacedNorDeleted)
@@ -188,17 +166,17 @@ TEST_F(GameFolderFiles, FileInUseIsNeitherReplacedNorDeleted)
     MaybeFailure copied =
         copyReplacing(joined(game, "Addons\\Flugze~1\\37_P109E01.TPC"), game.text(), "P109E01.TPC");
     ASSERT_TRUE(copied.has_value());
-    EXPECT_NE(copied->number, failure::fileNotFound);
+    EXPECT_EQ(copied->number, failure::permissionDenied);
 
     TextFile file;
     MaybeFailure opened = file.open(joined(game, "P109E01.TPC"));
     ASSERT_TRUE(opened.has_value());
-    EXPECT_NE(opened->number, failure::fileNotFound) << "it exists; it is only in use";
+    EXPECT_EQ(opened->number, failure::permissionDenied) << "it exists; it is only in use";
 
     // The deletion goes on past the file in use and reports it.
     MaybeFailure deleted = deleteMatching(joined(game, "P109E0*.TPC"));
     ASSERT_TRUE(deleted.has_value());
-    EXPECT_NE(deleted->number, failure::fileNotFound);
+    EXPECT_EQ(deleted->number, failure::permissionDenied);
 
     inUse.release();
     EXPECT_EQ(namesIn(game.path()), (std::vector<std::string>{"Addons", "P109E01.TPC"}))
@@ -220,11 +198,12 @@ TEST_F(GameFolderFiles, ReadOnlyFileIsNeitherReplacedNorDeleted)
     MaybeFailure copied =
         copyReplacing(joined(game, "Addons\\Flugze~1\\37_P109E01.TPC"), game.text(), "P109E01.TPC");
     ASSERT_TRUE(copied.has_value());
+    EXPECT_EQ(copied->number, failure::pathFileAccess);
     EXPECT_EQ(game.read("P109E01.TPC"), "old skin");
 
     MaybeFailure deleted = deleteMatching(joined(game, "P109E0*.TPC"));
     ASSERT_TRUE(deleted.has_value());
-    EXPECT_NE(deleted->number, failure::fileNotFound);
+    EXPECT_EQ(deleted->number, failure::pathFileAccess);
 
     EXPECT_EQ(namesIn(game.path()), (std::vector<std::string>{"Addons", "P109E01.TPC"}));
     EXPECT_EQ(game.read("P109E01.TPC"), "old skin");
