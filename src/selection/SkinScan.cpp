@@ -33,8 +33,8 @@ void scanUnbrokenRun(Module1& state)
         return; // no store folder: not a missing descriptor
     }
     int count = 0;
+    platform::TextFile descriptor;
     for (int n = 1; n <= std::numeric_limits<std::int16_t>::max(); ++n) {
-        platform::TextFile descriptor;
         const MaybeFailure opened = descriptor.open(store, std::to_string(n) + ".dat");
         if (opened) {
             if (opened->number == failure::fileNotFound) {
