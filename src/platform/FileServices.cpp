@@ -362,6 +362,7 @@ FolderIndex FolderIndex::ofFolder(const fs::path& folder)
     index.folder_ = folder;
     std::vector<native::ListedEntry> listed;
     index.listed_ = !native::listFolder(folder, listed);
+    index.handle_ = native::openFolder(folder);
     index.entries_.reserve(listed.size());
     for (native::ListedEntry& item : listed) {
         Entry entry;
@@ -578,6 +579,15 @@ MaybeFailure TextFile::open(const FolderIndex& folder, std::string_view name)
         return makeFailure(failure::pathNotFound);
     }
     if (const FolderIndex::Entry* entry = folder.findEntry(name)) {
+        if (entry->regularFile && folder.handle_) {
+            // The hot path of the search: the listing told the type, and the
+            // held folder spares walking its path again.
+            if (MaybeFailure failed = folder.handle_->openForRead(entry->name, native_->handle)) {
+                return failed;
+            }
+            prepareBuffer();
+            return std::nullopt;
+        }
         return openResolved(folder.pathOf(*entry), entry->regularFile);
     }
     if (!folder.listed()) {
@@ -599,10 +609,15 @@ MaybeFailure TextFile::openResolved(const fs::path& path, bool knownRegularFile)
     if (MaybeFailure failed = native::openForRead(path, native_->handle)) {
         return failed;
     }
+    prepareBuffer();
+    return std::nullopt;
+}
+
+void TextFile::prepareBuffer()
+{
     if (buffer_.size() != readBufferSize) {
         buffer_.resize(readBufferSize);
     }
-    return std::nullopt;
 }
 
 void TextFile::close()

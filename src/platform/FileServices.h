@@ -28,6 +28,10 @@
 
 namespace ptl::platform {
 
+namespace native {
+class FolderHandle;
+}
+
 // The current directory as a full path, in the platform's own notation.
 std::string currentDirectory();
 
@@ -94,6 +98,9 @@ private:
     bool exists_ = false;
     bool listed_ = false;
     std::filesystem::path folder_;
+    // The folder held open for the opens through this index (shared by copies).
+    std::shared_ptr<native::FolderHandle> handle_;
+    friend class TextFile;
     std::vector<Entry> entries_;
     // Indexes into entries_ by folded name, then bytes; built at first need.
     mutable std::vector<std::size_t> sorted_;
@@ -157,6 +164,7 @@ public:
 
 private:
     MaybeFailure openResolved(const std::filesystem::path& path, bool knownRegularFile);
+    void prepareBuffer();
     struct Native;
     std::unique_ptr<Native> native_;
     std::vector<unsigned char> buffer_;

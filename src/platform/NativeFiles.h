@@ -38,7 +38,7 @@ struct ListedEntry {
 // Every entry of a folder but "." and "..", in the order the platform gives
 // them; a failure when the folder cannot be listed. The search and the scan
 // list whole stores, so this is kept to the bare system calls on POSIX
-// (NativeListing_windows.cpp serves Windows through std::filesystem).
+// (NativeFolders_windows.cpp serves Windows through std::filesystem).
 MaybeFailure listFolder(const std::filesystem::path& folder, std::vector<ListedEntry>& entries);
 
 class ReadHandle {
@@ -52,6 +52,19 @@ public:
 // (75): callers that need to know at once check the type themselves. Never
 // blocks on a FIFO.
 MaybeFailure openForRead(const std::filesystem::path& path, std::unique_ptr<ReadHandle>& handle);
+
+// A folder held open, so that the many files a search opens in it are
+// opened by name alone, without walking the folder's path again each time.
+class FolderHandle {
+public:
+    virtual ~FolderHandle() = default;
+    // As openForRead, for the entry `name` (one component) of this folder.
+    virtual MaybeFailure openForRead(const std::string& name,
+                                     std::unique_ptr<ReadHandle>& handle) = 0;
+};
+// Null when the folder cannot be held open; callers then open by full path.
+// (NativeFolders_windows.cpp serves Windows with full paths.)
+std::unique_ptr<FolderHandle> openFolder(const std::filesystem::path& folder);
 
 // Deletes a plain file; fails on a read-only or in-use file.
 MaybeFailure removeFile(const std::filesystem::path& path);

@@ -231,24 +231,62 @@ MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entrie
     }
 }
 
-MaybeFailure openForRead(const fs::path& path, std::unique_ptr<ReadHandle>& handle)
+// Opens `name` relative to folderFd (AT_FDCWD for a full path).
+MaybeFailure openAt(int folderFd, const char* name, std::string fileName,
+                    std::unique_ptr<ReadHandle>& handle)
 {
     handle.reset();
-    if (MaybeFailure fault = faultAt(FaultPoint::OpenForRead, path)) {
-        return fault;
+    if (anyFaultArmed()) {
+        if (MaybeFailure fault = injectedFault(FaultPoint::OpenForRead, fileName)) {
+            return fault;
+        }
     }
     // Non-blocking, so that a FIFO of that name cannot hang the program; for
     // a regular file the flag changes nothing. No fstat here: the search
     // opens thousands of files whose type the listing told already.
     int fd = -1;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        fd = ::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         return failureFromErrno(errno);
     }
-    handle = std::make_unique<PosixReadHandle>(fd, nameOf(path));
+    handle = std::make_unique<PosixReadHandle>(fd, std::move(fileName));
     return std::nullopt;
+}
+
+class PosixFolderHandle final : public FolderHandle {
+public:
+    explicit PosixFolderHandle(int fd) : fd_(fd) {}
+    ~PosixFolderHandle() override { ::close(fd_); }
+    PosixFolderHandle(const PosixFolderHandle&) = delete;
+    PosixFolderHandle& operator=(const PosixFolderHandle&) = delete;
+
+    MaybeFailure openForRead(const std::string& name, std::unique_ptr<ReadHandle>& handle) override
+    {
+        if (name.empty() || name.find('/') != std::string::npos) {
+            handle.reset();
+            return makeFailure(failure::badFileName);
+        }
+        return openAt(fd_, name.c_str(), name, handle);
+    }
+
+private:
+    int fd_;
+};
+
+MaybeFailure openForRead(const fs::path& path, std::unique_ptr<ReadHandle>& handle)
+{
+    return openAt(AT_FDCWD, path.c_str(), nameOf(path), handle);
+}
+
+std::unique_ptr<FolderHandle> openFolder(const fs::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    return std::make_unique<PosixFolderHandle>(fd);
 }
 
 MaybeFailure removeFile(const fs::path& path)

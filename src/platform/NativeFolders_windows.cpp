@@ -1,5 +1,5 @@
-// Folder listing on Windows through std::filesystem; the attributes that make
-// an entry hidden come from the native seam.
+// Folder listing and held folders on Windows through std::filesystem and the
+// native seam (the attributes that make an entry hidden come from isHidden).
 #include "platform/NativeFiles.h"
 
 namespace ptl::platform::native {
@@ -23,6 +23,27 @@ MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entrie
         return failureFromError(error);
     }
     return std::nullopt;
+}
+
+namespace {
+
+class PathFolderHandle final : public FolderHandle {
+public:
+    explicit PathFolderHandle(fs::path folder) : folder_(std::move(folder)) {}
+    MaybeFailure openForRead(const std::string& name, std::unique_ptr<ReadHandle>& handle) override
+    {
+        return native::openForRead(folder_ / pathFromText(name), handle);
+    }
+
+private:
+    fs::path folder_;
+};
+
+} // namespace
+
+std::unique_ptr<FolderHandle> openFolder(const fs::path& folder)
+{
+    return std::make_unique<PathFolderHandle>(folder);
 }
 
 } // namespace ptl::platform::native
