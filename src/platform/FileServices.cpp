@@ -362,7 +362,6 @@ FolderIndex FolderIndex::ofFolder(const fs::path& folder)
     index.folder_ = folder;
     std::vector<native::ListedEntry> listed;
     index.listed_ = !native::listFolder(folder, listed);
-    index.handle_ = native::openFolder(folder);
     index.entries_.reserve(listed.size());
     for (native::ListedEntry& item : listed) {
         Entry entry;
@@ -456,6 +455,15 @@ const FolderIndex::Entry* FolderIndex::lookUp(std::string_view name, bool shortN
         }
     }
     return nullptr;
+}
+
+native::FolderHandle* FolderIndex::heldFolder() const
+{
+    if (!heldTried_) {
+        heldTried_ = true;
+        held_ = native::openFolder(folder_);
+    }
+    return held_.get();
 }
 
 fs::path FolderIndex::pathOf(const Entry& entry) const
@@ -579,10 +587,11 @@ MaybeFailure TextFile::open(const FolderIndex& folder, std::string_view name)
         return makeFailure(failure::pathNotFound);
     }
     if (const FolderIndex::Entry* entry = folder.findEntry(name)) {
-        if (entry->regularFile && folder.handle_) {
+        native::FolderHandle* held = entry->regularFile ? folder.heldFolder() : nullptr;
+        if (held) {
             // The hot path of the search: the listing told the type, and the
             // held folder spares walking its path again.
-            if (MaybeFailure failed = folder.handle_->openForRead(entry->name, native_->handle)) {
+            if (MaybeFailure failed = held->openForRead(entry->name, native_->handle)) {
                 return failed;
             }
             prepareBuffer();

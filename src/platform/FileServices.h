@@ -98,8 +98,11 @@ private:
     bool exists_ = false;
     bool listed_ = false;
     std::filesystem::path folder_;
-    // The folder held open for the opens through this index (shared by copies).
-    std::shared_ptr<native::FolderHandle> handle_;
+    // The folder held open for the opens through this index, from the first
+    // one on (shared by copies made afterwards).
+    native::FolderHandle* heldFolder() const;
+    mutable std::shared_ptr<native::FolderHandle> held_;
+    mutable bool heldTried_ = false;
     friend class TextFile;
     std::vector<Entry> entries_;
     // Indexes into entries_ by folded name, then bytes; built at first need.
