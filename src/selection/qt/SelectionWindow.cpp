@@ -129,6 +129,9 @@ void SelectionWindow::buildControls()
 void SelectionWindow::formLoad()
 {
     // On screen at once, so that it is seen while the store is scanned.
+    // Placed once before showing (so it does not appear elsewhere first) and
+    // centred again once the frame around it is known.
+    centreOnScreen();
     show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     centreOnScreen();
