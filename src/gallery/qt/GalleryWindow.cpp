@@ -7,8 +7,9 @@ namespace ptl {
 GalleryWindow::GalleryWindow(ProgramWindows& windows) : windows_(windows)
 {
     setObjectName(QStringLiteral("PtL3B"));
-    setWindowTitle(QString::fromUtf8(windows_.profile.windowCaption.data(),
-                                     static_cast<qsizetype>(windows_.profile.windowCaption.size())));
+    setWindowTitle(
+        QString::fromUtf8(windows_.profile.windowCaption.data(),
+                          static_cast<qsizetype>(windows_.profile.windowCaption.size())));
 }
 
 void GalleryWindow::formLoad()
