@@ -16,6 +16,7 @@
 namespace ptl::test {
 
 namespace fs = std::filesystem;
+namespace native = ptl::platform::native;
 
 TempFolder::TempFolder()
 {
