@@ -206,6 +206,17 @@ void previousPage(GalleryContext& gallery)
     pageFill(gallery, gallery::previousPageCaptionLimit);
 }
 
+void frameCell(GalleryForm& form, int cell)
+{
+    if (cell < 0 || cell >= gallery::cellCount) {
+        return;
+    }
+    form.command1[gallery::loadButton].enabled = true;
+    form.shape1.visible = true;
+    form.shape1.rect.top = form.image[cell].rect.top - 3;
+    form.shape1.rect.left = form.image[cell].rect.left - 3;
+}
+
 std::string firstCharacters(std::string_view text, int limit)
 {
     if (limit <= 0) {
