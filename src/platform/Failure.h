@@ -21,11 +21,15 @@ namespace failure {
 inline constexpr int overflow = 6;
 inline constexpr int subscriptOutOfRange = 9;
 inline constexpr int invalidArgument = 5;
+inline constexpr int badFileName = 52;
 inline constexpr int fileNotFound = 53;
 inline constexpr int badFileMode = 54;
 inline constexpr int fileAlreadyOpen = 55;
+inline constexpr int deviceIo = 57;
+inline constexpr int fileAlreadyExists = 58;
 inline constexpr int diskFull = 61;
 inline constexpr int inputPastEnd = 62;
+inline constexpr int tooManyFiles = 67;
 inline constexpr int permissionDenied = 70;
 inline constexpr int pathFileAccess = 75;
 inline constexpr int pathNotFound = 76;

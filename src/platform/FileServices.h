@@ -8,7 +8,12 @@
 // with EXT). So "Addons\Flugze~1" finds a folder "Flugzeuge".
 //
 // A file without write permission counts as read-only, as Windows treats it:
-// deleting or replacing it fails, even for root.
+// deleting or replacing it fails, even for root, with 75 "Path/File access
+// error".
+//
+// Missing things: 53 "File not found" when the last component does not exist
+// in an existing folder, 76 "Path not found" when a folder on the way does
+// not exist (or is a file).
 #pragma once
 
 #include "platform/Failure.h"
@@ -27,6 +32,8 @@ namespace ptl::platform {
 std::string currentDirectory();
 
 // Resolves a path text to an existing entry, component by component.
+// On POSIX a name may hold '\': the longest run of '\'-separated parts that
+// exists as one name wins, so a listed name always stays one component.
 std::optional<std::filesystem::path> resolveExisting(std::string_view pathText);
 
 // Whole-name match, letter case ignored, '*' standing for any run of
@@ -41,29 +48,43 @@ public:
     // An index of the folder that folderText resolves to; an empty index
     // (exists() false) when it does not resolve to a folder.
     static FolderIndex of(std::string_view folderText);
+    // An index of a folder already resolved.
+    static FolderIndex ofFolder(const std::filesystem::path& folder);
 
     bool exists() const { return exists_; }
     const std::filesystem::path& folder() const { return folder_; }
 
-    // Resolves one name (one path component) in this folder: exact, else
-    // letter case ignored, else as a short name.
+    // Resolves one name (one path component, never split) in this folder:
+    // exact, else letter case ignored, else as a short name. Of several
+    // case-insensitive matches the exact one wins, else the first in
+    // case-insensitive order (ties in byte order).
     std::optional<std::filesystem::path> find(std::string_view name) const;
+    // The same without short names: the entry a copy under that name replaces.
+    std::optional<std::filesystem::path> findIgnoringCase(std::string_view name) const;
 
     // The names of the plain, visible files that match the pattern, in
     // case-insensitive name order.
     std::vector<std::string> filesMatching(std::string_view pattern) const;
 
     struct Entry {
-        std::string name; // exactly one path component, byte-exact
-        std::string folded; // name upper-cased (ASCII) for lookups
-        bool plainFile = false; // not a folder, not hidden
+        std::string name;       // exactly one path component, byte-exact
+        std::string folded;     // name upper-cased (ASCII) for lookups
+        bool plainFile = false; // a file (or a link to one), not hidden
     };
+    // Every entry, in the order the folder listed them (unsorted, so that a
+    // walk over all names costs no sort).
     const std::vector<Entry>& entries() const { return entries_; }
 
 private:
+    const Entry* lookUp(std::string_view name, bool shortNames) const;
+    const std::vector<std::size_t>& sorted() const;
+
     bool exists_ = false;
     std::filesystem::path folder_;
-    std::vector<Entry> entries_; // sorted by folded name
+    std::vector<Entry> entries_;
+    // Indexes into entries_ by folded name, then bytes; built at first need.
+    mutable std::vector<std::size_t> sorted_;
+    mutable bool sortedBuilt_ = false;
 };
 
 // A directory listing with first/next semantics: first() starts a new
@@ -81,7 +102,8 @@ private:
     std::size_t position_ = 0;
 };
 
-// Splits "folder\pattern" at the last separator.
+// Splits "folder\pattern" at the last separator; folder keeps that
+// separator ("\" and "/" stay roots), and is "" without one.
 struct FolderAndName {
     std::string folder;
     std::string name;
@@ -99,8 +121,10 @@ public:
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
-    // Failure 53 when the file does not exist; every other failure (a folder
-    // of that name, no permission, in use) has another number.
+    // Failure 53 when the file does not exist (76 when its folder does not);
+    // every other failure has another number: 75 for a folder of that name
+    // or anything else that is not a plain file, 70 for no permission or a
+    // file in use.
     MaybeFailure open(std::string_view pathText);
     // The same for a name of an index made beforehand.
     MaybeFailure open(const FolderIndex& folder, std::string_view name);
@@ -131,9 +155,14 @@ MaybeFailure probeReadable(std::string_view pathText);
 MaybeFailure deleteMatching(std::string_view pathPattern);
 
 // Copies sourcePath to targetFolder\targetName, replacing a file of that name
-// whatever its letter case. targetName is one path component. The content is
-// written to a temporary name in the target folder first and then put in
-// place in one step, so the target is either the old or the new file.
+// whatever its letter case; the result carries targetName's letter case.
+// targetName is one path component (52 when it holds a separator of this
+// platform, or is "." or ".."). The content is written to a hidden temporary
+// file ".ptl-*.tmp" in the target folder, synced, and then put in place in
+// one step, so the target is either the old or the new file; on failure the
+// temporary file is removed. A read-only target or a folder of that name
+// fails with 75 and stays as it was. The copy does not carry the source's
+// permissions over, so a write-protected store file installs writable.
 MaybeFailure copyReplacing(std::string_view sourcePath, std::string_view targetFolder,
                            std::string_view targetName);
 

@@ -15,7 +15,7 @@ std::string todayMonthDayYear()
 #else
     localtime_r(&now, &local);
 #endif
-    char text[16];
+    char text[48]; // room for any int the format could produce
     std::snprintf(text, sizeof text, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday,
                   local.tm_year + 1900);
     return text;

@@ -16,7 +16,6 @@
 namespace ptl::test {
 
 namespace fs = std::filesystem;
-namespace native = ptl::platform::native;
 
 TempFolder::TempFolder()
 {
@@ -46,11 +45,11 @@ TempFolder::~TempFolder()
     fs::remove_all(path_, error);
 }
 
-std::string TempFolder::text() const { return native::textFromPath(path_); }
+std::string TempFolder::text() const { return platform::native::textFromPath(path_); }
 
 fs::path TempFolder::write(std::string_view relative, std::string_view content) const
 {
-    fs::path target = path_ / native::pathFromText(relative);
+    fs::path target = path_ / platform::native::pathFromText(relative);
     fs::create_directories(target.parent_path());
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
@@ -62,14 +61,14 @@ fs::path TempFolder::write(std::string_view relative, std::string_view content) 
 
 fs::path TempFolder::makeFolder(std::string_view relative) const
 {
-    fs::path target = path_ / native::pathFromText(relative);
+    fs::path target = path_ / platform::native::pathFromText(relative);
     fs::create_directories(target);
     return target;
 }
 
 std::string TempFolder::read(std::string_view relative) const
 {
-    std::ifstream in(path_ / native::pathFromText(relative), std::ios::binary);
+    std::ifstream in(path_ / platform::native::pathFromText(relative), std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();

@@ -1,0 +1,703 @@
+// Path resolution with Windows semantics on every platform.
+//
+// A path text is split into components at separators ('\' everywhere, '/'
+// as well on POSIX); empty components are ignored. A leading separator
+// starts at the root ("C:" or "\\server\share" on Windows), otherwise the
+// path is relative to the current directory. Each component is looked up
+// in the folder reached so far:
+//   1. the native lookup of the exact name;
+//   2. else a case-insensitive match in one listing of that folder (ASCII
+//      letters folded, other bytes compared as they are); of several
+//      matches the first in case-insensitive order, ties in byte order;
+//   3. else an 8.3 short name BASE~N[.EXT]: the N-th entry, in that order,
+//      whose upper-cased long name, blanks and leading dots removed and all
+//      dots but the last removed, begins with BASE, and whose extension
+//      begins with EXT; without .EXT only names without an extension count,
+//      as Windows gives a name with an extension a short name with one.
+//      N counts from 1: ~0, or an N past the matches, finds nothing.
+//
+// On POSIX a file name may contain '\'. Within a run of '\'-separated parts
+// the longest run that exists as one name is taken first (exact lookups of
+// every length before any listing), so a name that a listing yielded always
+// resolves to that one entry and never climbs out through a "..\" inside it.
+#include "platform/FileServices.h"
+
+#include "platform/NativeFiles.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <random>
+
+namespace ptl::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef _WIN32
+constexpr bool namesMayHoldBackslash = false;
+#else
+constexpr bool namesMayHoldBackslash = true;
+#endif
+
+char foldChar(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string fold(std::string_view text)
+{
+    std::string folded(text);
+    for (char& c : folded) {
+        c = foldChar(c);
+    }
+    return folded;
+}
+
+// A separator that no file name can contain on this platform.
+bool isHardSeparator(char c)
+{
+    return native::isSeparator(c) && !(namesMayHoldBackslash && c == '\\');
+}
+
+// One path component that cannot lead anywhere else.
+bool isOneComponent(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..") {
+        return false;
+    }
+    for (char c : name) {
+        if (c == '\0' || isHardSeparator(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Part {
+    std::size_t begin;
+    std::size_t end;
+};
+
+// A path text taken apart: the root it starts from and its components,
+// grouped into runs that '\' alone separates (on POSIX a run may be one name).
+struct ParsedPath {
+    fs::path root;
+    std::vector<std::vector<Part>> runs;
+};
+
+ParsedPath parsePath(std::string_view text)
+{
+    ParsedPath parsed;
+    std::size_t position = 0;
+#ifdef _WIN32
+    if (text.size() >= 2 && text[1] == ':' &&
+        ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'))) {
+        parsed.root = native::pathFromText(std::string(text.substr(0, 2)) + "\\");
+        position = 2;
+    } else if (text.size() >= 2 && native::isSeparator(text[0]) && native::isSeparator(text[1])) {
+        // \\server\share is one root.
+        std::size_t end = 2;
+        for (int pieces = 0; pieces < 2; ++pieces) {
+            while (end < text.size() && !native::isSeparator(text[end])) {
+                ++end;
+            }
+            if (pieces == 0 && end < text.size()) {
+                ++end;
+            }
+        }
+        parsed.root = native::pathFromText(std::string(text.substr(0, end)) + "\\");
+        position = end;
+    } else if (!text.empty() && native::isSeparator(text[0])) {
+        parsed.root = native::pathFromText("\\");
+        position = 1;
+    }
+#else
+    if (!text.empty() && native::isSeparator(text[0])) {
+        parsed.root = "/";
+        position = 1;
+    }
+#endif
+    std::vector<Part> run;
+    std::size_t begin = position;
+    for (std::size_t i = position; i <= text.size(); ++i) {
+        if (i < text.size() && !native::isSeparator(text[i])) {
+            continue;
+        }
+        if (i > begin) {
+            run.push_back(Part{begin, i});
+        }
+        begin = i + 1;
+        if (i == text.size() || isHardSeparator(text[i])) {
+            if (!run.empty()) {
+                parsed.runs.push_back(std::move(run));
+            }
+            run.clear();
+        }
+    }
+    return parsed;
+}
+
+bool entryExists(const fs::path& path)
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+bool isFolder(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_directory(fs::status(path, error));
+}
+
+fs::path childOf(const fs::path& folder, std::string_view name)
+{
+    return folder.empty() ? native::pathFromText(name) : folder / native::pathFromText(name);
+}
+
+// How far a resolution came: the entry found, or whether everything but the
+// last component was there (53 against 76).
+struct Resolution {
+    std::optional<fs::path> found;
+    bool onlyLastMissing = false;
+};
+
+MaybeFailure missingFailure(const Resolution& resolution)
+{
+    return makeFailure(resolution.onlyLastMissing ? failure::fileNotFound : failure::pathNotFound);
+}
+
+struct ShortName {
+    std::string base;
+    std::string extension;
+    bool hasExtension = false;
+    unsigned long ordinal = 0;
+};
+
+std::optional<ShortName> parseShortName(std::string_view name)
+{
+    ShortName parsed;
+    std::string_view stem = name;
+    if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) {
+        stem = name.substr(0, dot);
+        parsed.extension = fold(name.substr(dot + 1));
+        parsed.hasExtension = true;
+    }
+    const std::size_t tilde = stem.rfind('~');
+    if (tilde == std::string_view::npos || tilde == 0 || tilde + 1 == stem.size()) {
+        return std::nullopt;
+    }
+    const std::string_view digits = stem.substr(tilde + 1);
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), parsed.ordinal);
+    if (error != std::errc() || parsed.ordinal == 0) {
+        return std::nullopt;
+    }
+    parsed.base = fold(stem.substr(0, tilde));
+    return parsed;
+}
+
+// Does a long name (already folded) have this short name's base and extension?
+bool fitsShortName(std::string_view folded, const ShortName& shortName)
+{
+    std::string compact;
+    for (char c : folded) {
+        if (c != ' ') {
+            compact.push_back(c);
+        }
+    }
+    const std::size_t firstKept = compact.find_first_not_of('.');
+    compact.erase(0, firstKept == std::string::npos ? compact.size() : firstKept);
+    std::string base = compact;
+    std::string extension;
+    if (const std::size_t dot = compact.rfind('.'); dot != std::string::npos) {
+        base = compact.substr(0, dot);
+        extension = compact.substr(dot + 1);
+    }
+    base.erase(std::remove(base.begin(), base.end(), '.'), base.end());
+    if (!base.starts_with(shortName.base)) {
+        return false;
+    }
+    return shortName.hasExtension ? extension.starts_with(shortName.extension) : extension.empty();
+}
+
+// Resolves a path text component by component (see the top of this file).
+Resolution resolvePath(std::string_view text)
+{
+    const ParsedPath parsed = parsePath(text);
+    Resolution resolution;
+    fs::path current = parsed.root;
+    for (std::size_t r = 0; r < parsed.runs.size(); ++r) {
+        const std::vector<Part>& parts = parsed.runs[r];
+        std::size_t i = 0;
+        while (i < parts.size()) {
+            const auto span = [&](std::size_t last) {
+                return text.substr(parts[i].begin, parts[last].end - parts[i].begin);
+            };
+            std::optional<std::size_t> taken;
+            fs::path next;
+            for (std::size_t last = parts.size(); last-- > i && !taken;) {
+                fs::path candidate = childOf(current, span(last));
+                if (entryExists(candidate)) {
+                    taken = last;
+                    next = std::move(candidate);
+                }
+            }
+            if (!taken) {
+                const FolderIndex index =
+                    FolderIndex::ofFolder(current.empty() ? fs::path(".") : current);
+                for (int pass = 0; pass < 2 && !taken; ++pass) {
+                    for (std::size_t last = parts.size(); last-- > i && !taken;) {
+                        const std::string_view name = span(last);
+                        std::optional<fs::path> found =
+                            pass == 0 ? index.findIgnoringCase(name)
+                                      : (parseShortName(name) ? index.find(name) : std::nullopt);
+                        if (found) {
+                            taken = last;
+                            next = childOf(current, native::textFromName(found->filename()));
+                        }
+                    }
+                }
+            }
+            if (!taken) {
+                const bool lastComponent = r + 1 == parsed.runs.size() && i + 1 == parts.size();
+                resolution.onlyLastMissing =
+                    lastComponent && (current.empty() || isFolder(current));
+                return resolution;
+            }
+            current = std::move(next);
+            i = *taken + 1;
+        }
+    }
+    if (current.empty()) {
+        current = ".";
+    }
+    resolution.found = std::move(current);
+    return resolution;
+}
+
+std::string temporaryName()
+{
+    static std::mt19937_64 generator{std::random_device{}()};
+    static constexpr std::array<char, 16> hex{'0', '1', '2', '3', '4', '5', '6', '7',
+                                              '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
+    std::string name = ".ptl-";
+    std::uint64_t value = generator();
+    for (int i = 0; i < 16; ++i, value >>= 4) {
+        name.push_back(hex[value & 0xf]);
+    }
+    return name + ".tmp";
+}
+
+} // namespace
+
+std::string currentDirectory()
+{
+    return native::currentDirectory();
+}
+
+std::optional<fs::path> resolveExisting(std::string_view pathText)
+{
+    return resolvePath(pathText).found;
+}
+
+bool matchesPattern(std::string_view name, std::string_view pattern)
+{
+    // Greedy match with one backtrack point: the last '*' seen.
+    std::size_t n = 0;
+    std::size_t p = 0;
+    std::size_t starAt = std::string_view::npos;
+    std::size_t starName = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starAt = p++;
+            starName = n;
+        } else if (p < pattern.size() && foldChar(pattern[p]) == foldChar(name[n])) {
+            ++p;
+            ++n;
+        } else if (starAt != std::string_view::npos) {
+            p = starAt + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+// ---- FolderIndex ----
+
+FolderIndex FolderIndex::of(std::string_view folderText)
+{
+    const std::optional<fs::path> folder = resolvePath(folderText).found;
+    return folder ? ofFolder(*folder) : FolderIndex();
+}
+
+FolderIndex FolderIndex::ofFolder(const fs::path& folder)
+{
+    FolderIndex index;
+    if (!isFolder(folder)) {
+        return index;
+    }
+    index.exists_ = true;
+    index.folder_ = folder;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::directory_entry& entry = *it;
+        Entry listed;
+        listed.name = native::textFromName(entry.path().filename());
+        listed.folded = fold(listed.name);
+        std::error_code typeError;
+        listed.plainFile = entry.is_regular_file(typeError) && !native::isHidden(entry);
+        index.entries_.push_back(std::move(listed));
+    }
+    return index;
+}
+
+const std::vector<std::size_t>& FolderIndex::sorted() const
+{
+    if (!sortedBuilt_) {
+        sorted_.resize(entries_.size());
+        for (std::size_t i = 0; i < sorted_.size(); ++i) {
+            sorted_[i] = i;
+        }
+        std::sort(sorted_.begin(), sorted_.end(), [this](std::size_t a, std::size_t b) {
+            const Entry& left = entries_[a];
+            const Entry& right = entries_[b];
+            if (left.folded != right.folded) {
+                return left.folded < right.folded;
+            }
+            return left.name < right.name;
+        });
+        sortedBuilt_ = true;
+    }
+    return sorted_;
+}
+
+const FolderIndex::Entry* FolderIndex::lookUp(std::string_view name, bool shortNames) const
+{
+    if (!isOneComponent(name)) {
+        return nullptr;
+    }
+    const std::vector<std::size_t>& order = sorted();
+    if (!shortNames) {
+        const std::string folded = fold(name);
+        auto first = std::lower_bound(
+            order.begin(), order.end(), folded,
+            [this](std::size_t i, const std::string& key) { return entries_[i].folded < key; });
+        const Entry* best = nullptr;
+        for (auto it = first; it != order.end() && entries_[*it].folded == folded; ++it) {
+            if (entries_[*it].name == name) {
+                return &entries_[*it];
+            }
+            if (!best) {
+                best = &entries_[*it];
+            }
+        }
+        return best;
+    }
+    const std::optional<ShortName> shortName = parseShortName(name);
+    if (!shortName) {
+        return nullptr;
+    }
+    unsigned long seen = 0;
+    for (std::size_t i : order) {
+        if (fitsShortName(entries_[i].folded, *shortName) && ++seen == shortName->ordinal) {
+            return &entries_[i];
+        }
+    }
+    return nullptr;
+}
+
+std::optional<fs::path> FolderIndex::findIgnoringCase(std::string_view name) const
+{
+    if (!exists_) {
+        return std::nullopt;
+    }
+    if (const Entry* entry = lookUp(name, false)) {
+        return folder_ / native::pathFromText(entry->name);
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> FolderIndex::find(std::string_view name) const
+{
+    if (!exists_) {
+        return std::nullopt;
+    }
+    const Entry* entry = lookUp(name, false);
+    if (!entry) {
+        entry = lookUp(name, true);
+    }
+    if (entry) {
+        return folder_ / native::pathFromText(entry->name);
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> FolderIndex::filesMatching(std::string_view pattern) const
+{
+    std::vector<std::string> names;
+    for (std::size_t i : sorted()) {
+        const Entry& entry = entries_[i];
+        if (entry.plainFile && matchesPattern(entry.name, pattern)) {
+            names.push_back(entry.name);
+        }
+    }
+    return names;
+}
+
+// ---- FileListing ----
+
+std::string FileListing::first(std::string_view pathPattern)
+{
+    const FolderAndName parts = splitLast(pathPattern);
+    names_ = FolderIndex::of(parts.folder).filesMatching(parts.name);
+    position_ = 0;
+    return next();
+}
+
+std::string FileListing::next()
+{
+    if (position_ >= names_.size()) {
+        return std::string();
+    }
+    return names_[position_++];
+}
+
+FolderAndName splitLast(std::string_view pathText)
+{
+    for (std::size_t i = pathText.size(); i-- > 0;) {
+        if (native::isSeparator(pathText[i])) {
+            return FolderAndName{std::string(pathText.substr(0, i + 1)),
+                                 std::string(pathText.substr(i + 1))};
+        }
+    }
+#ifdef _WIN32
+    // "C:pattern" names the current folder of drive C.
+    if (pathText.size() >= 2 && pathText[1] == ':') {
+        return FolderAndName{std::string(pathText.substr(0, 2)), std::string(pathText.substr(2))};
+    }
+#endif
+    return FolderAndName{std::string(), std::string(pathText)};
+}
+
+// ---- TextFile ----
+
+struct TextFile::Native {
+    std::unique_ptr<native::ReadHandle> handle;
+    bool atEnd = false;
+};
+
+namespace {
+constexpr std::size_t readBufferSize = 4096;
+}
+
+TextFile::TextFile() : native_(std::make_unique<Native>()) {}
+
+TextFile::~TextFile() = default;
+
+MaybeFailure TextFile::open(std::string_view pathText)
+{
+    close();
+    const Resolution resolution = resolvePath(pathText);
+    if (!resolution.found) {
+        return missingFailure(resolution);
+    }
+    return openResolved(*resolution.found);
+}
+
+MaybeFailure TextFile::open(const FolderIndex& folder, std::string_view name)
+{
+    close();
+    if (!folder.exists()) {
+        return makeFailure(failure::pathNotFound);
+    }
+    const std::optional<fs::path> path = folder.find(name);
+    if (!path) {
+        return makeFailure(failure::fileNotFound);
+    }
+    return openResolved(*path);
+}
+
+MaybeFailure TextFile::openResolved(const fs::path& path)
+{
+    close();
+    if (MaybeFailure failed = native::openForRead(path, native_->handle)) {
+        return failed;
+    }
+    if (buffer_.size() != readBufferSize) {
+        buffer_.resize(readBufferSize);
+    }
+    return std::nullopt;
+}
+
+void TextFile::close()
+{
+    native_->handle.reset();
+    native_->atEnd = false;
+    position_ = 0;
+    filled_ = 0;
+    failure_.reset();
+}
+
+bool TextFile::isOpen() const
+{
+    return native_->handle != nullptr;
+}
+
+int TextFile::get()
+{
+    if (position_ < filled_) {
+        return buffer_[position_++];
+    }
+    if (!native_->handle) {
+        failure_ = makeFailure(failure::badFileName);
+        return readFailed;
+    }
+    if (failure_) {
+        return readFailed;
+    }
+    if (native_->atEnd) {
+        return endOfData;
+    }
+    std::size_t got = 0;
+    if (MaybeFailure failed = native_->handle->read(buffer_.data(), buffer_.size(), got)) {
+        failure_ = std::move(failed);
+        return readFailed;
+    }
+    if (got == 0) {
+        native_->atEnd = true;
+        return endOfData;
+    }
+    position_ = 1;
+    filled_ = got;
+    return buffer_[0];
+}
+
+MaybeFailure probeReadable(std::string_view pathText)
+{
+    TextFile file;
+    return file.open(pathText);
+}
+
+// ---- Deleting and copying ----
+
+MaybeFailure deleteMatching(std::string_view pathPattern)
+{
+    const FolderAndName parts = splitLast(pathPattern);
+    const FolderIndex folder = FolderIndex::of(parts.folder);
+    if (!folder.exists()) {
+        return makeFailure(failure::pathNotFound);
+    }
+    const std::vector<std::string> names = folder.filesMatching(parts.name);
+    if (names.empty()) {
+        return makeFailure(failure::fileNotFound);
+    }
+    MaybeFailure firstFailure;
+    for (const std::string& name : names) {
+        MaybeFailure failed = native::removeFile(folder.folder() / native::pathFromText(name));
+        if (failed && !firstFailure) {
+            firstFailure = std::move(failed);
+        }
+    }
+    return firstFailure;
+}
+
+namespace {
+
+MaybeFailure copyContent(native::ReadHandle& source, native::WriteHandle& target)
+{
+    std::vector<unsigned char> buffer(64 * 1024);
+    for (;;) {
+        std::size_t got = 0;
+        if (MaybeFailure failed = source.read(buffer.data(), buffer.size(), got)) {
+            return failed;
+        }
+        if (got == 0) {
+            return target.finish();
+        }
+        if (MaybeFailure failed = target.write(buffer.data(), got)) {
+            return failed;
+        }
+    }
+}
+
+} // namespace
+
+MaybeFailure copyReplacing(std::string_view sourcePath, std::string_view targetFolder,
+                           std::string_view targetName)
+{
+    if (!isOneComponent(targetName)) {
+        return makeFailure(failure::badFileName);
+    }
+    const Resolution source = resolvePath(sourcePath);
+    if (!source.found) {
+        return missingFailure(source);
+    }
+    std::unique_ptr<native::ReadHandle> reader;
+    if (MaybeFailure failed = native::openForRead(*source.found, reader)) {
+        return failed;
+    }
+    const FolderIndex folder = FolderIndex::of(targetFolder);
+    if (!folder.exists()) {
+        return makeFailure(failure::pathNotFound);
+    }
+    const std::optional<fs::path> existing = folder.findIgnoringCase(targetName);
+    if (existing && (isFolder(*existing) || native::isReadOnly(*existing))) {
+        return makeFailure(failure::pathFileAccess);
+    }
+
+    fs::path temporary;
+    std::unique_ptr<native::WriteHandle> writer;
+    MaybeFailure failed;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temporary = folder.folder() / native::pathFromText(temporaryName());
+        failed = native::createNew(temporary, writer);
+        if (!failed || failed->number != failure::fileAlreadyExists) {
+            break;
+        }
+    }
+    if (failed) {
+        return failed;
+    }
+    const auto discardTemporary = [&] {
+        writer.reset();
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+    };
+    if ((failed = copyContent(*reader, *writer))) {
+        discardTemporary();
+        return failed;
+    }
+    writer.reset();
+    reader.reset();
+
+    const fs::path target = folder.folder() / native::pathFromText(targetName);
+    if (existing && existing->filename() != target.filename()) {
+        // The same file under another letter case: replace it where it is,
+        // then give it the new name, so that only one of the two remains.
+        if ((failed = native::replaceFile(temporary, *existing))) {
+            discardTemporary();
+            return failed;
+        }
+        // The content is in place already; should the rename fail, the file
+        // keeps its old letter case, as Windows would keep it.
+        (void)native::renameNoReplace(*existing, target);
+        return std::nullopt;
+    }
+    if ((failed = native::replaceFile(temporary, target))) {
+        discardTemporary();
+        return failed;
+    }
+    return std::nullopt;
+}
+
+} // namespace ptl::platform

@@ -1,0 +1,342 @@
+// POSIX side of the native seam: names are bytes, '/' and '\' both separate
+// path texts, and the Windows read-only rule is enforced by hand because
+// POSIX lets unlink and rename through on a write-protected file.
+#include "platform/NativeFiles.h"
+
+#include "platform/FaultInjection.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ptl::platform::native {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string nameOf(const fs::path& path)
+{
+    return path.filename().native();
+}
+
+Failure failureFromErrno(int code)
+{
+    return failureFromError(std::error_code(code, std::generic_category()));
+}
+
+MaybeFailure readOnlyFailure()
+{
+    return makeFailure(failure::pathFileAccess);
+}
+
+// The entry itself (a symbolic link is not followed), or errno.
+int entryStatus(const fs::path& path, struct stat& info)
+{
+    return ::lstat(path.c_str(), &info) == 0 ? 0 : errno;
+}
+
+bool modeIsReadOnly(mode_t mode)
+{
+    return (mode & S_IWUSR) == 0;
+}
+
+class PosixReadHandle final : public ReadHandle {
+public:
+    PosixReadHandle(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    ~PosixReadHandle() override { ::close(fd_); }
+    PosixReadHandle(const PosixReadHandle&) = delete;
+    PosixReadHandle& operator=(const PosixReadHandle&) = delete;
+
+    MaybeFailure read(unsigned char* buffer, std::size_t capacity, std::size_t& got) override
+    {
+        got = 0;
+        if (MaybeFailure fault = injectedFault(FaultPoint::Read, name_)) {
+            return fault;
+        }
+        for (;;) {
+            const ssize_t count = ::read(fd_, buffer, capacity);
+            if (count >= 0) {
+                got = static_cast<std::size_t>(count);
+                return std::nullopt;
+            }
+            if (errno != EINTR) {
+                return failureFromErrno(errno);
+            }
+        }
+    }
+
+private:
+    int fd_;
+    std::string name_;
+};
+
+class PosixWriteHandle final : public WriteHandle {
+public:
+    PosixWriteHandle(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    ~PosixWriteHandle() override
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    PosixWriteHandle(const PosixWriteHandle&) = delete;
+    PosixWriteHandle& operator=(const PosixWriteHandle&) = delete;
+
+    MaybeFailure write(const unsigned char* data, std::size_t size) override
+    {
+        if (MaybeFailure fault = injectedFault(FaultPoint::Write, name_)) {
+            return fault;
+        }
+        while (size > 0) {
+            const ssize_t count = ::write(fd_, data, size);
+            if (count < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return failureFromErrno(errno);
+            }
+            data += count;
+            size -= static_cast<std::size_t>(count);
+        }
+        return std::nullopt;
+    }
+
+    MaybeFailure finish() override
+    {
+        // Asked here as well, so that an empty copy meets an armed fault too.
+        if (MaybeFailure fault = injectedFault(FaultPoint::Write, name_)) {
+            return fault;
+        }
+        const int synced = ::fsync(fd_) == 0 ? 0 : errno;
+        const int closed = ::close(fd_) == 0 ? 0 : errno;
+        fd_ = -1;
+        if (synced != 0 && synced != EINVAL && synced != EROFS) {
+            return failureFromErrno(synced);
+        }
+        if (closed != 0) {
+            return failureFromErrno(closed);
+        }
+        return std::nullopt;
+    }
+
+private:
+    int fd_;
+    std::string name_;
+};
+
+// Makes a rename durable; a folder that cannot be synced costs nothing more.
+void syncFolderOf(const fs::path& path)
+{
+    fs::path folder = path.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+fs::path pathFromText(std::string_view text)
+{
+    return fs::path(std::string(text));
+}
+
+std::string textFromPath(const fs::path& path)
+{
+    return path.native();
+}
+
+std::string textFromName(const fs::path& name)
+{
+    return name.native();
+}
+
+bool isSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+std::string currentDirectory()
+{
+    std::error_code error;
+    fs::path current = fs::current_path(error);
+    return error ? std::string() : current.native();
+}
+
+bool isHidden(const fs::directory_entry& entry)
+{
+    const std::string name = nameOf(entry.path());
+    return !name.empty() && name.front() == '.';
+}
+
+bool isReadOnly(const fs::path& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return false;
+    }
+    return modeIsReadOnly(info.st_mode);
+}
+
+MaybeFailure openForRead(const fs::path& path, std::unique_ptr<ReadHandle>& handle)
+{
+    handle.reset();
+    if (MaybeFailure fault = injectedFault(FaultPoint::OpenForRead, nameOf(path))) {
+        return fault;
+    }
+    // Non-blocking, so that a FIFO of that name cannot hang the program;
+    // only regular files are read.
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return failureFromErrno(errno);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return makeFailure(failure::pathFileAccess);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    handle = std::make_unique<PosixReadHandle>(fd, nameOf(path));
+    return std::nullopt;
+}
+
+MaybeFailure removeFile(const fs::path& path)
+{
+    if (MaybeFailure fault = injectedFault(FaultPoint::Delete, nameOf(path))) {
+        return fault;
+    }
+    struct stat info {};
+    if (const int error = entryStatus(path, info); error != 0) {
+        return failureFromErrno(error);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return makeFailure(failure::pathFileAccess);
+    }
+    if (!S_ISLNK(info.st_mode) && modeIsReadOnly(info.st_mode)) {
+        return readOnlyFailure();
+    }
+    if (::unlink(path.c_str()) != 0) {
+        return failureFromErrno(errno);
+    }
+    return std::nullopt;
+}
+
+MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
+{
+    if (MaybeFailure fault = injectedFault(FaultPoint::Replace, nameOf(target))) {
+        return fault;
+    }
+    struct stat info {};
+    const int error = entryStatus(target, info);
+    if (error == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            return makeFailure(failure::pathFileAccess);
+        }
+        if (!S_ISLNK(info.st_mode) && modeIsReadOnly(info.st_mode)) {
+            return readOnlyFailure();
+        }
+    } else if (error != ENOENT) {
+        return failureFromErrno(error);
+    }
+    if (::rename(source.c_str(), target.c_str()) != 0) {
+        return failureFromErrno(errno);
+    }
+    syncFolderOf(target);
+    return std::nullopt;
+}
+
+MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
+{
+    if (MaybeFailure fault = injectedFault(FaultPoint::Rename, nameOf(source))) {
+        return fault;
+    }
+#ifdef __linux__
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        syncFolderOf(target);
+        return std::nullopt;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return failureFromErrno(errno);
+    }
+#endif
+    // No atomic no-replace rename on this file system: a hard link fails
+    // when the target exists, and the old name goes after it.
+    if (::link(source.c_str(), target.c_str()) != 0) {
+        return failureFromErrno(errno);
+    }
+    if (::unlink(source.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(target.c_str());
+        return failureFromErrno(error);
+    }
+    syncFolderOf(target);
+    return std::nullopt;
+}
+
+MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handle)
+{
+    handle.reset();
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return failureFromErrno(errno);
+    }
+    handle = std::make_unique<PosixWriteHandle>(fd, nameOf(path));
+    return std::nullopt;
+}
+
+Failure failureFromError(const std::error_code& error)
+{
+    const std::error_condition condition = error.default_error_condition();
+    if (condition.category() != std::generic_category()) {
+        return makeFailure(failure::pathFileAccess);
+    }
+    if (condition.value() == EDQUOT) {
+        return makeFailure(failure::diskFull);
+    }
+    switch (static_cast<std::errc>(condition.value())) {
+    case std::errc::no_such_file_or_directory:
+        return makeFailure(failure::fileNotFound);
+    case std::errc::not_a_directory:
+        return makeFailure(failure::pathNotFound);
+    case std::errc::permission_denied:
+    case std::errc::operation_not_permitted:
+    case std::errc::device_or_resource_busy:
+    case std::errc::text_file_busy:
+        return makeFailure(failure::permissionDenied);
+    case std::errc::no_space_on_device:
+    case std::errc::file_too_large:
+        return makeFailure(failure::diskFull);
+    case std::errc::file_exists:
+        return makeFailure(failure::fileAlreadyExists);
+    case std::errc::too_many_files_open:
+    case std::errc::too_many_files_open_in_system:
+        return makeFailure(failure::tooManyFiles);
+    case std::errc::filename_too_long:
+    case std::errc::invalid_argument:
+        return makeFailure(failure::badFileName);
+    case std::errc::io_error:
+        return makeFailure(failure::deviceIo);
+    default:
+        return makeFailure(failure::pathFileAccess);
+    }
+}
+
+} // namespace ptl::platform::native

@@ -1,0 +1,263 @@
+// Deleting by pattern and copying over a target, as an installation does it
+// in the game folder: read-only files survive, and a failed copy leaves the
+// old target and no temporary file behind.
+#include "platform/FaultInjection.h"
+#include "platform/FileServices.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+namespace ptl::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void makeReadOnly(const fs::path& path)
+{
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
+int number(const MaybeFailure& failed)
+{
+    return failed ? failed->number : 0;
+}
+
+TEST(DeleteMatching, DeletesMatchingPlainFilesOnly)
+{
+    TempFolder temp;
+    temp.write("game/P109E01.tpc", "");
+    temp.write("game/p109e02.TPC", "");
+    temp.write("game/P109E.3dz", "");
+    temp.write("game/P109F01.tpc", "");
+    temp.write("game/.P109E03.tpc", "");
+    temp.makeFolder("game/P109E04.tpc");
+
+    EXPECT_EQ(number(deleteMatching(temp.text() + "\\game\\P109E*.tpc")), 0);
+    EXPECT_EQ(
+        namesIn(temp.path() / "game"),
+        (std::vector<std::string>{".P109E03.tpc", "P109E.3dz", "P109E04.tpc", "P109F01.tpc"}));
+}
+
+TEST(DeleteMatching, ReportsNothingMatchedAndMissingFolder)
+{
+    TempFolder temp;
+    temp.write("game/P109F01.tpc", "");
+    temp.makeFolder("game/P109E01.tpc");
+
+    EXPECT_EQ(number(deleteMatching(temp.text() + "\\game\\P109E*.tpc")), failure::fileNotFound);
+    EXPECT_EQ(number(deleteMatching(temp.text() + "\\nogame\\P109E*.tpc")), failure::pathNotFound);
+    EXPECT_EQ(namesIn(temp.path() / "game"),
+              (std::vector<std::string>{"P109E01.tpc", "P109F01.tpc"}));
+}
+
+TEST(DeleteMatching, GoesOnPastFilesThatCannotBeDeleted)
+{
+    TempFolder temp;
+    temp.write("game/Load109E.dat", "");
+    makeReadOnly(temp.write("game/Load190A.dat", "protected"));
+    temp.write("game/LoadSpit.dat", "");
+    temp.write("game/Loadhurr.dat", "");
+
+    ScopedFaults faults;
+    faults.arm(FaultPoint::Delete, "loadspit.dat", makeFailure(failure::permissionDenied));
+    // The read-only file survives even for root; the first failure is reported.
+    EXPECT_EQ(number(deleteMatching(temp.text() + "\\game\\Load*.dat")), failure::pathFileAccess);
+    EXPECT_EQ(namesIn(temp.path() / "game"),
+              (std::vector<std::string>{"Load190A.dat", "LoadSpit.dat"}));
+    EXPECT_EQ(temp.read("game/Load190A.dat"), "protected");
+}
+
+class CopyReplacing : public ::testing::Test {
+protected:
+    CopyReplacing()
+    {
+        temp.write("store/37_P109E01.tpc", "new skin");
+        temp.makeFolder("game");
+    }
+    MaybeFailure copy(const std::string& storeName, const std::string& targetName)
+    {
+        return copyReplacing(temp.text() + "\\store\\" + storeName, temp.text() + "\\game",
+                             targetName);
+    }
+    std::vector<std::string> game() const { return namesIn(temp.path() / "game"); }
+
+    TempFolder temp;
+};
+
+TEST_F(CopyReplacing, WritesANewTargetAndReplacesAnOldOne)
+{
+    EXPECT_EQ(number(copy("37_p109e01.TPC", "P109E01.tpc")), 0);
+    EXPECT_EQ(game(), std::vector<std::string>{"P109E01.tpc"});
+    EXPECT_EQ(temp.read("game/P109E01.tpc"), "new skin");
+
+    temp.write("store/38_P109E01.tpc", "other skin");
+    EXPECT_EQ(number(copy("38_P109E01.tpc", "P109E01.tpc")), 0);
+    EXPECT_EQ(game(), std::vector<std::string>{"P109E01.tpc"});
+    EXPECT_EQ(temp.read("game/P109E01.tpc"), "other skin");
+}
+
+TEST_F(CopyReplacing, ReplacesATargetOfOtherLetterCaseAndTakesTheNewName)
+{
+    temp.write("game/p109e01.TPC", "old skin");
+    temp.write("game/P109E02.tpc", "untouched");
+
+    EXPECT_EQ(number(copy("37_P109E01.tpc", "P109E01.tpc")), 0);
+    EXPECT_EQ(game(), (std::vector<std::string>{"P109E01.tpc", "P109E02.tpc"}));
+    EXPECT_EQ(temp.read("game/P109E01.tpc"), "new skin");
+    EXPECT_EQ(temp.read("game/P109E02.tpc"), "untouched");
+}
+
+TEST_F(CopyReplacing, CopiesLargeAndOddContentByteExact)
+{
+    std::string content;
+    for (int i = 0; i < 200000; ++i) {
+        content.push_back(static_cast<char>((i * 31) >> 3));
+    }
+    temp.write("store/37_big.3dz", content);
+    temp.write("store/37_empty.3dz", "");
+    EXPECT_EQ(number(copy("37_big.3dz", "big.3dz")), 0);
+    EXPECT_EQ(number(copy("37_empty.3dz", "empty.3dz")), 0);
+    EXPECT_EQ(temp.read("game/big.3dz"), content);
+    EXPECT_TRUE(fs::exists(temp.path() / "game" / "empty.3dz"));
+    EXPECT_EQ(temp.read("game/empty.3dz"), "");
+}
+
+TEST_F(CopyReplacing, ReadOnlyTargetFailsAndStaysIntact)
+{
+    for (const char* existing : {"P109E01.tpc", "P109E01.TPC"}) {
+        SCOPED_TRACE(existing);
+        const fs::path old = temp.write(std::string("game/") + existing, "protected");
+        makeReadOnly(old);
+
+        EXPECT_EQ(number(copy("37_P109E01.tpc", "P109E01.tpc")), failure::pathFileAccess);
+        EXPECT_EQ(game(), std::vector<std::string>{existing});
+        EXPECT_EQ(temp.read(std::string("game/") + existing), "protected");
+        fs::permissions(old, fs::perms::owner_write, fs::perm_options::add);
+        fs::remove(old);
+    }
+}
+
+TEST_F(CopyReplacing, FolderOfTheTargetNameFails)
+{
+    temp.write("game/p109e01.tpc/inside", "kept");
+    EXPECT_EQ(number(copy("37_P109E01.tpc", "P109E01.tpc")), failure::pathFileAccess);
+    EXPECT_EQ(game(), std::vector<std::string>{"p109e01.tpc"});
+    EXPECT_EQ(temp.read("game/p109e01.tpc/inside"), "kept");
+}
+
+TEST_F(CopyReplacing, FailedWriteOrReplaceLeavesOldTargetAndNoTemporaryFile)
+{
+    temp.write("game/P109E01.tpc", "old skin");
+    temp.write("game/p109e02.tpc", "old skin 2");
+    temp.write("store/37_P109E02.tpc", "new skin 2");
+    const struct {
+        FaultPoint point;
+        const char* pattern;
+        int failure;
+    } faults[] = {
+        {FaultPoint::Write, "*", failure::diskFull},
+        {FaultPoint::Replace, "P109E0*.tpc", failure::permissionDenied},
+        {FaultPoint::OpenForRead, "37_*", failure::permissionDenied},
+        {FaultPoint::Read, "37_*", failure::deviceIo},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.pattern);
+        ScopedFaults armed;
+        armed.arm(fault.point, fault.pattern, makeFailure(fault.failure));
+        EXPECT_EQ(number(copy("37_P109E01.tpc", "P109E01.tpc")), fault.failure);
+        EXPECT_EQ(number(copy("37_P109E02.tpc", "P109E02.tpc")), fault.failure);
+        EXPECT_EQ(game(), (std::vector<std::string>{"P109E01.tpc", "p109e02.tpc"}));
+        EXPECT_EQ(temp.read("game/P109E01.tpc"), "old skin");
+        EXPECT_EQ(temp.read("game/p109e02.tpc"), "old skin 2");
+    }
+}
+
+TEST_F(CopyReplacing, MissingOrUnreadableSourceFails)
+{
+    temp.makeFolder("store/37_folder.tpc");
+    EXPECT_EQ(number(copy("37_P109E09.tpc", "P109E09.tpc")), failure::fileNotFound);
+    EXPECT_EQ(number(copy("37_folder.tpc", "folder.tpc")), failure::pathFileAccess);
+    EXPECT_EQ(number(copyReplacing(temp.text() + "\\store\\37_P109E01.tpc",
+                                   temp.text() + "\\nogame", "P109E01.tpc")),
+              failure::pathNotFound);
+    EXPECT_EQ(game(), std::vector<std::string>{});
+}
+
+TEST_F(CopyReplacing, TargetNameIsOneComponent)
+{
+    for (const char* name : {"../escape.tpc", "", ".", ".."}) {
+        EXPECT_EQ(number(copy("37_P109E01.tpc", name)), failure::badFileName) << name;
+    }
+    EXPECT_EQ(namesIn(temp.path()), (std::vector<std::string>{"game", "store"}));
+}
+
+TEST_F(CopyReplacing, CopyOfAReadOnlySourceIsWritable)
+{
+    makeReadOnly(temp.path() / "store" / "37_P109E01.tpc");
+    ASSERT_EQ(number(copy("37_P109E01.tpc", "P109E01.tpc")), 0);
+    // A later installation must be able to replace it.
+    temp.write("store/38_P109E01.tpc", "next");
+    EXPECT_EQ(number(copy("38_P109E01.tpc", "P109E01.tpc")), 0);
+    EXPECT_EQ(temp.read("game/P109E01.tpc"), "next");
+}
+
+#ifndef _WIN32
+TEST_F(CopyReplacing, ListedOddNamesCopyByteExactIntoTheTargetFolder)
+{
+    const std::vector<std::string> names = {
+        "37_Zo\xc3\xab.tpc",
+        "37_\xff\xfe\x80.tpc",
+        "37_..\\..\\evil.tpc",
+    };
+    for (const std::string& name : names) {
+        temp.write("store/" + name, "content of " + name);
+    }
+    FileListing listing;
+    std::vector<std::string> copied;
+    for (std::string name = listing.first(temp.text() + "\\store\\37_*.tpc"); !name.empty();
+         name = listing.next()) {
+        const std::string target = name.substr(3);
+        if (target == "P109E01.tpc") {
+            continue;
+        }
+        EXPECT_EQ(number(copy(name, target)), 0) << name;
+        EXPECT_EQ(temp.read("game/" + target), "content of " + name);
+        copied.push_back(target);
+    }
+    std::sort(copied.begin(), copied.end());
+    EXPECT_EQ(game(), copied);
+    EXPECT_EQ(copied.size(), names.size());
+    EXPECT_EQ(namesIn(temp.path()), (std::vector<std::string>{"game", "store"}));
+}
+
+TEST_F(CopyReplacing, TargetWithoutWritePermissionFolderFailsUnlessRoot)
+{
+    if (test::runningAsRoot()) {
+        GTEST_SKIP() << "root writes into a folder without write permission";
+    }
+    fs::permissions(temp.path() / "game", fs::perms::owner_write, fs::perm_options::remove);
+    EXPECT_EQ(number(copy("37_P109E01.tpc", "P109E01.tpc")), failure::permissionDenied);
+    fs::permissions(temp.path() / "game", fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(game(), std::vector<std::string>{});
+}
+#endif
+
+} // namespace
+} // namespace ptl::platform

@@ -1,0 +1,174 @@
+// Path texts joined with '\' resolve against real folders the way Windows
+// would find them: exact, else letter case ignored, else an 8.3 short name.
+#include "platform/FileServices.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace ptl::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+
+std::string resolvedName(const TempFolder& temp, const std::string& relativeText)
+{
+    const auto found = resolveExisting(temp.text() + "\\" + relativeText);
+    if (!found) {
+        return "<none>";
+    }
+    return fs::relative(*found, temp.path()).generic_string();
+}
+
+TEST(FileResolution, ExactCaseAndShortNamesInOnePath)
+{
+    TempFolder temp;
+    temp.write("Addons/Flugzeuge/12.DAT", "x");
+    temp.write("EAW.INI", "ini");
+    temp.write("Long File.Name.txt", "t");
+
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"EAW.INI", "EAW.INI"},
+        {"eaw.ini", "EAW.INI"},
+        {"Addons\\Flugze~1", "Addons/Flugzeuge"},
+        {"ADDONS\\FLUGZE~1\\12.dat", "Addons/Flugzeuge/12.DAT"},
+        {"Addons\\Flugze~1\\", "Addons/Flugzeuge"},
+        {"Addons\\\\Flugzeuge\\\\12.DAT", "Addons/Flugzeuge/12.DAT"},
+        {"Addons/Flugzeuge/12.dat", "Addons/Flugzeuge/12.DAT"},
+        // Blanks and all dots but the last are left out of the short base.
+        {"LONGFI~1.TXT", "Long File.Name.txt"},
+        {"longfilena~1.t", "Long File.Name.txt"},
+        {"Addons\\Flugze~1\\13.dat", "<none>"},
+        {"Addons\\Missing\\12.dat", "<none>"},
+        {"EAW.INI\\12.dat", "<none>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(resolvedName(temp, c.text), c.expected) << c.text;
+    }
+}
+
+TEST(FileResolution, ShortNameCountsMatchesInCaseInsensitiveOrder)
+{
+    TempFolder temp;
+    // Case-insensitive order: FLUGZEUG-ALT, FLUGZEUGE, FLUGZEUGE2 (and the
+    // names with an extension, which a short name without one never names).
+    temp.makeFolder("flugzeuge2");
+    temp.makeFolder("Flugzeuge");
+    temp.makeFolder("Flugzeug-alt");
+    temp.write("Flugzeuge.zip", "z");
+    temp.write("Flugzeuge.7z", "z");
+
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"Flugze~1", "Flugzeug-alt"},
+        {"Flugze~2", "Flugzeuge"},
+        {"FLUGZE~3", "flugzeuge2"},
+        {"Flugze~4", "<none>"},
+        {"Flugze~0", "<none>"},
+        {"Flugze~99999999999999999999999", "<none>"},
+        {"Flugze~1.ZIP", "Flugzeuge.zip"},
+        {"Flugze~1.7", "Flugzeuge.7z"},
+        {"Flugze~2.ZIP", "<none>"},
+        {"Flug~x", "<none>"},
+        {"~1", "<none>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(resolvedName(temp, c.text), c.expected) << c.text;
+    }
+}
+
+TEST(FileResolution, ExactBeatsLetterCaseBeatsShortName)
+{
+    TempFolder temp;
+    temp.write("eaw.ini", "lower");
+    temp.write("EAW.INI", "upper");
+    temp.write("Flugzeuge", "long");
+    temp.write("flugze~1", "literal short");
+
+    EXPECT_EQ(resolvedName(temp, "eaw.ini"), "eaw.ini");
+    EXPECT_EQ(resolvedName(temp, "EAW.INI"), "EAW.INI");
+    // Neither is exact: the first in case-insensitive order, ties in byte order.
+    EXPECT_EQ(resolvedName(temp, "Eaw.Ini"), "EAW.INI");
+    // A name that matches an entry case-insensitively is never read as a short name.
+    EXPECT_EQ(resolvedName(temp, "FLUGZE~1"), "flugze~1");
+}
+
+#ifndef _WIN32
+TEST(FileResolution, NameWithBackslashStaysOneComponent)
+{
+    TempFolder temp;
+    // A folder "x" with a file two levels up would let "x\..\..\evil"
+    // climb out if the name were split.
+    temp.makeFolder("store/x");
+    temp.write("evil", "outside");
+    temp.write("store/x\\..\\..\\evil", "inside");
+    temp.write("store/a\\b.tpc", "one name");
+    temp.write("store/a/b.tpc", "nested");
+
+    EXPECT_EQ(resolvedName(temp, "store\\x\\..\\..\\evil"), "store/x\\..\\..\\evil");
+    EXPECT_EQ(resolvedName(temp, "store\\a\\b.tpc"), "store/a\\b.tpc");
+    EXPECT_EQ(resolvedName(temp, "store\\A\\B.TPC"), "store/a\\b.tpc");
+    // '/' never belongs to a name.
+    EXPECT_EQ(resolvedName(temp, "store\\a/b.tpc"), "store/a/b.tpc");
+}
+#endif
+
+TEST(FolderIndex, FindsOneNameWithoutSplittingIt)
+{
+    TempFolder temp;
+    temp.write("store/12.DAT", "x");
+    temp.write("store/Sub/3.dat", "x");
+    temp.write("store/Flugzeuge.dat", "x");
+    temp.write("store/eaw.ini", "x");
+    temp.write("store/EAW.INI", "x");
+    temp.write(".secret", "x");
+
+    const FolderIndex index = FolderIndex::of(temp.text() + "\\STORE");
+    ASSERT_TRUE(index.exists());
+    EXPECT_EQ(index.find("12.dat"), temp.path() / "store" / "12.DAT");
+    EXPECT_EQ(index.find("eaw.ini"), temp.path() / "store" / "eaw.ini");
+    EXPECT_EQ(index.find("EAW.INI"), temp.path() / "store" / "EAW.INI");
+    EXPECT_EQ(index.find("Eaw.ini"), temp.path() / "store" / "EAW.INI");
+    EXPECT_EQ(index.find("FLUGZE~1.DAT"), temp.path() / "store" / "Flugzeuge.dat");
+    EXPECT_FALSE(index.findIgnoringCase("FLUGZE~1.DAT"));
+    EXPECT_EQ(index.find("sub"), temp.path() / "store" / "Sub");
+    for (const char* name :
+         {"13.dat", "Sub/3.dat", "Sub\\3.dat", "..", ".", "", "..\\.secret", "../.secret"}) {
+        EXPECT_FALSE(index.find(name)) << name;
+    }
+}
+
+TEST(FolderIndex, MarksOnlyVisibleFilesPlain)
+{
+    TempFolder temp;
+    temp.write("a.dat", "x");
+    temp.write(".hidden.dat", "x");
+    temp.makeFolder("folder.dat");
+
+    const FolderIndex index = FolderIndex::of(temp.text());
+    ASSERT_EQ(index.entries().size(), 3u);
+    for (const FolderIndex::Entry& entry : index.entries()) {
+        EXPECT_EQ(entry.plainFile, entry.name == "a.dat") << entry.name;
+    }
+    EXPECT_FALSE(FolderIndex::of(temp.text() + "\\a.dat").exists());
+    EXPECT_FALSE(FolderIndex::of(temp.text() + "\\missing").exists());
+}
+
+TEST(FileResolution, SplitLastKeepsTheSeparatorWithTheFolder)
+{
+    EXPECT_EQ(splitLast("C:\\game\\Addons\\Flugze~1\\37_*.tpc").folder,
+              "C:\\game\\Addons\\Flugze~1\\");
+    EXPECT_EQ(splitLast("C:\\game\\Addons\\Flugze~1\\37_*.tpc").name, "37_*.tpc");
+    EXPECT_EQ(splitLast("\\P109E*.tpc").folder, "\\");
+    EXPECT_EQ(splitLast("P109E*.tpc").folder, "");
+    EXPECT_EQ(splitLast("P109E*.tpc").name, "P109E*.tpc");
+}
+
+} // namespace
+} // namespace ptl::platform
