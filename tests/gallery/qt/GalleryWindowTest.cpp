@@ -217,7 +217,7 @@ TEST_F(GalleryGui, DateIsMonthDayYearWhateverTheLocale)
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char expected[32];
+    char expected[64];
     std::snprintf(expected, sizeof expected, " Date: %02d-%02d-%04d ", local.tm_mon + 1,
                   local.tm_mday, local.tm_year + 1900);
     EXPECT_EQ(g.label3()->text().toStdString(), expected);
