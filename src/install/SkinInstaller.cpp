@@ -83,7 +83,7 @@ public:
             return CopyFault{listed + " could not be copied: its name is not a plain file name"};
         }
         const auto index = platform::FolderIndex::of(gameText_);
-        if (const auto existing = index.find(*target)) {
+        if (const auto existing = index.findIgnoringCase(*target)) {
             std::error_code error;
             const bool folder = fs::is_directory(fs::symlink_status(*existing, error));
             if (journal_.created(*existing)) {
