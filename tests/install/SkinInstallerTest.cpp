@@ -152,6 +152,21 @@ TEST(SkinInstaller, StoreLetterCaseIsKeptAndReplacesTheGameFileOfAnyCase)
     }
 }
 
+// A target that looks like a short name is a name of its own: it must not
+// take the place of the long-named file it would abbreviate.
+TEST(SkinInstaller, TargetLikeAShortNameLeavesTheLongNamedFileAlone)
+{
+    GameFolderFixture f(earlierEdition);
+    f.storeFile("37_OTHERF~1.tpc", "new");
+    f.gameFile("OtherFile.tpc", "the game's own");
+    FolderSnapshot expected = f.snapshot();
+
+    EXPECT_FALSE(f.install(37).stopMessage);
+
+    expected["OTHERF~1.tpc"] = "new";
+    EXPECT_EQ(f.snapshot(), expected);
+}
+
 TEST(SkinInstaller, TargetNameIsEverythingAfterTheFirstUnderscore)
 {
     GameFolderFixture f;
