@@ -38,7 +38,8 @@ void fillExample(GameFolderFixture& f)
 bool leftNothingOfItsOwn(const FolderSnapshot& snapshot)
 {
     for (const auto& [name, content] : snapshot) {
-        if (name.find("paintloupe-undo") != std::string::npos || name.find(".tmp") != std::string::npos) {
+        if (name.find("paintloupe-undo") != std::string::npos ||
+            name.find(".tmp") != std::string::npos) {
             return false;
         }
     }
@@ -221,8 +222,8 @@ TEST(SkinInstaller, SkinWithOnlyTpcFilesCompletesSilentlyAndTwiceGivesTheSameFol
     const FolderSnapshot afterFirst = f.snapshot();
     const InstallOutcome second = f.install(40);
 
-    for (const char* gone : {"P109E03.tpc", "p109e.3DZ", "VCG_109E.dat", "Load109E.dat",
-                             "Load190A.dat"}) {
+    for (const char* gone :
+         {"P109E03.tpc", "p109e.3DZ", "VCG_109E.dat", "Load109E.dat", "Load190A.dat"}) {
         expected.erase(gone);
     }
     expected["P109E01.tpc"] = "skin 40";
