@@ -75,6 +75,10 @@ public:
     // walk over all names costs no sort).
     const std::vector<Entry>& entries() const { return entries_; }
 
+    // An index over given entries instead of a real listing, for tests and
+    // fuzzing of the lookups; each entry's folded name is filled in here.
+    static FolderIndex fromEntries(std::filesystem::path folder, std::vector<Entry> entries);
+
 private:
     const Entry* lookUp(std::string_view name, bool shortNames) const;
     const std::vector<std::size_t>& sorted() const;
