@@ -374,6 +374,19 @@ FolderIndex FolderIndex::ofFolder(const fs::path& folder)
     return index;
 }
 
+FolderIndex FolderIndex::fromEntries(fs::path folder, std::vector<Entry> entries)
+{
+    FolderIndex index;
+    index.exists_ = true;
+    index.listed_ = true;
+    index.folder_ = std::move(folder);
+    for (Entry& entry : entries) {
+        entry.folded = fold(entry.name);
+    }
+    index.entries_ = std::move(entries);
+    return index;
+}
+
 const std::vector<std::size_t>& FolderIndex::sorted() const
 {
     if (!sortedBuilt_) {

@@ -89,6 +89,10 @@ public:
 
     std::filesystem::path pathOf(const Entry& entry) const;
 
+    // An index over given entries instead of a real listing, for tests and
+    // fuzzing of the lookups; each entry's folded name is filled in here.
+    static FolderIndex fromEntries(std::filesystem::path folder, std::vector<Entry> entries);
+
 private:
     const Entry* lookUp(std::string_view name, bool shortNames) const;
     void buildHashTable() const;
