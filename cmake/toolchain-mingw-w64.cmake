@@ -12,7 +12,11 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(PAINTLOUPE_MINGW_PREFIX x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${PAINTLOUPE_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${PAINTLOUPE_MINGW_PREFIX}-g++-posix)
-# Version resources (.rc) of the two programs are compiled by windres.
+# Windows-only additions go where they belong and are built here too: the
+# programs' version resources as one .rc per program in src/app, added to
+# its sources under if(WIN32) and compiled by windres (rc.exe under MSVC);
+# Windows test cases in tests/<subsystem>/*Test.cpp, run under wine by
+# scripts/test-windows.
 set(CMAKE_RC_COMPILER ${PAINTLOUPE_MINGW_PREFIX}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${PAINTLOUPE_MINGW_PREFIX})
