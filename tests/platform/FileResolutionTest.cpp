@@ -64,6 +64,11 @@ TEST(FileResolution, ShortNameCountsMatchesInCaseInsensitiveOrder)
     temp.makeFolder("Flugzeug-alt");
     temp.write("Flugzeuge.zip", "z");
     temp.write("Flugzeuge.7z", "z");
+    // A Windows volume that makes its own 8.3 names answers the native lookup
+    // first, with numbers given in the order the entries were made.
+    if (fs::exists(temp.path() / "Flugze~1")) {
+        GTEST_SKIP() << "this volume makes its own short names";
+    }
 
     const struct {
         const char* text;
