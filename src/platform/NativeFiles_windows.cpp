@@ -237,7 +237,7 @@ public:
         DWORD wanted = static_cast<DWORD>(std::min(capacity, largestChunk));
         if (!::ReadFile(handle_.get(), buffer, wanted, &done, nullptr)) {
             DWORD error = ::GetLastError();
-            if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) {
+            if (error == ERROR_HANDLE_EOF) {
                 return std::nullopt;
             }
             return failureFromWin32(error);
