@@ -31,7 +31,10 @@ QRect pixels(const TwipsRect& r)
                  twipsToPixels(r.height));
 }
 
-QColor colour(const Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+QColor colour(const Rgb& rgb)
+{
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
 
 // The forms name Windows fonts; Liberation Sans has Arial's metrics, and the
 // platform's own sans stands in for MS Sans Serif.
@@ -109,10 +112,10 @@ public:
                 if (image.isNull()) {
                     return false; // the cells keep what they showed
                 }
-                pixmap = QPixmap::fromImage(image.size() == size
-                                                ? image
-                                                : image.scaled(size, Qt::IgnoreAspectRatio,
-                                                               Qt::SmoothTransformation));
+                pixmap = QPixmap::fromImage(
+                    image.size() == size
+                        ? image
+                        : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             }
             decoded.emplace_back(cell, pixmap);
         }
@@ -137,9 +140,18 @@ GalleryWindow::GalleryWindow(ProgramWindows& windows)
 
 GalleryWindow::~GalleryWindow() = default;
 
-QLabel* GalleryWindow::image1(int cell) const { return image1_[cell]; }
-QLabel* GalleryWindow::label1(int cell) const { return label1_[cell]; }
-QWidget* GalleryWindow::shape1() const { return shape1_; }
+QLabel* GalleryWindow::image1(int cell) const
+{
+    return image1_[cell];
+}
+QLabel* GalleryWindow::label1(int cell) const
+{
+    return label1_[cell];
+}
+QWidget* GalleryWindow::shape1() const
+{
+    return shape1_;
+}
 
 void GalleryWindow::buildWidgets()
 {
@@ -303,7 +315,8 @@ void GalleryWindow::command1Click(int index)
         }
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 
