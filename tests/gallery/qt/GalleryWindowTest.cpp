@@ -301,3 +301,34 @@ TEST_F(GalleryGui, CancelUnloadsTheGalleryBeforeLoadingTheSelectionWindow)
 
 } // namespace
 } // namespace ptl::test
+
+namespace ptl::test {
+namespace {
+
+TEST(GalleryEarlierEdition, CaptionAndPrintFailureTextFollowTheEdition)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("store");
+    Module1 state(earlierEdition);
+    state.skinDir = QDir::toNativeSeparators(dir.path()).toStdString() + "\\store\\";
+    state.skinNumbers[0] = 1;
+    state.skinNumberTexts[0] = "1";
+    state.skinNames[0] = "Only one";
+    state.skinCount = 1;
+    RecordingDesktop desktop;
+    RecordingPrinter printer;
+    printer.failure = Failure{482, "No default printer is set up"};
+    ProgramWindows windows(state, earlierEdition, desktop, printer);
+    windows.loadGallery();
+    GalleryWindow& g = *windows.galleryWindow();
+    EXPECT_EQ(g.windowTitle(), "Paintloupe");
+    QTest::mouseClick(g.command1(5), Qt::LeftButton);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].text, "Error 482:\r\nNo default printer is set up");
+    EXPECT_EQ(desktop.messages[0].title, "Ploupe1");
+    windows.unloadGallery();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+} // namespace ptl::test
