@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString qs(const fs::path& path)
+[[maybe_unused]] QString qs(const fs::path& path)
 {
     return QString::fromStdString(path.string());
 }
@@ -142,7 +142,7 @@ private:
     Child xvfb;
 };
 
-std::string toolMissing()
+[[maybe_unused]] std::string toolMissing()
 {
     for (const char* tool : {"Xvfb", "xdotool"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
@@ -154,6 +154,9 @@ std::string toolMissing()
 
 TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinIntoTheGameFolder)
 {
+#ifndef PTL31_EXECUTABLE
+    GTEST_SKIP() << "this build has no PtL31 program";
+#else
     if (const std::string missing = toolMissing(); !missing.empty()) {
         GTEST_SKIP() << missing << ": the end-to-end run needs a real X server and input events";
     }
@@ -228,6 +231,7 @@ TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinIntoTheGameFolder)
     waitFor([&] { return snapshotOf(game) == expected; }, 10000);
     EXPECT_EQ(snapshotOf(game), expected);
     EXPECT_EQ(program.process.state(), QProcess::Running) << "the program ended";
+#endif
 }
 
 } // namespace
