@@ -141,5 +141,38 @@ TEST(LoadToEaw, NoSkinCellIsFramedButInstallsNothing)
     EXPECT_TRUE(t.desktop.messages.empty());
 }
 
+TEST(LoadToEaw, SeveralPagesThenCancelAndOnePageInOneRun)
+{
+    LoadToEaw t(currentEdition);
+    Module1& state = t.f.state;
+    for (int i = 0; i < 45; ++i) {
+        state.skinNumbers[i] = 100 + i;
+        state.skinNumberTexts[i] = std::to_string(100 + i);
+        state.skinNames[i] = "Skin " + std::to_string(i);
+    }
+    state.skinCount = 45;
+
+    // Three pages open on the next-to-last one: entries 20..39.
+    GalleryWindow& several = t.open();
+    ASSERT_EQ(state.pageStart.value(), 20);
+    LoadToEaw::click(several.image1(3));
+    EXPECT_EQ(state.selectedSkin, 123);
+
+    LoadToEaw::click(several.command1(1)); // Cancel
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    t.windows.unloadSelectionWindow();
+
+    // A new result of five skins fits one page; pageStart still says 20.
+    for (int i = 0; i < 5; ++i) {
+        state.skinNumberTexts[i] = std::to_string(37 + i);
+    }
+    state.skinCount = 5;
+    GalleryWindow& one = t.open();
+    EXPECT_FALSE(one.command1(0)->isEnabled());
+    EXPECT_EQ(state.pageStart.value(), 20);
+    LoadToEaw::click(one.image1(3));
+    EXPECT_EQ(state.selectedSkin, 40);
+}
+
 } // namespace
 } // namespace ptl::test
