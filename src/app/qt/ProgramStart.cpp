@@ -32,7 +32,6 @@ int runProgram(const EditionProfile& profile, int argc, char** argv)
     const VersionData& version = profile.version;
     QApplication::setApplicationName(qs(version.applicationName));
     QApplication::setApplicationVersion(qs(version.displayVersion));
-    QApplication::setApplicationDisplayName(qs(profile.windowCaption));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/paintloupe/icon.png")));
     // The windows end the program themselves (Cancel, Exit, the title bar).
     QApplication::setQuitOnLastWindowClosed(false);
