@@ -1,28 +1,20 @@
 #include "app/qt/ProgramStart.h"
 
+#include "app/qt/ProgramIdentity.h"
 #include "app/qt/ProgramWindows.h"
 #include "gallery/qt/WindowPrinter.h"
 #include "platform/qt/QtDesktop.h"
 #include "state/Module1.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
 
-// The icon lives in a static library: pull its resource in by name.
-static void loadProgramResources() { Q_INIT_RESOURCE(paintloupe); }
-
 namespace ptl {
 
 namespace {
-
-QString qs(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Prints the window's current image on the default printer, scaled to fit
 // the page.
@@ -54,12 +46,7 @@ public:
 int runProgram(const EditionProfile& profile, int argc, char** argv)
 {
     QApplication app(argc, argv);
-    loadProgramResources();
-    const VersionData& version = profile.version;
-    QApplication::setApplicationName(qs(version.applicationName));
-    QApplication::setApplicationVersion(qs(version.displayVersion));
-    QApplication::setApplicationDisplayName(qs(profile.windowCaption));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/paintloupe/icon.png")));
+    applyProgramIdentity(profile);
     // The windows end the program themselves (Cancel, Exit, the title bar).
     QApplication::setQuitOnLastWindowClosed(false);
 
