@@ -81,6 +81,50 @@ TEST(EditionWindows, DescriptorRemovedAfterTheLoad)
     }
 }
 
+// A damaged descriptor stops the search in both editions; each reports it
+// in its own box, and the window goes back to its idle look.
+TEST(EditionWindows, DamagedDescriptorStopsTheSearchWithTheEditionsBox)
+{
+    struct Damage {
+        const char* what;
+        const char* descriptor;
+        int number;
+    };
+    const Damage damages[] = {
+        {"three fields", "\"Skin\",\"Author\",\"Plane:    109E\"\r\n", failure::inputPastEnd},
+        {"a short plane field", "\"Skin\",\"Author\",\"109E\",\"Name: x\"\r\n",
+         failure::invalidArgument},
+    };
+    for (const Damage& damage : damages) {
+        for (const EditionProfile* profile : {&currentEdition, &earlierEdition}) {
+            SCOPED_TRACE(std::string(damage.what) + ", " + name(*profile));
+            GameFolder game;
+            game.addSkin(1, "109E");
+            game.writeStoreFile("2.dat", damage.descriptor);
+            game.addSkin(3, "109E");
+            Program program(*profile);
+            program.load();
+            program.chooseWithMouse(planeIndex("Bf 109E-4"));
+
+            program.pressGo();
+
+            ASSERT_EQ(program.desktop.messages.size(), 1U);
+            const MessageRequest& box = program.desktop.messages[0];
+            EXPECT_EQ(box.icon, MessageIcon::Information);
+            EXPECT_EQ(box.title, profile->messageTitle);
+            if (profile->searchStopReport == SearchStopReport::ErrorNumberBox) {
+                EXPECT_EQ(box.text, "Error " + std::to_string(damage.number) + ":\r\n" +
+                                        describeFailure(damage.number));
+            } else {
+                EXPECT_EQ(box.text.rfind("Skin descriptor 2.dat is damaged", 0), 0U) << box.text;
+            }
+            EXPECT_EQ(program.windows.galleryWindow(), nullptr);
+            EXPECT_FALSE(program.label2()->isVisible());
+            EXPECT_EQ(program.window()->cursor().shape(), Qt::ArrowCursor);
+        }
+    }
+}
+
 // The result tables hold matchEntries skins: that many open the gallery
 // (after the warning), one more stops the search with the edition's box.
 TEST(EditionWindows, FullResultTablesOpenTheGalleryAndOneMoreStopsTheSearch)
