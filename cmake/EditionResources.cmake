@@ -69,6 +69,8 @@ foreach(profile currentEdition earlierEdition)
   list(APPEND PAINTLOUPE_PROGRAMS ${PTL_FILE_NAME})
 endforeach()
 unset(_ptl_header)
+# Cached: the tests, in another folder scope, use the names too.
+set(PAINTLOUPE_PROGRAMS ${PAINTLOUPE_PROGRAMS} CACHE INTERNAL "")
 
 if(WIN32)
   # Compiles both resources with the build's resource compiler (windres in
