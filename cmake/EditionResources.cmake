@@ -43,7 +43,7 @@ function(_ptl_field text field kind out)
   set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
-set(PAINTLOUPE_PROGRAMS)
+set(_ptl_programs "")
 foreach(profile currentEdition earlierEdition)
   _ptl_profile_text(${profile} text)
   string(FIND "${text}" ".version" at)
@@ -66,11 +66,11 @@ foreach(profile currentEdition earlierEdition)
   set(rc ${PAINTLOUPE_RESOURCE_DIR}/${PTL_FILE_NAME}.rc)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/version.rc.in ${rc} @ONLY)
   set(PAINTLOUPE_RC_${PTL_FILE_NAME} ${rc})
-  list(APPEND PAINTLOUPE_PROGRAMS ${PTL_FILE_NAME})
+  list(APPEND _ptl_programs ${PTL_FILE_NAME})
 endforeach()
 unset(_ptl_header)
 # Cached: the tests, in another folder scope, use the names too.
-set(PAINTLOUPE_PROGRAMS ${PAINTLOUPE_PROGRAMS} CACHE INTERNAL "")
+set(PAINTLOUPE_PROGRAMS ${_ptl_programs} CACHE INTERNAL "")
 
 if(WIN32)
   # Compiles both resources with the build's resource compiler (windres in
