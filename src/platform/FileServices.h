@@ -63,7 +63,6 @@ public:
 
     struct Entry {
         std::string name;         // exactly one path component, byte-exact
-        std::string folded;       // name upper-cased (ASCII) for lookups
         bool plainFile = false;   // a file (or a link to one), not hidden
         bool regularFile = false; // a file (or a link to one), hidden or not
     };
@@ -94,6 +93,7 @@ private:
     void buildHashTable() const;
     std::optional<std::filesystem::path> exactUnlisted(std::string_view name) const;
     const std::vector<std::size_t>& sorted() const;
+    const std::vector<std::string>& foldedNames() const;
 
     bool exists_ = false;
     bool listed_ = false;
@@ -105,6 +105,8 @@ private:
     mutable bool heldTried_ = false;
     friend class TextFile;
     std::vector<Entry> entries_;
+    // The names upper-cased (ASCII), parallel to entries_; built at first need.
+    mutable std::vector<std::string> folded_;
     // Indexes into entries_ by folded name, then bytes; built at first need.
     mutable std::vector<std::size_t> sorted_;
     mutable bool sortedBuilt_ = false;
@@ -120,7 +122,9 @@ private:
 // A directory listing with first/next semantics: first() starts a new
 // listing (ending any earlier one) and gives its first name, or "" when
 // nothing matches; next() gives the following name, "" after the last.
-// Names are bare, one path component each; plain visible files only.
+// Names are bare, one path component each; plain visible files only, in the
+// order the folder lists them (no sort: the scan lists whole stores). The
+// folder is read once, at first().
 class FileListing {
 public:
     // pathPattern is a folder text followed by a pattern, e.g. skinDir + "37_*.tpc".
@@ -128,7 +132,8 @@ public:
     std::string next();
 
 private:
-    std::vector<std::string> names_;
+    FolderIndex folder_;
+    std::string pattern_;
     std::size_t position_ = 0;
 };
 

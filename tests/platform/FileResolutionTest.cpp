@@ -160,6 +160,17 @@ TEST(FolderIndex, MarksOnlyVisibleFilesPlain)
     EXPECT_FALSE(FolderIndex::of(temp.text() + "\\missing").exists());
 }
 
+TEST(FolderIndex, FilesMatchingInCaseInsensitiveOrder)
+{
+    TempFolder temp;
+    for (const char* name : {"b.tpc", "C.tpc", "a.TPC", "B.tpc", ".d.tpc", "e.3dz"}) {
+        temp.write(name, "");
+    }
+    temp.makeFolder("f.tpc");
+    EXPECT_EQ(FolderIndex::of(temp.text()).filesMatching("*.TPC"),
+              (std::vector<std::string>{"a.TPC", "B.tpc", "b.tpc", "C.tpc"}));
+}
+
 TEST(FileResolution, SplitLastKeepsTheSeparatorWithTheFolder)
 {
     EXPECT_EQ(splitLast("C:\\game\\Addons\\Flugze~1\\37_*.tpc").folder,
