@@ -5,7 +5,11 @@
 // else a case-insensitive match, else an 8.3 short name BASE~N[.EXT] naming
 // the N-th entry, in case-insensitive name order, whose upper-cased long name
 // (blanks and extra dots removed) begins with BASE (and whose extension begins
-// with EXT). So "Addons\Flugze~1" finds a folder "Flugzeuge".
+// with EXT; without .EXT, a name without extension). So "Addons\Flugze~1"
+// finds a folder "Flugzeuge". Letter case folds for ASCII letters only.
+// Ambiguity (two names equal but for letter case, possible on POSIX): the
+// exact one wins, else the first in case-insensitive order, ties in byte
+// order. FileServices.cpp describes the details.
 //
 // A file without write permission counts as read-only, as Windows treats it:
 // deleting or replacing it fails, even for root, with 75 "Path/File access
@@ -41,7 +45,8 @@ std::string currentDirectory();
 std::optional<std::filesystem::path> resolveExisting(std::string_view pathText);
 
 // Whole-name match, letter case ignored, '*' standing for any run of
-// characters (the empty run included).
+// characters (the empty run included); every other character, '?' too,
+// stands for itself.
 bool matchesPattern(std::string_view name, std::string_view pattern);
 
 // One listing of one folder, made once for an operation (a scan, a search, a
