@@ -16,8 +16,15 @@ namespace ptl {
 struct InstallOutcome {
     bool attempted = false;                 // false when no skin is selected
     std::optional<std::string> stopMessage; // the .tpc group failed: its cause
-    std::vector<std::string> skippedCopies; // "P109E.3dz: Permission denied", one per failed copy
-    std::string reportText() const;         // the box listing skippedCopies; empty when none
+    // One line per failed copy of the .3dz, Load and vcg groups, naming the
+    // file and the platform's reason.
+    std::vector<std::string> skippedCopies;
+    // Set when the installation's own keeping folder could not be removed
+    // after a successful installation: says where it is.
+    std::optional<std::string> leftBehind;
+    // The one information box that lists skippedCopies (and leftBehind);
+    // empty when there is nothing to tell.
+    std::string reportText() const;
 };
 
 // Installs state.selectedSkin for planeCode from state.skinDir into state.gameDir.

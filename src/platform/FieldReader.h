@@ -22,7 +22,8 @@ public:
     explicit MemoryBytes(std::string_view bytes) : bytes_(bytes) {}
     int next() override
     {
-        return position_ < bytes_.size() ? static_cast<unsigned char>(bytes_[position_++]) : endOfData;
+        return position_ < bytes_.size() ? static_cast<unsigned char>(bytes_[position_++])
+                                         : endOfData;
     }
 
 private:
@@ -31,16 +32,27 @@ private:
 };
 
 // Real fields are tens of characters; a longer one marks a damaged file and
-// stops reading instead of pulling a huge file into memory.
+// stops reading instead of pulling a huge file into memory. The same bound
+// applies to the blanks and line ends skipped before a field and to the
+// characters passed over after a closing quote, so that no single field
+// read touches more than a few times this many bytes.
 inline constexpr std::size_t maxFieldLength = 64 * 1024;
 
 enum class FieldStatus {
     Read,       // a field was read
     EndOfFile,  // the file has no more characters: no field
-    TooLong,    // the field exceeds maxFieldLength
+    TooLong,    // the field (or the run before or after it) exceeds maxFieldLength
     ReadFailed, // the source failed
 };
 
+// Fields are separated by commas and line ends (CR, LF, CR LF). Blanks and
+// line ends before a field are skipped. A field that begins with a double
+// quote runs to the next double quote (commas and line ends inside belong
+// to it); what follows the closing quote up to the next comma or line end is
+// passed over. A quote that is never closed makes the field run to the end
+// of the file. Any other field runs to the next comma or line end; its
+// trailing blanks are dropped, as BASIC's Input # drops them, so that padding
+// before a comma never becomes part of a plane code or a skin name.
 class FieldReader {
 public:
     explicit FieldReader(ByteSource& source) : source_(source) {}
@@ -48,10 +60,9 @@ public:
     FieldStatus read(std::string& field);
 
 private:
-    int peek();
-    int take();
+    FieldStatus readQuoted(std::string& field);
+    FieldStatus readPlain(std::string& field, int first);
     ByteSource& source_;
-    int lookahead_ = -3; // none
 };
 
 } // namespace ptl

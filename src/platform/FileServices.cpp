@@ -402,6 +402,16 @@ FolderIndex FolderIndex::ofFolder(const fs::path& folder)
     return index;
 }
 
+FolderIndex FolderIndex::fromEntries(fs::path folder, std::vector<Entry> entries)
+{
+    FolderIndex index;
+    index.exists_ = true;
+    index.listed_ = true;
+    index.folder_ = std::move(folder);
+    index.entries_ = std::move(entries);
+    return index;
+}
+
 const std::vector<std::string>& FolderIndex::foldedNames() const
 {
     if (folded_.size() != entries_.size()) {
@@ -565,22 +575,17 @@ std::vector<std::string> FolderIndex::filesMatching(std::string_view pattern) co
 std::string FileListing::first(std::string_view pathPattern)
 {
     const FolderAndName parts = splitLast(pathPattern);
-    folder_ = FolderIndex::of(parts.folder);
-    pattern_ = parts.name;
+    names_ = FolderIndex::of(parts.folder).filesMatching(parts.name);
     position_ = 0;
     return next();
 }
 
 std::string FileListing::next()
 {
-    const std::vector<FolderIndex::Entry>& entries = folder_.entries();
-    while (position_ < entries.size()) {
-        const FolderIndex::Entry& entry = entries[position_++];
-        if (entry.plainFile && matchesPattern(entry.name, pattern_)) {
-            return entry.name;
-        }
+    if (position_ >= names_.size()) {
+        return std::string();
     }
-    return std::string();
+    return names_[position_++];
 }
 
 FolderAndName splitLast(std::string_view pathText)

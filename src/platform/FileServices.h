@@ -93,6 +93,10 @@ public:
 
     std::filesystem::path pathOf(const Entry& entry) const;
 
+    // An index over given entries instead of a real listing, for tests and
+    // fuzzing of the lookups.
+    static FolderIndex fromEntries(std::filesystem::path folder, std::vector<Entry> entries);
+
 private:
     const Entry* lookUp(std::string_view name, bool shortNames) const;
     void buildHashTable() const;
@@ -127,9 +131,11 @@ private:
 // A directory listing with first/next semantics: first() starts a new
 // listing (ending any earlier one) and gives its first name, or "" when
 // nothing matches; next() gives the following name, "" after the last.
-// Names are bare, one path component each; plain visible files only, in the
-// order the folder lists them (no sort: the scan lists whole stores). The
-// folder is read once, at first().
+// Names are bare, one path component each; plain visible files only, in
+// case-insensitive name order (so which of two Load files an installation
+// takes does not depend on the file system). The folder is read once, at
+// first(). A walk over a whole store (the scan) goes through
+// FolderIndex::entries() instead and spares the sort.
 class FileListing {
 public:
     // pathPattern is a folder text followed by a pattern, e.g. skinDir + "37_*.tpc".
@@ -137,8 +143,7 @@ public:
     std::string next();
 
 private:
-    FolderIndex folder_;
-    std::string pattern_;
+    std::vector<std::string> names_;
     std::size_t position_ = 0;
 };
 

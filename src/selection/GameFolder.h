@@ -5,6 +5,7 @@
 #include "platform/Failure.h"
 #include "state/Module1.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,8 @@ namespace ptl {
 inline constexpr std::string_view skinStoreSuffix = "\\Addons\\Flugze~1\\";
 
 // The characters before the last separator of currentDirectory ('\', and on
-// POSIX '/' as well); empty when there is none.
+// POSIX '/' as well): C:\Games\EAW\PtL gives C:\Games\EAW, D:\ gives D:, and
+// "/" gives the empty text. Nothing when there is no separator.
 std::optional<std::string> gameFolderOf(std::string_view currentDirectory);
 
 // Sets gameDir and skinDir; a failure (and nothing written) when the

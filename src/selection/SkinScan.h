@@ -10,6 +10,16 @@
 namespace ptl {
 
 // Reads skinDir, writes lastSkinNumber. A failure leaves lastSkinNumber as it was.
+//
+// Highest leading number: the store is listed once; a name whose leading
+// number rounds above 32767 (40000.dat, a stray 99999_Load.dat) cannot be a
+// skin number and is passed over, so one odd file never leaves the plane
+// list empty. No store folder gives 0. No failure arises.
+//
+// Unbroken run: 1.dat, 2.dat, ... are opened and closed until one does not
+// exist, and lastSkinNumber becomes the count. Any other failure (no store
+// folder, a folder of that name, no permission) ends the count silently and
+// leaves lastSkinNumber as it was; no failure is returned.
 MaybeFailure contaSkins(Module1& state, const EditionProfile& profile);
 
 } // namespace ptl

@@ -53,7 +53,6 @@ TEST(MatchesPattern, WholeNameCaseIgnoredStarForAnyRun)
     }
 }
 
-// Every name of one listing, sorted: the listing itself keeps the folder's order.
 std::vector<std::string> listAll(FileListing& listing, const std::string& pathPattern)
 {
     std::vector<std::string> names;
@@ -63,11 +62,10 @@ std::vector<std::string> listAll(FileListing& listing, const std::string& pathPa
             break;
         }
     }
-    std::sort(names.begin(), names.end());
     return names;
 }
 
-TEST(FileListing, YieldsVisiblePlainFilesOnly)
+TEST(FileListing, YieldsVisiblePlainFilesInCaseInsensitiveOrder)
 {
     TempFolder temp;
     temp.write("store/b.tpc", "");
@@ -98,8 +96,7 @@ TEST(FileListing, NewFirstEndsTheEarlierListing)
     temp.write("x.jpg", "");
 
     FileListing listing;
-    const std::string firstDat = listing.first(temp.text() + "\\*.dat");
-    EXPECT_TRUE(firstDat == "1.dat" || firstDat == "2.dat") << firstDat;
+    EXPECT_EQ(listing.first(temp.text() + "\\*.dat"), "1.dat");
     EXPECT_EQ(listing.first(temp.text() + "\\*.jpg"), "x.jpg");
     EXPECT_EQ(listing.next(), "");
 }
@@ -130,7 +127,8 @@ TEST(FileListing, NamesAreByteExactSingleComponents)
         temp.write("store/" + name, name);
     }
     FileListing listing;
-    const std::vector<std::string> listed = listAll(listing, temp.text() + "\\store\\37_*.tpc");
+    std::vector<std::string> listed = listAll(listing, temp.text() + "\\store\\37_*.tpc");
+    std::sort(listed.begin(), listed.end());
     std::vector<std::string> expected = odd;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);

@@ -9,8 +9,10 @@
 #include "state/Module1.h"
 
 #include <QPointer>
+#include <QWidget>
 
 #include <string>
+#include <vector>
 
 namespace ptl {
 
@@ -34,8 +36,9 @@ public:
     void loadGallery();
     void unloadGallery();
 
-    SelectionWindow* selectionWindow() const { return selection_; }
-    GalleryWindow* galleryWindow() const { return gallery_; }
+    // The open windows, or nullptr (defined where the window types are complete).
+    SelectionWindow* selectionWindow() const;
+    GalleryWindow* galleryWindow() const;
 
     Module1& state;
     const EditionProfile& profile;
@@ -49,6 +52,9 @@ public:
 private:
     QPointer<SelectionWindow> selection_;
     QPointer<GalleryWindow> gallery_;
+    // Unloaded windows wait for the event loop to delete them; whatever is
+    // left of them goes with this object.
+    std::vector<QPointer<QWidget>> unloaded_;
 };
 
 // The plane code that the search and the installation use, wherever the

@@ -1,0 +1,33 @@
+# Configure-and-build helpers shared by the scripts.
+# shellcheck shell=bash
+
+PAINTLOUPE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+PAINTLOUPE_JOBS=$(nproc 2>/dev/null || echo 2)
+
+# paintloupe_configure <build folder> <cmake arguments...>
+# Configures once; later runs reuse the folder, so nothing is rebuilt needlessly.
+paintloupe_configure() {
+    local folder=$1
+    shift
+    cmake -S "$PAINTLOUPE_ROOT" -B "$folder" -G Ninja "$@"
+}
+
+# paintloupe_build <build folder> [targets...]
+paintloupe_build() {
+    local folder=$1
+    shift
+    local targets=()
+    local target
+    for target in "$@"; do targets+=(--target "$target"); done
+    cmake --build "$folder" --parallel "$PAINTLOUPE_JOBS" "${targets[@]}"
+}
+
+# paintloupe_has_target <build folder> <target>: whether the build knows it.
+paintloupe_has_target() {
+    ninja -C "$1" -t targets all 2>/dev/null | grep -q "^$2:"
+}
+
+# paintloupe_find_executable <build folder> <name>: its path, empty when not built.
+paintloupe_find_executable() {
+    find "$1" -type f -name "$2" -perm -u+x -not -path '*/CMakeFiles/*' 2>/dev/null | head -n 1
+}

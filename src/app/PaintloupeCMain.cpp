@@ -1,0 +1,8 @@
+// PaintloupeC, the earlier edition.
+#include "app/qt/ProgramStart.h"
+#include "edition/EditionProfile.h"
+
+int main(int argc, char** argv)
+{
+    return ptl::runProgram(ptl::earlierEdition, argc, argv);
+}

@@ -1,0 +1,8 @@
+// PtL31, the current edition.
+#include "app/qt/ProgramStart.h"
+#include "edition/EditionProfile.h"
+
+int main(int argc, char** argv)
+{
+    return ptl::runProgram(ptl::currentEdition, argc, argv);
+}

@@ -1,0 +1,85 @@
+#include "app/qt/ProgramWindows.h"
+
+#include "gallery/qt/GalleryWindow.h"
+#include "selection/qt/SelectionWindow.h"
+
+namespace ptl {
+
+namespace {
+
+void keepUntilCollected(std::vector<QPointer<QWidget>>& unloaded, QWidget* window)
+{
+    std::erase_if(unloaded, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    unloaded.emplace_back(window);
+}
+
+} // namespace
+
+ProgramWindows::ProgramWindows(Module1& state, const EditionProfile& profile, DesktopSeams& desktop,
+                               WindowPrinter& printer)
+    : state(state), profile(profile), desktop(desktop), printer(printer)
+{
+}
+
+ProgramWindows::~ProgramWindows()
+{
+    // Windows unloaded but not yet collected by the event loop go too.
+    for (const QPointer<QWidget>& window : unloaded_) {
+        delete window.data();
+    }
+    delete selection_.data();
+    delete gallery_.data();
+}
+
+SelectionWindow* ProgramWindows::selectionWindow() const
+{
+    return selection_.data();
+}
+
+GalleryWindow* ProgramWindows::galleryWindow() const
+{
+    return gallery_.data();
+}
+
+void ProgramWindows::loadSelectionWindow()
+{
+    unloadSelectionWindow();
+    selection_ = new SelectionWindow(*this);
+    selection_->formLoad();
+}
+
+void ProgramWindows::unloadSelectionWindow()
+{
+    if (selection_) {
+        keepUntilCollected(unloaded_, selection_.data());
+        SelectionWindow* window = selection_;
+        selection_ = nullptr;
+        window->unload();
+    }
+}
+
+void ProgramWindows::loadGallery()
+{
+    unloadGallery();
+    gallery_ = new GalleryWindow(*this);
+    gallery_->formLoad();
+}
+
+void ProgramWindows::unloadGallery()
+{
+    if (gallery_) {
+        keepUntilCollected(unloaded_, gallery_.data());
+        GalleryWindow* window = gallery_;
+        gallery_ = nullptr;
+        window->unload();
+    }
+}
+
+std::string& chosenPlaneCode(ProgramWindows& windows)
+{
+    return windows.profile.planeCodeHome == PlaneCodeHome::ProgramState
+               ? windows.state.planeCode
+               : windows.selectionWindowPlaneCode;
+}
+
+} // namespace ptl

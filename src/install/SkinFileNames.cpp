@@ -1,0 +1,30 @@
+#include "install/SkinFileNames.h"
+
+#include "platform/NativeFiles.h"
+
+namespace ptl {
+
+std::string skinFilePrefix(std::int16_t skinNumber)
+{
+    return std::to_string(skinNumber) + "_";
+}
+
+std::optional<std::string> targetNameOf(std::string_view listedName)
+{
+    const auto underscore = listedName.find('_');
+    if (underscore == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view target = listedName.substr(underscore + 1);
+    if (target.empty() || target == "." || target == "..") {
+        return std::nullopt;
+    }
+    for (const char c : target) {
+        if (platform::native::isSeparator(c) || c == '/' || c == '\\' || c == ':' || c == '\0') {
+            return std::nullopt;
+        }
+    }
+    return std::string(target);
+}
+
+} // namespace ptl

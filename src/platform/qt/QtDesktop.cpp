@@ -1,0 +1,43 @@
+#include "platform/qt/QtDesktop.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace ptl {
+
+namespace {
+
+QMessageBox::Icon boxIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Stop:
+        return QMessageBox::Critical;
+    case MessageIcon::Information:
+        break;
+    }
+    return QMessageBox::Information;
+}
+
+} // namespace
+
+void QtDesktop::showMessage(const MessageRequest& request)
+{
+    QMessageBox box(boxIcon(request.icon), QString::fromStdString(request.title),
+                    QString::fromStdString(request.text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    // Texts from the store are shown as they are, never as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void QtDesktop::endProgram()
+{
+    endRequested_ = true;
+    // Leaves every running event loop, a message box's included.
+    QCoreApplication::exit(0);
+}
+
+} // namespace ptl

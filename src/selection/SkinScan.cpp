@@ -1,0 +1,72 @@
+#include "selection/SkinScan.h"
+
+#include "platform/FileServices.h"
+#include "platform/LeadingNumber.h"
+
+#include <limits>
+#include <string>
+
+namespace ptl {
+
+namespace {
+
+void scanHighestLeadingNumber(Module1& state)
+{
+    const platform::FolderIndex store = platform::FolderIndex::of(state.skinDir);
+    std::int16_t best = 0;
+    // The listing order does not change the result, so the entries are
+    // taken as the folder yields them, without sorting.
+    for (const platform::FolderIndex::Entry& entry : store.entries()) {
+        if (!entry.plainFile || !platform::matchesPattern(entry.name, "*.dat")) {
+            continue;
+        }
+        const double value = leadingNumber(entry.name);
+        if (value > best) {
+            if (const std::optional<std::int16_t> rounded = roundToInt16(value)) {
+                best = *rounded;
+            }
+        }
+    }
+    state.lastSkinNumber = best;
+}
+
+void scanUnbrokenRun(Module1& state)
+{
+    // One listing for all the probes: each name is looked up in it.
+    const platform::FolderIndex store = platform::FolderIndex::of(state.skinDir);
+    if (!store.exists()) {
+        return; // no store folder: not a missing descriptor
+    }
+    int count = 0;
+    platform::TextFile descriptor;
+    for (int n = 1; n <= std::numeric_limits<std::int16_t>::max(); ++n) {
+        const MaybeFailure opened = descriptor.open(store, std::to_string(n) + ".dat");
+        if (opened) {
+            if (opened->number == failure::fileNotFound) {
+                break;
+            }
+            return;
+        }
+        descriptor.close();
+        ++count;
+    }
+    // A run as long as the highest skin number there can be ends there.
+    state.lastSkinNumber = static_cast<std::int16_t>(count);
+}
+
+} // namespace
+
+MaybeFailure contaSkins(Module1& state, const EditionProfile& profile)
+{
+    switch (profile.scanMethod) {
+    case SkinScanMethod::HighestLeadingNumber:
+        scanHighestLeadingNumber(state);
+        break;
+    case SkinScanMethod::UnbrokenRun:
+        scanUnbrokenRun(state);
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace ptl

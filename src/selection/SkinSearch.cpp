@@ -1,0 +1,157 @@
+#include "selection/SkinSearch.h"
+
+#include "platform/FieldReader.h"
+#include "platform/FileServices.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <variant>
+
+namespace ptl {
+
+namespace {
+
+constexpr std::size_t planeLabelLength = 10;
+constexpr std::size_t nameLabelLength = 6;
+constexpr int fieldsRead = 4;
+
+class DescriptorBytes final : public ByteSource {
+public:
+    explicit DescriptorBytes(platform::TextFile& file) : file_(file) {}
+    int next() override
+    {
+        const int c = file_.get();
+        return c == platform::TextFile::readFailed  ? readFailed
+               : c == platform::TextFile::endOfData ? endOfData
+                                                    : c;
+    }
+
+private:
+    platform::TextFile& file_;
+};
+
+std::string upperCased(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return out;
+}
+
+SearchStop stopOn(Failure failure, std::string descriptorName, std::string cause)
+{
+    return SearchStop{std::move(failure), std::move(descriptorName), std::move(cause)};
+}
+
+SearchStop cannotBeRead(const Failure& failure, std::string descriptorName)
+{
+    return stopOn(failure, std::move(descriptorName),
+                  "cannot be read: " + failure.description + ".");
+}
+
+struct Descriptor {
+    std::string code;
+    std::string name;
+};
+
+// Reads the four fields of an open descriptor and cuts the labels off.
+std::variant<Descriptor, SearchStop> readDescriptor(platform::TextFile& file,
+                                                    const std::string& descriptorName)
+{
+    DescriptorBytes bytes(file);
+    FieldReader reader(bytes);
+    std::array<std::string, fieldsRead> fields;
+    for (std::string& field : fields) {
+        switch (reader.read(field)) {
+        case FieldStatus::Read:
+            break;
+        case FieldStatus::EndOfFile:
+            return stopOn(makeFailure(failure::inputPastEnd), descriptorName,
+                          "is damaged: it has fewer than four fields.");
+        case FieldStatus::TooLong:
+            return stopOn(makeFailure(failure::overflow), descriptorName,
+                          "is damaged: a field is longer than " + std::to_string(maxFieldLength) +
+                              " characters.");
+        case FieldStatus::ReadFailed:
+            return cannotBeRead(file.failure().value_or(makeFailure(failure::pathFileAccess)),
+                                descriptorName);
+        }
+    }
+    const std::string& planeField = fields[2];
+    const std::string& nameField = fields[3];
+    if (planeField.size() < planeLabelLength) {
+        return stopOn(makeFailure(failure::invalidArgument), descriptorName,
+                      "is damaged: its plane field is shorter than 10 characters.");
+    }
+    if (nameField.size() < nameLabelLength) {
+        return stopOn(makeFailure(failure::invalidArgument), descriptorName,
+                      "is damaged: its name field is shorter than 6 characters.");
+    }
+    return Descriptor{planeField.substr(planeLabelLength), nameField.substr(nameLabelLength)};
+}
+
+std::size_t resultCapacity(const Module1& state)
+{
+    return std::min(
+        {state.skinNumbers.size(), state.skinNames.size(), state.skinNumberTexts.size()});
+}
+
+} // namespace
+
+std::string SearchStop::sentence() const
+{
+    return "Skin descriptor " + descriptorName + " " + cause;
+}
+
+std::optional<SearchStop> searchSkins(Module1& state, const EditionProfile& profile,
+                                      std::string_view planeCode)
+{
+    // The store is read afresh at every search; one listing of it serves
+    // every probe of this search and is thrown away with it.
+    const platform::FolderIndex store = platform::FolderIndex::of(state.skinDir);
+    const std::size_t capacity = resultCapacity(state);
+    std::size_t count = 0;
+    // One file object for every probe keeps its read buffer; it holds at
+    // most one descriptor open, and none once the loop is left.
+    platform::TextFile file;
+    // An int counter: a 16-bit one could never pass 32767 and the loop would not end.
+    for (int n = 1; n <= state.lastSkinNumber; ++n) {
+        const std::string text = std::to_string(n);
+        const std::string descriptorName = text + ".dat";
+        if (const MaybeFailure opened = file.open(store, descriptorName)) {
+            if (opened->number == failure::fileNotFound) {
+                if (profile.missingDescriptorStopsSearch) {
+                    return stopOn(*opened, descriptorName, "does not exist.");
+                }
+                continue;
+            }
+            return cannotBeRead(*opened, descriptorName);
+        }
+        std::variant<Descriptor, SearchStop> read = readDescriptor(file, descriptorName);
+        file.close();
+        if (SearchStop* stop = std::get_if<SearchStop>(&read)) {
+            return std::move(*stop);
+        }
+        Descriptor& descriptor = std::get<Descriptor>(read);
+        if (upperCased(descriptor.code) != planeCode) {
+            continue;
+        }
+        if (count >= capacity) {
+            return stopOn(makeFailure(failure::subscriptOutOfRange), descriptorName,
+                          "is one match too many: the result holds at most " +
+                              std::to_string(capacity) + " skins.");
+        }
+        state.skinNumbers[count] = n;
+        state.skinNames[count] = std::move(descriptor.name);
+        state.skinNumberTexts[count] = text;
+        ++count;
+    }
+    state.skinCount = static_cast<std::int16_t>(count);
+    return std::nullopt;
+}
+
+} // namespace ptl

@@ -1,0 +1,202 @@
+// Installations that fail: whatever stops the .tpc group, the game folder
+// holds afterwards exactly the files, names and bytes it held before. Faults
+// that root would not feel come from the platform layer's fault seam.
+#include "GameFolderFixture.h"
+#include "platform/FaultInjection.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace ptl::test {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::FaultPoint;
+using platform::ScopedFaults;
+
+// Skin 37 with two .tpc files, a .3dz, a Load and a vcg file, and a game
+// folder that holds files every deletion pattern matches.
+void fillSkinAndGame(GameFolderFixture& f)
+{
+    f.storeFile("37_P109E01.tpc", "new tpc 01");
+    f.storeFile("37_P109E02.tpc", "new tpc 02");
+    f.storeFile("37_P109E.3dz", "new 3dz");
+    f.storeFile("37_Load109E.dat", "new load");
+    f.storeFile("37_vcg_109E.dat", "new vcg");
+    f.gameFile("P109E01.tpc", "old tpc 01");
+    f.gameFile("P109E03.tpc", "old tpc 03");
+    f.gameFile("P109E.3dz", "old 3dz");
+    f.gameFile("VCG_109E.dat", "old vcg");
+    f.gameFile("Load109E.dat", "old load");
+    f.gameFile("Load190A.dat", "other plane's load");
+    f.gameFile("Other.tpc", "a file only a copy would overwrite");
+}
+
+struct StopCase {
+    const char* name;
+    std::function<void(GameFolderFixture&, ScopedFaults&)> arrange;
+    const char* messageNames; // the file the message must name
+    const char* reason;       // the platform's reason the message must give
+};
+
+const StopCase stopCases[] = {
+    {"no .tpc in the store",
+     [](GameFolderFixture& f, ScopedFaults&) {
+         fs::remove(f.store / "37_P109E01.tpc");
+         fs::remove(f.store / "37_P109E02.tpc");
+     },
+     "37_*.tpc", ""},
+    {"store .tpc unreadable",
+     [](GameFolderFixture&, ScopedFaults& faults) {
+         faults.arm(FaultPoint::OpenForRead, "37_P109E02.tpc",
+                    makeFailure(failure::permissionDenied));
+     },
+     "37_P109E02.tpc", "Permission denied"},
+    {"store .tpc fails while being read",
+     [](GameFolderFixture&, ScopedFaults& faults) {
+         faults.arm(FaultPoint::Read, "37_P109E02.tpc", makeFailure(failure::pathFileAccess));
+     },
+     "37_P109E02.tpc", "Path/File access error"},
+    {"game .tpc read-only",
+     [](GameFolderFixture& f, ScopedFaults&) {
+         f.gameFile("P109E02.tpc", "old read-only tpc 02");
+         makeReadOnly(f.game / "P109E02.tpc");
+     },
+     "P109E02.tpc", ""},
+    {"target is a folder",
+     [](GameFolderFixture& f, ScopedFaults&) { f.gameFile("P109E02.tpc/inside.txt", "kept"); },
+     "P109E02.tpc", ""},
+    // Copies write a hidden temporary file ".ptl-*.tmp" first: a full disk
+    // stops the first .tpc copy after the deletions have been done.
+    {"disk fills up during the .tpc copies",
+     [](GameFolderFixture&, ScopedFaults& faults) {
+         faults.arm(FaultPoint::Write, ".ptl-*.tmp", makeFailure(failure::diskFull));
+     },
+     "P109E01.tpc", "Disk full"},
+    {"game .tpc in use: it can be neither moved nor replaced",
+     [](GameFolderFixture&, ScopedFaults& faults) {
+         faults.arm(FaultPoint::Rename, "P109E01.tpc", makeFailure(failure::permissionDenied));
+         faults.arm(FaultPoint::Replace, "P109E01.tpc", makeFailure(failure::permissionDenied));
+     },
+     "P109E01.tpc", "Permission denied"},
+    {"a game file a .tpc copy would overwrite is in use",
+     [](GameFolderFixture& f, ScopedFaults& faults) {
+         f.storeFile("37_Other.tpc", "new other");
+         faults.arm(FaultPoint::Rename, "Other.tpc", makeFailure(failure::permissionDenied));
+         faults.arm(FaultPoint::Replace, "Other.tpc", makeFailure(failure::permissionDenied));
+     },
+     "Other.tpc", "Permission denied"},
+};
+
+TEST(InstallFaults, TpcFailureLeavesTheGameFolderAsBeforeInBothEditions)
+{
+    for (const EditionProfile* profile : {&currentEdition, &earlierEdition}) {
+        for (const StopCase& row : stopCases) {
+            SCOPED_TRACE(std::string(profile->windowCaption) + ": " + row.name);
+            GameFolderFixture f(*profile);
+            fillSkinAndGame(f);
+            ScopedFaults faults;
+            row.arrange(f, faults);
+            const FolderSnapshot before = f.snapshot();
+
+            const InstallOutcome outcome = f.install(37);
+
+            EXPECT_TRUE(outcome.attempted);
+            ASSERT_TRUE(outcome.stopMessage);
+            EXPECT_NE(outcome.stopMessage->find(row.messageNames), std::string::npos)
+                << *outcome.stopMessage;
+            EXPECT_NE(outcome.stopMessage->find(row.reason), std::string::npos)
+                << *outcome.stopMessage;
+            EXPECT_EQ(f.snapshot(), before);
+        }
+    }
+}
+
+#ifdef _WIN32
+// Only Windows knows a file held open without sharing: neither a move nor a
+// replace gets past it, so the copy onto it fails and the folder is restored.
+TEST(InstallFaults, GameTpcHeldOpenWithoutSharingLeavesTheFolderAsBefore)
+{
+    GameFolderFixture f;
+    fillSkinAndGame(f);
+    const FolderSnapshot before = f.snapshot();
+    HANDLE held = CreateFileW((f.game / "P109E01.tpc").wstring().c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    const InstallOutcome outcome = f.install(37);
+    CloseHandle(held);
+
+    ASSERT_TRUE(outcome.stopMessage);
+    EXPECT_NE(outcome.stopMessage->find("P109E01.tpc"), std::string::npos) << *outcome.stopMessage;
+    EXPECT_EQ(f.snapshot(), before);
+}
+#endif
+
+TEST(InstallFaults, FailedCopiesAfterTheTpcGroupArePassedOverAndReportedOnce)
+{
+    GameFolderFixture f;
+    fillSkinAndGame(f);
+    f.storeFile("37_P109E_B.3dz", "new 3dz b");
+    makeReadOnly(f.game / "P109E.3dz");
+    ScopedFaults faults;
+    faults.arm(FaultPoint::OpenForRead, "37_Load109E.dat", makeFailure(failure::permissionDenied));
+    FolderSnapshot expected = f.snapshot();
+
+    const InstallOutcome outcome = f.install(37);
+
+    for (const char* gone : {"P109E03.tpc", "VCG_109E.dat", "Load109E.dat", "Load190A.dat"}) {
+        expected.erase(gone);
+    }
+    expected["P109E01.tpc"] = "new tpc 01";
+    expected["P109E02.tpc"] = "new tpc 02";
+    expected["P109E_B.3dz"] = "new 3dz b";
+    expected["vcg_109E.dat"] = "new vcg";
+    EXPECT_FALSE(outcome.stopMessage) << *outcome.stopMessage;
+    EXPECT_EQ(f.snapshot(), expected);
+    EXPECT_EQ(expected.at("P109E.3dz"), "[read-only]old 3dz");
+    ASSERT_EQ(outcome.skippedCopies.size(), 2u);
+    const std::string report = outcome.reportText();
+    EXPECT_NE(report.find("P109E.3dz"), std::string::npos) << report;
+    EXPECT_NE(report.find("37_Load109E.dat"), std::string::npos) << report;
+    EXPECT_NE(report.find("Permission denied"), std::string::npos) << report;
+}
+
+TEST(InstallFaults, FilesThatCannotBePutBackStayKeptAndTheMessageSaysWhere)
+{
+    GameFolderFixture f;
+    fillSkinAndGame(f);
+    ScopedFaults faults;
+    // The second copy fails, and the file the first copy created cannot be
+    // removed, so the kept P109E01.tpc has no free place to go back to.
+    faults.arm(FaultPoint::OpenForRead, "37_P109E02.tpc", makeFailure(failure::permissionDenied));
+    faults.arm(FaultPoint::Delete, "P109E01.tpc", makeFailure(failure::permissionDenied));
+
+    const InstallOutcome outcome = f.install(37);
+
+    ASSERT_TRUE(outcome.stopMessage);
+    fs::path keeping;
+    for (const auto& entry : fs::directory_iterator(f.game)) {
+        if (entry.path().filename().string().find("paintloupe-undo") != std::string::npos) {
+            keeping = entry.path();
+        }
+    }
+    ASSERT_FALSE(keeping.empty()) << *outcome.stopMessage;
+    EXPECT_NE(outcome.stopMessage->find(platform::native::textFromPath(keeping)), std::string::npos)
+        << *outcome.stopMessage;
+    EXPECT_NE(outcome.stopMessage->find("P109E01.tpc"), std::string::npos) << *outcome.stopMessage;
+    EXPECT_EQ(fileBytes(keeping / "P109E01.tpc"), "old tpc 01");
+    // Everything else came back.
+    EXPECT_EQ(fileBytes(f.game / "P109E03.tpc"), "old tpc 03");
+    EXPECT_EQ(fileBytes(f.game / "Load190A.dat"), "other plane's load");
+    EXPECT_FALSE(fs::exists(f.game / "P109E02.tpc"));
+}
+
+} // namespace
+} // namespace ptl::test

@@ -1,0 +1,196 @@
+// GO and Cancel of the selection window, driven through the real widgets.
+#include "selection/qt/SelectionFixture.h"
+
+namespace ptl::test {
+namespace {
+
+std::string title(const EditionProfile& profile)
+{
+    return std::string(profile.messageTitle);
+}
+
+TEST(SelectionGo, BeforeAnyChoiceOnlyFocusesTheList)
+{
+    GameFolder game;
+    game.addSkin(1, "BB17");
+    Program program(currentEdition);
+    program.load();
+    program.cancel()->setFocus();
+
+    program.pressGo();
+
+    EXPECT_TRUE(program.desktop.messages.empty());
+    EXPECT_EQ(program.windows.galleryWindow(), nullptr);
+    EXPECT_FALSE(program.label2()->isVisible());
+    EXPECT_EQ(program.state.skinCount, 0);
+    EXPECT_TRUE(program.combo1()->hasFocus() || QApplication::focusWidget() == program.combo1() ||
+                program.combo1()->isAncestorOf(QApplication::focusWidget()));
+}
+
+TEST(SelectionGo, AFruitlessSearchWarnsAndReturnsToTheIdleLook)
+{
+    for (const EditionProfile* profile : {&currentEdition, &earlierEdition}) {
+        SCOPED_TRACE(std::string(profile->windowCaption));
+        GameFolder game;
+        game.addSkins(1, 3, "109E");
+        Program program(*profile);
+        program.load();
+        bool busyLookDuringBox = false;
+        bool defaultPointerDuringBox = false;
+        program.desktop.whileShown = [&](const MessageRequest&) {
+            busyLookDuringBox = program.label2()->isVisible();
+            defaultPointerDuringBox = program.window()->cursor().shape() == Qt::ArrowCursor;
+        };
+        program.chooseWithMouse(planeIndex("Spitfire IXC"));
+        EXPECT_EQ(program.state.planeName, "Spitfire IXC");
+        EXPECT_EQ(chosenPlaneCode(program.windows), "SP09");
+
+        program.pressGo();
+
+        ASSERT_EQ(program.desktop.messages.size(), 1U);
+        EXPECT_EQ(program.desktop.messages[0],
+                  (MessageRequest{"Sorry, no skins for this plane!...", MessageIcon::Warning,
+                                  title(*profile)}));
+        EXPECT_TRUE(busyLookDuringBox) << "\"Wait, searching...\" stays up until the box closes";
+        EXPECT_TRUE(defaultPointerDuringBox);
+        EXPECT_FALSE(program.label2()->isVisible());
+        EXPECT_EQ(program.window()->cursor().shape(), Qt::ArrowCursor);
+        EXPECT_TRUE(program.window()->isVisible());
+        EXPECT_EQ(program.windows.galleryWindow(), nullptr);
+    }
+}
+
+struct ManySkinsCase {
+    const EditionProfile* profile;
+    int found;
+    std::string warning; // empty: no box
+};
+
+class SelectionGoManySkins : public ::testing::TestWithParam<ManySkinsCase> {};
+
+TEST_P(SelectionGoManySkins, WarnsOnlyAboveTheEditionsLimitAndOpensTheGalleryEitherWay)
+{
+    const ManySkinsCase& c = GetParam();
+    GameFolder game;
+    game.addSkin(1, "P51D");
+    game.addSkins(2, c.found, "109G");
+    Program program(*c.profile);
+    program.load();
+    program.chooseWithMouse(planeIndex("Bf 109G-6"));
+    bool labelUpDuringBox = false;
+    program.desktop.whileShown = [&](const MessageRequest&) {
+        labelUpDuringBox = program.label2()->isVisible();
+    };
+
+    program.pressGo();
+
+    EXPECT_EQ(program.state.skinCount, c.found);
+    if (!c.warning.empty()) {
+        ASSERT_EQ(program.desktop.messages.size(), 1U);
+        EXPECT_EQ(program.desktop.messages[0],
+                  (MessageRequest{c.warning, MessageIcon::Warning, title(*c.profile)}));
+        EXPECT_TRUE(labelUpDuringBox);
+    } else {
+        EXPECT_TRUE(program.desktop.messages.empty());
+    }
+    ASSERT_NE(program.windows.galleryWindow(), nullptr);
+    EXPECT_EQ(program.windows.selectionWindow(), nullptr) << "the gallery unloads the selection";
+    EXPECT_EQ(program.desktop.endRequests, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, SelectionGoManySkins,
+    ::testing::Values(
+        ManySkinsCase{&currentEdition, 400, ""},
+        ManySkinsCase{&currentEdition, 401,
+                      "There are 401 skins for this plane!!\nJust the first 400 can be shown."},
+        ManySkinsCase{&earlierEdition, 200, ""},
+        ManySkinsCase{&earlierEdition, 201,
+                      "There are 201 skins for this plane!!\nJust the first 200 can be shown."}),
+    [](const auto& info) {
+        return std::string(info.param.profile == &currentEdition ? "Current" : "Earlier") +
+               std::to_string(info.param.found);
+    });
+
+TEST(SelectionGo, ADamagedDescriptorIsNamedAndTheWindowReturnsToIdle)
+{
+    GameFolder game;
+    game.addSkin(1, "109E");
+    game.writeStoreFile("2.dat", "\"only\",\"three\",\"fields\"");
+    game.addSkin(3, "109E");
+    Program program(currentEdition);
+    program.load();
+    program.chooseWithMouse(planeIndex("Bf 109E-4"));
+    program.state.skinCount = 17;
+
+    program.pressGo();
+
+    ASSERT_EQ(program.desktop.messages.size(), 1U);
+    const MessageRequest& box = program.desktop.messages[0];
+    EXPECT_EQ(box.icon, MessageIcon::Information);
+    EXPECT_EQ(box.title, "PtL31");
+    EXPECT_EQ(box.text.rfind("Skin descriptor 2.dat ", 0), 0U) << box.text;
+    EXPECT_NE(box.text.find("damaged"), std::string::npos) << box.text;
+    EXPECT_EQ(program.state.skinCount, 17) << "a stopped search keeps the count";
+    EXPECT_FALSE(program.label2()->isVisible());
+    EXPECT_EQ(program.window()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(program.windows.galleryWindow(), nullptr);
+
+    // Once repaired, GO searches again.
+    game.addSkin(2, "109E");
+    program.pressGo();
+    EXPECT_EQ(program.desktop.messages.size(), 1U);
+    EXPECT_EQ(program.state.skinCount, 3);
+    EXPECT_NE(program.windows.galleryWindow(), nullptr);
+}
+
+TEST(SelectionGo, EarlierEditionReportsAMissingDescriptorByNumberAndReturnsToIdle)
+{
+    GameFolder game;
+    game.addSkins(1, 3, "109E");
+    Program program(earlierEdition);
+    program.load();
+    ASSERT_EQ(program.state.lastSkinNumber, 3);
+    program.chooseWithMouse(planeIndex("Bf 109E-4"));
+    game.removeStoreFile("2.dat"); // gone after the load counted it
+
+    program.pressGo();
+
+    ASSERT_EQ(program.desktop.messages.size(), 1U);
+    EXPECT_EQ(program.desktop.messages[0],
+              (MessageRequest{"Error 53:\r\n" + describeFailure(failure::fileNotFound),
+                              MessageIcon::Information, "Ploupe1"}));
+    EXPECT_FALSE(program.label2()->isVisible());
+    EXPECT_EQ(program.window()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(program.windows.galleryWindow(), nullptr);
+    EXPECT_EQ(program.state.skinCount, 0);
+}
+
+TEST(SelectionCancel, EndsTheProgramAndSoDoesTheTitleBar)
+{
+    GameFolder game;
+    {
+        Program program(currentEdition);
+        program.load();
+        QTest::mouseClick(program.cancel(), Qt::LeftButton);
+        EXPECT_EQ(program.desktop.endRequests, 1);
+        EXPECT_TRUE(program.desktop.messages.empty());
+    }
+    {
+        Program program(currentEdition);
+        program.load();
+        program.window()->close();
+        EXPECT_EQ(program.desktop.endRequests, 1);
+    }
+    {
+        // Unloaded by the program (the gallery's load) is not the user closing it.
+        Program program(currentEdition);
+        program.load();
+        program.windows.unloadSelectionWindow();
+        Program::collectUnloaded();
+        EXPECT_EQ(program.desktop.endRequests, 0);
+    }
+}
+
+} // namespace
+} // namespace ptl::test

@@ -1,0 +1,34 @@
+// Console output as usual, plus one comparison line per pair of benchmarks:
+// "ratio search-vs-bare-loop = 1.12 (ours 130.2 ms, bare 116.3 ms)", the same
+// form for every comparison so that a script can read the figures.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ptl::bench {
+
+struct Comparison {
+    std::string label; // "search-vs-bare-loop"
+    std::string ours;  // benchmark names
+    std::string bare;
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override;
+
+    // Prints the comparison lines; false when a benchmark of one is missing.
+    bool printComparisons(const std::vector<Comparison>& comparisons) const;
+
+private:
+    // Milliseconds per iteration: the median over repetitions when there are
+    // several, else the single run's time.
+    std::map<std::string, double> medians_;
+    std::map<std::string, double> singles_;
+};
+
+} // namespace ptl::bench

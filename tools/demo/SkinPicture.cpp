@@ -1,0 +1,75 @@
+#include "SkinPicture.h"
+
+#include <QFont>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <stdexcept>
+
+namespace ptl::demo {
+namespace {
+
+constexpr int pictureWidth = 1024;
+constexpr int pictureHeight = 768;
+constexpr int jpegQuality = 80;
+
+void save(const QImage& image, const QString& file)
+{
+    if (!image.save(file, "JPG", jpegQuality))
+        throw std::runtime_error("cannot write the picture " + file.toStdString() +
+                                 " (is Qt's JPEG plugin installed?)");
+}
+
+void drawCentred(QPainter& painter, const QRect& area, int pixelSize, bool bold,
+                 const QString& text)
+{
+    QFont font("Liberation Sans");
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    painter.setFont(font);
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, text);
+}
+
+} // namespace
+
+void writeSkinPicture(const QString& file, const QString& planeText, int skinNumber,
+                      const QString& skinName, const QColor& colour)
+{
+    QImage image(pictureWidth, pictureHeight, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    QLinearGradient sky(0, 0, 0, pictureHeight);
+    sky.setColorAt(0, colour.lighter(150));
+    sky.setColorAt(1, colour.darker(160));
+    painter.fillRect(image.rect(), sky);
+
+    // A plain plane silhouette, so the thumbnail reads as a skin at a glance.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour.darker(250));
+    painter.drawEllipse(QRect(212, 420, 600, 90));            // fuselage
+    painter.drawRoundedRect(QRect(432, 340, 160, 250), 30, 30); // wings
+    painter.drawRoundedRect(QRect(222, 390, 60, 150), 20, 20);  // tail
+
+    painter.setPen(colour.lightness() > 140 ? Qt::black : Qt::white);
+    drawCentred(painter, QRect(0, 40, pictureWidth, 120), 84, true, planeText);
+    drawCentred(painter, QRect(0, 160, pictureWidth, 160), 140, true,
+                QString::number(skinNumber));
+    drawCentred(painter, QRect(40, 600, pictureWidth - 80, 150), 56, false, skinName);
+    painter.end();
+    save(image, file);
+}
+
+void writePlaceholderPicture(const QString& file, const QString& caption)
+{
+    QImage image(pictureWidth, pictureHeight, QImage::Format_RGB32);
+    image.fill(QColor(128, 128, 128));
+    QPainter painter(&image);
+    painter.setPen(Qt::white);
+    drawCentred(painter, image.rect(), 120, true, caption);
+    painter.end();
+    save(image, file);
+}
+
+} // namespace ptl::demo
