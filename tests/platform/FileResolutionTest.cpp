@@ -182,12 +182,17 @@ TEST(FolderIndex, MarksOnlyVisibleFilesPlain)
 TEST(FolderIndex, FilesMatchingInCaseInsensitiveOrder)
 {
     TempFolder temp;
-    for (const char* name : {"b.tpc", "C.tpc", "a.TPC", "B.tpc", ".d.tpc", "e.3dz"}) {
+    for (const char* name : {"b.tpc", "C.tpc", "a.TPC", ".d.tpc", "e.3dz"}) {
         temp.write(name, "");
     }
     temp.makeFolder("f.tpc");
-    EXPECT_EQ(FolderIndex::of(temp.text()).filesMatching("*.TPC"),
-              (std::vector<std::string>{"a.TPC", "B.tpc", "b.tpc", "C.tpc"}));
+    std::vector<std::string> expected = {"a.TPC", "b.tpc", "C.tpc"};
+    if (!test::fileNamesIgnoreCase()) {
+        // Names equal but for letter case: byte order between them.
+        temp.write("B.tpc", "");
+        expected = {"a.TPC", "B.tpc", "b.tpc", "C.tpc"};
+    }
+    EXPECT_EQ(FolderIndex::of(temp.text()).filesMatching("*.TPC"), expected);
 }
 
 TEST(FileResolution, SplitLastKeepsTheSeparatorWithTheFolder)
