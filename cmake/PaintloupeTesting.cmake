@@ -19,15 +19,24 @@ endfunction()
 
 # GUI tests run the real windows on the offscreen platform; the main in
 # tests/support creates the QApplication before any test runs.
+# SERIAL keeps the executable's tests from running beside others: for the
+# runs that drive a real program on a real X server with input events, whose
+# timing a fully loaded machine would upset.
 function(paintloupe_add_gui_test name)
   if(NOT TARGET paintloupe_qt)
     return()
   endif()
-  add_executable(${name} ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 gui "SERIAL" "" "")
+  set(extra_properties)
+  if(gui_SERIAL)
+    set(extra_properties RUN_SERIAL TRUE)
+  endif()
+  add_executable(${name} ${gui_UNPARSED_ARGUMENTS})
   find_package(Qt6 REQUIRED COMPONENTS Test)
   target_link_libraries(${name} PRIVATE paintloupe_qt paintloupe_gui_test_main Qt6::Test GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS gui ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                       PROPERTIES LABELS gui ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                                  ${extra_properties})
 endfunction()

@@ -128,12 +128,12 @@ public:
                  QString::number(twipsToPixels(leftTwips)),
                  QString::number(twipsToPixels(topTwips)), QStringLiteral("click"),
                  QStringLiteral("1")});
-        QThread::msleep(300);
+        QThread::msleep(500);
     }
     void key(const QString& name) const
     {
         xdotool({QStringLiteral("key"), name});
-        QThread::msleep(150);
+        QThread::msleep(250);
     }
 
     QString display;
