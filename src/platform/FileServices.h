@@ -28,6 +28,10 @@
 
 namespace ptl::platform {
 
+namespace native {
+class FolderHandle;
+}
+
 // The current directory as a full path, in the platform's own notation.
 std::string currentDirectory();
 
@@ -52,13 +56,25 @@ public:
     static FolderIndex ofFolder(const std::filesystem::path& folder);
 
     bool exists() const { return exists_; }
+    // False when the folder exists but could not be listed (no read
+    // permission): lookups then fall back to the exact name.
+    bool listed() const { return listed_; }
     const std::filesystem::path& folder() const { return folder_; }
+
+    struct Entry {
+        std::string name;         // exactly one path component, byte-exact
+        std::string folded;       // name upper-cased (ASCII) for lookups
+        bool plainFile = false;   // a file (or a link to one), not hidden
+        bool regularFile = false; // a file (or a link to one), hidden or not
+    };
 
     // Resolves one name (one path component, never split) in this folder:
     // exact, else letter case ignored, else as a short name. Of several
     // case-insensitive matches the exact one wins, else the first in
-    // case-insensitive order (ties in byte order).
+    // case-insensitive order (ties in byte order). Lookups by name go
+    // through a hash of the folded names, built at the first lookup.
     std::optional<std::filesystem::path> find(std::string_view name) const;
+    const Entry* findEntry(std::string_view name) const;
     // The same without short names: the entry a copy under that name replaces.
     std::optional<std::filesystem::path> findIgnoringCase(std::string_view name) const;
 
@@ -66,25 +82,43 @@ public:
     // case-insensitive name order.
     std::vector<std::string> filesMatching(std::string_view pattern) const;
 
-    struct Entry {
-        std::string name;       // exactly one path component, byte-exact
-        std::string folded;     // name upper-cased (ASCII) for lookups
-        bool plainFile = false; // a file (or a link to one), not hidden
-    };
     // Every entry, in the order the folder listed them (unsorted, so that a
-    // walk over all names costs no sort).
+    // walk over all names, such as the scan for the highest number, costs
+    // no sort: test entry.plainFile and matchesPattern on each).
     const std::vector<Entry>& entries() const { return entries_; }
+
+    std::filesystem::path pathOf(const Entry& entry) const;
+
+    // An index over given entries instead of a real listing, for tests and
+    // fuzzing of the lookups; each entry's folded name is filled in here.
+    static FolderIndex fromEntries(std::filesystem::path folder, std::vector<Entry> entries);
 
 private:
     const Entry* lookUp(std::string_view name, bool shortNames) const;
+    void buildHashTable() const;
+    std::optional<std::filesystem::path> exactUnlisted(std::string_view name) const;
     const std::vector<std::size_t>& sorted() const;
 
     bool exists_ = false;
+    bool listed_ = false;
     std::filesystem::path folder_;
+    // The folder held open for the opens through this index, from the first
+    // one on (shared by copies made afterwards).
+    native::FolderHandle* heldFolder() const;
+    mutable std::shared_ptr<native::FolderHandle> held_;
+    mutable bool heldTried_ = false;
+    friend class TextFile;
     std::vector<Entry> entries_;
     // Indexes into entries_ by folded name, then bytes; built at first need.
     mutable std::vector<std::size_t> sorted_;
     mutable bool sortedBuilt_ = false;
+    // Open-addressing hash table over the folded names (index + 1, 0 for a
+    // free slot), at most half full; built at the first lookup.
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t index = 0;
+    };
+    mutable std::vector<Slot> slots_;
 };
 
 // A directory listing with first/next semantics: first() starts a new
@@ -136,7 +170,8 @@ public:
     const MaybeFailure& failure() const { return failure_; }
 
 private:
-    MaybeFailure openResolved(const std::filesystem::path& path);
+    MaybeFailure openResolved(const std::filesystem::path& path, bool knownRegularFile);
+    void prepareBuffer();
     struct Native;
     std::unique_ptr<Native> native_;
     std::vector<unsigned char> buffer_;

@@ -4,6 +4,7 @@
 #include "platform/FaultInjection.h"
 #include "platform/FileServices.h"
 #include "selection/SkinScan.h"
+#include "support/PlatformRules.h"
 
 #include <gtest/gtest.h>
 
@@ -290,8 +291,9 @@ TEST(SkinSearch, ADescriptorThatCannotBeReadStopsTheSearch)
 
 TEST(SkinSearch, ADescriptorWithoutReadPermissionStopsTheSearch)
 {
-    if (test::runningAsRoot()) {
-        GTEST_SKIP() << "root reads files without read permission; the fault seam covers this";
+    if (!test::permissionBitsDenyReading()) {
+        GTEST_SKIP() << "permission bits do not stop reading here (root, or Windows, where they "
+                        "only set the read-only attribute); the fault seam covers this";
     }
     namespace fs = std::filesystem;
     expectStopOnSecond(currentEdition, {"no permission", "", failure::permissionDenied, ""},

@@ -13,7 +13,10 @@
 #include <QWidget>
 
 // The icon lives in a static library: pull its resource in by name.
-static void loadProgramResources() { Q_INIT_RESOURCE(paintloupe); }
+static void loadProgramResources()
+{
+    Q_INIT_RESOURCE(paintloupe);
+}
 
 namespace ptl {
 
