@@ -12,8 +12,10 @@ int designedImageHeight(int cell)
     case 2:
     case 3:
     case 4:
-    case 18: return 1451;
-    default: return 1455;
+    case 18:
+        return 1451;
+    default:
+        return 1455;
     }
 }
 

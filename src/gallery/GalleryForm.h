@@ -112,12 +112,12 @@ struct GalleryForm {
     int width = gallery::designOuterWidth;
     int height = gallery::designOuterHeight;
 
-    std::array<PictureControl, gallery::cellCount> image;  // Image1(0..19)
-    std::array<CaptionControl, gallery::cellCount> label;  // Label1(0..19)
-    HeadingControl label2; // plane heading
-    HeadingControl label3; // date heading
-    HeadingControl label4; // count heading
-    FrameControl shape1;   // selection frame
+    std::array<PictureControl, gallery::cellCount> image; // Image1(0..19)
+    std::array<CaptionControl, gallery::cellCount> label; // Label1(0..19)
+    HeadingControl label2;                                // plane heading
+    HeadingControl label3;                                // date heading
+    HeadingControl label4;                                // count heading
+    FrameControl shape1;                                  // selection frame
     std::array<ButtonControl, gallery::buttonCount> command1;
 };
 

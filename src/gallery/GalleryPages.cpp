@@ -54,8 +54,9 @@ void fillCell(GalleryContext& gallery, int i, int k, int captionLimit)
 {
     Module1& state = gallery.state;
     const NumberCell& number = state.skinNumbers[i];
-    const std::string pictureName =
-        number.empty() ? std::string("NoSkin.jpg") : std::to_string(number.value()) + state.pictureExt;
+    const std::string pictureName = number.empty()
+                                        ? std::string("NoSkin.jpg")
+                                        : std::to_string(number.value()) + state.pictureExt;
     state.skinCaptions[i] = state.skinNumberTexts[i] + " - " + state.skinNames[i];
     loadInto(gallery, k, state.skinDir + pictureName);
     gallery.form.image[k].tooltip = state.skinCaptions[i];
@@ -233,8 +234,11 @@ std::string firstCharacters(std::string_view text, int limit)
             break;
         }
         const auto lead = static_cast<unsigned char>(text[position]);
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                                : (lead >> 3) == 0x1E ? 4 : 0;
+        std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
         if (length == 0 || position + length > text.size()) {
             validUtf8 = false;
             break;

@@ -179,7 +179,7 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
             if (problems.empty()) {
                 message += "\nThe game folder is as it was before.";
             } else {
-                message += "\nThese game files could not be put back:";
+                message += "\nThe game folder could not be restored completely:";
                 for (const auto& problem : problems) {
                     message += "\n" + problem.name + ": " + problem.description;
                 }

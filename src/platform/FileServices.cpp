@@ -317,8 +317,37 @@ std::optional<fs::path> resolveExisting(std::string_view pathText)
     return resolvePath(pathText).found;
 }
 
+namespace {
+
+bool equalFolded(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (foldChar(a[i]) != foldChar(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool matchesPattern(std::string_view name, std::string_view pattern)
 {
+    // The patterns in use have one star ("*.dat", "37_*.tpc"): prefix and suffix.
+    const std::size_t star = pattern.find('*');
+    if (star == std::string_view::npos) {
+        return equalFolded(name, pattern);
+    }
+    if (pattern.find('*', star + 1) == std::string_view::npos) {
+        const std::string_view prefix = pattern.substr(0, star);
+        const std::string_view suffix = pattern.substr(star + 1);
+        return name.size() >= prefix.size() + suffix.size() &&
+               equalFolded(name.substr(0, prefix.size()), prefix) &&
+               equalFolded(name.substr(name.size() - suffix.size()), suffix);
+    }
     // Greedy match with one backtrack point: the last '*' seen.
     std::size_t n = 0;
     std::size_t p = 0;
@@ -365,7 +394,6 @@ FolderIndex FolderIndex::ofFolder(const fs::path& folder)
     index.entries_.reserve(listed.size());
     for (native::ListedEntry& item : listed) {
         Entry entry;
-        entry.folded = fold(item.name);
         entry.name = std::move(item.name);
         entry.regularFile = item.regularFile;
         entry.plainFile = item.regularFile && !item.hidden;
@@ -380,11 +408,20 @@ FolderIndex FolderIndex::fromEntries(fs::path folder, std::vector<Entry> entries
     index.exists_ = true;
     index.listed_ = true;
     index.folder_ = std::move(folder);
-    for (Entry& entry : entries) {
-        entry.folded = fold(entry.name);
-    }
     index.entries_ = std::move(entries);
     return index;
+}
+
+const std::vector<std::string>& FolderIndex::foldedNames() const
+{
+    if (folded_.size() != entries_.size()) {
+        folded_.clear();
+        folded_.reserve(entries_.size());
+        for (const Entry& entry : entries_) {
+            folded_.push_back(fold(entry.name));
+        }
+    }
+    return folded_;
 }
 
 const std::vector<std::size_t>& FolderIndex::sorted() const
@@ -394,13 +431,12 @@ const std::vector<std::size_t>& FolderIndex::sorted() const
         for (std::size_t i = 0; i < sorted_.size(); ++i) {
             sorted_[i] = i;
         }
-        std::sort(sorted_.begin(), sorted_.end(), [this](std::size_t a, std::size_t b) {
-            const Entry& left = entries_[a];
-            const Entry& right = entries_[b];
-            if (left.folded != right.folded) {
-                return left.folded < right.folded;
+        const std::vector<std::string>& folded = foldedNames();
+        std::sort(sorted_.begin(), sorted_.end(), [&](std::size_t a, std::size_t b) {
+            if (folded[a] != folded[b]) {
+                return folded[a] < folded[b];
             }
-            return left.name < right.name;
+            return entries_[a].name < entries_[b].name;
         });
         sortedBuilt_ = true;
     }
@@ -419,7 +455,7 @@ void FolderIndex::buildHashTable() const
     slots_.assign(size, Slot{});
     const std::size_t mask = size - 1;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const std::size_t hash = std::hash<std::string_view>{}(entries_[i].folded);
+        const std::size_t hash = std::hash<std::string_view>{}(foldedNames()[i]);
         std::size_t slot = hash & mask;
         while (slots_[slot].index != 0) {
             slot = (slot + 1) & mask;
@@ -444,10 +480,11 @@ const FolderIndex::Entry* FolderIndex::lookUp(std::string_view name, bool shortN
             if (slots_[slot].hash != hash) {
                 continue;
             }
-            const Entry& entry = entries_[slots_[slot].index - 1];
-            if (entry.folded != folded) {
+            const std::size_t i = slots_[slot].index - 1;
+            if (foldedNames()[i] != folded) {
                 continue;
             }
+            const Entry& entry = entries_[i];
             if (entry.name == name) {
                 return &entry;
             }
@@ -463,7 +500,7 @@ const FolderIndex::Entry* FolderIndex::lookUp(std::string_view name, bool shortN
     }
     unsigned long seen = 0;
     for (std::size_t i : sorted()) {
-        if (fitsShortName(entries_[i].folded, *shortName) && ++seen == shortName->ordinal) {
+        if (fitsShortName(foldedNames()[i], *shortName) && ++seen == shortName->ordinal) {
             return &entries_[i];
         }
     }
@@ -700,16 +737,20 @@ MaybeFailure deleteMatching(std::string_view pathPattern)
     if (!folder.exists()) {
         return makeFailure(failure::pathNotFound);
     }
-    const std::vector<std::string> names = folder.filesMatching(parts.name);
-    if (names.empty()) {
-        return makeFailure(failure::fileNotFound);
-    }
+    bool matched = false;
     MaybeFailure firstFailure;
-    for (const std::string& name : names) {
-        MaybeFailure failed = native::removeFile(folder.folder() / native::pathFromText(name));
+    for (const FolderIndex::Entry& entry : folder.entries()) {
+        if (!entry.plainFile || !matchesPattern(entry.name, parts.name)) {
+            continue;
+        }
+        matched = true;
+        MaybeFailure failed = native::removeFile(folder.pathOf(entry));
         if (failed && !firstFailure) {
             firstFailure = std::move(failed);
         }
+    }
+    if (!matched) {
+        return makeFailure(failure::fileNotFound);
     }
     return firstFailure;
 }

@@ -5,7 +5,11 @@
 // else a case-insensitive match, else an 8.3 short name BASE~N[.EXT] naming
 // the N-th entry, in case-insensitive name order, whose upper-cased long name
 // (blanks and extra dots removed) begins with BASE (and whose extension begins
-// with EXT). So "Addons\Flugze~1" finds a folder "Flugzeuge".
+// with EXT; without .EXT, a name without extension). So "Addons\Flugze~1"
+// finds a folder "Flugzeuge". Letter case folds for ASCII letters only.
+// Ambiguity (two names equal but for letter case, possible on POSIX): the
+// exact one wins, else the first in case-insensitive order, ties in byte
+// order. FileServices.cpp describes the details.
 //
 // A file without write permission counts as read-only, as Windows treats it:
 // deleting or replacing it fails, even for root, with 75 "Path/File access
@@ -41,7 +45,8 @@ std::string currentDirectory();
 std::optional<std::filesystem::path> resolveExisting(std::string_view pathText);
 
 // Whole-name match, letter case ignored, '*' standing for any run of
-// characters (the empty run included).
+// characters (the empty run included); every other character, '?' too,
+// stands for itself.
 bool matchesPattern(std::string_view name, std::string_view pattern);
 
 // One listing of one folder, made once for an operation (a scan, a search, a
@@ -63,7 +68,6 @@ public:
 
     struct Entry {
         std::string name;         // exactly one path component, byte-exact
-        std::string folded;       // name upper-cased (ASCII) for lookups
         bool plainFile = false;   // a file (or a link to one), not hidden
         bool regularFile = false; // a file (or a link to one), hidden or not
     };
@@ -90,7 +94,7 @@ public:
     std::filesystem::path pathOf(const Entry& entry) const;
 
     // An index over given entries instead of a real listing, for tests and
-    // fuzzing of the lookups; each entry's folded name is filled in here.
+    // fuzzing of the lookups.
     static FolderIndex fromEntries(std::filesystem::path folder, std::vector<Entry> entries);
 
 private:
@@ -98,6 +102,7 @@ private:
     void buildHashTable() const;
     std::optional<std::filesystem::path> exactUnlisted(std::string_view name) const;
     const std::vector<std::size_t>& sorted() const;
+    const std::vector<std::string>& foldedNames() const;
 
     bool exists_ = false;
     bool listed_ = false;
@@ -109,6 +114,8 @@ private:
     mutable bool heldTried_ = false;
     friend class TextFile;
     std::vector<Entry> entries_;
+    // The names upper-cased (ASCII), parallel to entries_; built at first need.
+    mutable std::vector<std::string> folded_;
     // Indexes into entries_ by folded name, then bytes; built at first need.
     mutable std::vector<std::size_t> sorted_;
     mutable bool sortedBuilt_ = false;
@@ -124,7 +131,11 @@ private:
 // A directory listing with first/next semantics: first() starts a new
 // listing (ending any earlier one) and gives its first name, or "" when
 // nothing matches; next() gives the following name, "" after the last.
-// Names are bare, one path component each; plain visible files only.
+// Names are bare, one path component each; plain visible files only, in
+// case-insensitive name order (so which of two Load files an installation
+// takes does not depend on the file system). The folder is read once, at
+// first(). A walk over a whole store (the scan) goes through
+// FolderIndex::entries() instead and spares the sort.
 class FileListing {
 public:
     // pathPattern is a folder text followed by a pattern, e.g. skinDir + "37_*.tpc".

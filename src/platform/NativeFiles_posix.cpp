@@ -5,6 +5,7 @@
 
 #include "platform/FaultInjection.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -206,6 +207,13 @@ MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entrie
         return failureFromErrno(errno);
     }
     const int folderFd = ::dirfd(listing);
+    // A folder's size in bytes is a fair upper bound of its entry count on the
+    // usual file systems; it spares regrowing the list for a large store.
+    struct stat folderInfo {};
+    if (::fstat(folderFd, &folderInfo) == 0 && folderInfo.st_size > 0) {
+        entries.reserve(
+            std::min<std::size_t>(static_cast<std::size_t>(folderInfo.st_size) / 16, 1u << 20));
+    }
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(listing);

@@ -44,7 +44,8 @@ TEST(GalleryFormDesign, CellsTable)
     for (int k = 0; k < 20; ++k) {
         SCOPED_TRACE(k);
         const bool shorter = k == 0 || k == 2 || k == 3 || k == 4 || k == 18;
-        EXPECT_EQ(form.image[k].rect, (TwipsRect{lefts[k % 5], tops[k / 5], 1995, shorter ? 1451 : 1455}));
+        EXPECT_EQ(form.image[k].rect,
+                  (TwipsRect{lefts[k % 5], tops[k / 5], 1995, shorter ? 1451 : 1455}));
         EXPECT_TRUE(form.image[k].border);
         EXPECT_TRUE(form.image[k].visible);
         EXPECT_EQ(form.image[k].tooltip, "");
@@ -57,7 +58,8 @@ TEST(GalleryFormDesign, CellsTable)
 TEST(GalleryFormDesign, ButtonsTable)
 {
     const GalleryForm form = designedGalleryForm(currentEdition);
-    const char* captions[] = {"Load to EAW", "Cancel", "Next Page", " Previous Page", "Exit", " Print Page"};
+    const char* captions[] = {"Load to EAW",    "Cancel", "Next Page",
+                              " Previous Page", "Exit",   " Print Page"};
     const int lefts[] = {315, 2025, 3735, 5445, 7155, 8865};
     for (int j = 0; j < 6; ++j) {
         SCOPED_TRACE(j);

@@ -5,8 +5,14 @@
 namespace ptl::test {
 namespace {
 
-std::string captionOf(int i) { return std::to_string(101 + i) + " - Skin " + std::to_string(i); }
-std::string pictureOf(int i) { return storeText + std::to_string(101 + i) + ".jpg"; }
+std::string captionOf(int i)
+{
+    return std::to_string(101 + i) + " - Skin " + std::to_string(i);
+}
+std::string pictureOf(int i)
+{
+    return storeText + std::to_string(101 + i) + ".jpg";
+}
 const std::string noPic = storeText + "NoPic.jpg";
 const std::string noSkin = storeText + "NoSkin.jpg";
 
@@ -78,17 +84,18 @@ TEST_P(GalleryOpening, LayoutCellsAndButtons)
     EXPECT_FALSE(g.form.shape1.visible);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SkinCounts, GalleryOpening,
-    ::testing::Values(Opening{1, 3200, 5, 1, -1, 1, false, false, 1},
-                      Opening{5, 3200, 5, 5, -1, 5, false, false, 1},
-                      Opening{6, 5200, 10, 6, -1, 6, false, false, 1},
-                      Opening{20, 8800, 20, 20, -1, 20, false, false, 1},
-                      Opening{21, 8910, 20, 20, 0, 20, true, false, 2},
-                      Opening{40, 8910, 20, 20, 0, 20, true, false, 2},
-                      Opening{41, 8910, 20, 20, 20, 40, true, true, 3},
-                      Opening{90, 8910, 20, 20, 60, 80, true, true, 5}),
-    [](const auto& info) { return std::to_string(info.param.skins) + "Skins"; });
+INSTANTIATE_TEST_SUITE_P(SkinCounts, GalleryOpening,
+                         ::testing::Values(Opening{1, 3200, 5, 1, -1, 1, false, false, 1},
+                                           Opening{5, 3200, 5, 5, -1, 5, false, false, 1},
+                                           Opening{6, 5200, 10, 6, -1, 6, false, false, 1},
+                                           Opening{20, 8800, 20, 20, -1, 20, false, false, 1},
+                                           Opening{21, 8910, 20, 20, 0, 20, true, false, 2},
+                                           Opening{40, 8910, 20, 20, 0, 20, true, false, 2},
+                                           Opening{41, 8910, 20, 20, 20, 40, true, true, 3},
+                                           Opening{90, 8910, 20, 20, 60, 80, true, true, 5}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.skins) + "Skins";
+                         });
 
 TEST(GalleryOpeningOrder, PlaceholdersFirstThenSkinPictures)
 {

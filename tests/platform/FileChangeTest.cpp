@@ -76,12 +76,19 @@ TEST(DeleteMatching, GoesOnPastFilesThatCannotBeDeleted)
     temp.write("game/LoadSpit.dat", "");
     temp.write("game/Loadhurr.dat", "");
 
-    ScopedFaults faults;
-    faults.arm(FaultPoint::Delete, "loadspit.dat", makeFailure(failure::permissionDenied));
-    // The read-only file survives even for root; the first failure is reported.
-    EXPECT_EQ(number(deleteMatching(temp.text() + "\\game\\Load*.dat")), failure::pathFileAccess);
+    {
+        ScopedFaults faults;
+        faults.arm(FaultPoint::Delete, "loadspit.dat", makeFailure(failure::permissionDenied));
+        // The first failure in listing order is reported; the walk goes on.
+        const int reported = number(deleteMatching(temp.text() + "\\game\\Load*.dat"));
+        EXPECT_TRUE(reported == failure::pathFileAccess || reported == failure::permissionDenied)
+            << reported;
+    }
     EXPECT_EQ(namesIn(temp.path() / "game"),
               (std::vector<std::string>{"Load190A.dat", "LoadSpit.dat"}));
+    // The read-only file survives even for root.
+    EXPECT_EQ(number(deleteMatching(temp.text() + "\\game\\load190a.dat")),
+              failure::pathFileAccess);
     EXPECT_EQ(temp.read("game/Load190A.dat"), "protected");
 }
 

@@ -179,6 +179,22 @@ TEST(FolderIndex, MarksOnlyVisibleFilesPlain)
     EXPECT_FALSE(FolderIndex::of(temp.text() + "\\missing").exists());
 }
 
+TEST(FolderIndex, FilesMatchingInCaseInsensitiveOrder)
+{
+    TempFolder temp;
+    for (const char* name : {"b.tpc", "C.tpc", "a.TPC", ".d.tpc", "e.3dz"}) {
+        temp.write(name, "");
+    }
+    temp.makeFolder("f.tpc");
+    std::vector<std::string> expected = {"a.TPC", "b.tpc", "C.tpc"};
+    if (!test::fileNamesIgnoreCase()) {
+        // Names equal but for letter case: byte order between them.
+        temp.write("B.tpc", "");
+        expected = {"a.TPC", "B.tpc", "b.tpc", "C.tpc"};
+    }
+    EXPECT_EQ(FolderIndex::of(temp.text()).filesMatching("*.TPC"), expected);
+}
+
 TEST(FileResolution, SplitLastKeepsTheSeparatorWithTheFolder)
 {
     EXPECT_EQ(splitLast("C:\\game\\Addons\\Flugze~1\\37_*.tpc").folder,

@@ -30,7 +30,7 @@ namespace {
 
 constexpr int skins = 60; // three full pages
 QString storeFolder;
-QSize cellSize;           // a thumbnail's size in device pixels
+QSize cellSize; // a thumbnail's size in device pixels
 
 class QuietDesktop final : public ptl::DesktopSeams {
 public:
@@ -43,7 +43,10 @@ public:
     ptl::MaybeFailure printWindow(QWidget&) override { return std::nullopt; }
 };
 
-QString picturePath(int i) { return storeFolder + "/" + QString::number(101 + i) + ".jpg"; }
+QString picturePath(int i)
+{
+    return storeFolder + "/" + QString::number(101 + i) + ".jpg";
+}
 
 struct OpenGallery {
     explicit OpenGallery(int skins = ::skins, bool load = true)
@@ -101,7 +104,8 @@ void LiteralPageChange(benchmark::State& state)
             benchmark::DoNotOptimize(smoothScaledFullDecode(noPic).constBits());
         }
         for (int k = 0; k < 20; ++k) {
-            benchmark::DoNotOptimize(smoothScaledFullDecode(picturePath(page * 20 + k)).constBits());
+            benchmark::DoNotOptimize(
+                smoothScaledFullDecode(picturePath(page * 20 + k)).constBits());
         }
         page = (page + 1) % 3;
     }
@@ -134,15 +138,41 @@ void openGalleryOf(benchmark::State& state, int result)
     }
 }
 
-void OpenGallery21(benchmark::State& state) { openGalleryOf(state, 21); }
-void OpenGallery2501(benchmark::State& state) { openGalleryOf(state, 2501); }
+void OpenGallery21(benchmark::State& state)
+{
+    openGalleryOf(state, 21);
+}
+void OpenGallery2501(benchmark::State& state)
+{
+    openGalleryOf(state, 2501);
+}
 
 constexpr int repetitions = 5;
-BENCHMARK(OpenGallery21)->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true)->UseRealTime();
-BENCHMARK(OpenGallery2501)->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true)->UseRealTime();
-BENCHMARK(PageChange)->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true)->UseRealTime();
-BENCHMARK(LiteralPageChange)->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true)->UseRealTime();
-BENCHMARK(FloorPageChange)->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(OpenGallery21)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(repetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+BENCHMARK(OpenGallery2501)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(repetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+BENCHMARK(PageChange)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(repetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+BENCHMARK(LiteralPageChange)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(repetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+BENCHMARK(FloorPageChange)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(repetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 } // namespace
 
@@ -168,7 +198,8 @@ int main(int argc, char** argv)
     }
     for (int i = 2480; i < 2500; ++i) { // the opening page of 2501 skins
         ptl::demo::writeSkinPicture(picturePath(i), "Bf 109E-4", 101 + i,
-                                    "Skin " + QString::number(i), QColor::fromHsv(i % 360, 180, 220));
+                                    "Skin " + QString::number(i),
+                                    QColor::fromHsv(i % 360, 180, 220));
     }
     gallery = std::make_unique<OpenGallery>();
     const QLabel* cell = gallery->windows.galleryWindow()->image1(0);

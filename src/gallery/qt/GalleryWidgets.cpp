@@ -16,7 +16,8 @@ QSize ThumbnailCell::pictureSizeInDevicePixels() const
 {
     const QSize logical = contentsRect().size();
     const qreal ratio = devicePixelRatioF();
-    return QSize(qMax(1, qRound(logical.width() * ratio)), qMax(1, qRound(logical.height() * ratio)));
+    return QSize(qMax(1, qRound(logical.width() * ratio)),
+                 qMax(1, qRound(logical.height() * ratio)));
 }
 
 void ThumbnailCell::mousePressEvent(QMouseEvent* event)

@@ -31,7 +31,10 @@ QRect pixels(const TwipsRect& r)
                  twipsToPixels(r.height));
 }
 
-QColor colour(const Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+QColor colour(const Rgb& rgb)
+{
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
 
 // The forms name Windows fonts; Liberation Sans has Arial's metrics, and the
 // platform's own sans stands in for MS Sans Serif.
@@ -109,10 +112,10 @@ public:
                 if (image.isNull()) {
                     return false; // the cells keep what they showed
                 }
-                pixmap = QPixmap::fromImage(image.size() == size
-                                                ? image
-                                                : image.scaled(size, Qt::IgnoreAspectRatio,
-                                                               Qt::SmoothTransformation));
+                pixmap = QPixmap::fromImage(
+                    image.size() == size
+                        ? image
+                        : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             }
             decoded.emplace_back(cell, pixmap);
         }
@@ -137,9 +140,18 @@ GalleryWindow::GalleryWindow(ProgramWindows& windows)
 
 GalleryWindow::~GalleryWindow() = default;
 
-QLabel* GalleryWindow::image1(int cell) const { return image1_[cell]; }
-QLabel* GalleryWindow::label1(int cell) const { return label1_[cell]; }
-QWidget* GalleryWindow::shape1() const { return shape1_; }
+QLabel* GalleryWindow::image1(int cell) const
+{
+    return image1_[cell];
+}
+QLabel* GalleryWindow::label1(int cell) const
+{
+    return label1_[cell];
+}
+QWidget* GalleryWindow::shape1() const
+{
+    return shape1_;
+}
 
 void GalleryWindow::buildWidgets()
 {
@@ -217,11 +229,17 @@ void GalleryWindow::syncWidgets()
 // The model's sizes are outer sizes. The client area is what remains inside
 // the platform's frame, but never so little that the buttons, which stand
 // below the last visible row of captions, are cut off.
+QSize GalleryWindow::frameExtra() const
+{
+    return isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+}
+
 void GalleryWindow::placeWindow()
 {
-    const QSize frameExtra = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
-    int clientWidth = twipsToPixels(form_.width) - frameExtra.width();
-    int clientHeight = twipsToPixels(form_.height) - frameExtra.height();
+    const QSize extra = frameExtra();
+    appliedFrameExtra_ = extra;
+    int clientWidth = twipsToPixels(form_.width) - extra.width();
+    int clientHeight = twipsToPixels(form_.height) - extra.height();
     for (const QPushButton* button : command1_) {
         if (!button->isHidden()) {
             clientHeight = std::max(clientHeight, button->geometry().bottom() + 1 + 4);
@@ -234,8 +252,12 @@ void GalleryWindow::placeWindow()
 void GalleryWindow::formLoad()
 {
     windows_.unloadSelectionWindow();
+    // Placed before showing as well, so that a window manager maps the
+    // window where the program puts it rather than where it likes.
+    move(0, 0);
     show();
     move(0, 0); // top-left corner of the screen, frame included
+    keepAtTopLeft_ = true;
     CellPictures pictures(image1_);
     GalleryContext context{windows_.state, form_, pictures, todayMonthDayYear()};
     openGalleryPages(context);
@@ -303,7 +325,23 @@ void GalleryWindow::command1Click(int index)
         }
         return;
     }
-    default: return;
+    default:
+        return;
+    }
+}
+
+// Once the window manager has framed the window, the outer size is known:
+// fit the client area to it and put the frame itself at the corner.
+void GalleryWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (frameExtra() == appliedFrameExtra_) {
+        return;
+    }
+    placeWindow();
+    if (keepAtTopLeft_ && !frameExtra().isNull()) {
+        keepAtTopLeft_ = false;
+        move(0, 0);
     }
 }
 

@@ -45,6 +45,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     class CellPictures;
@@ -52,10 +53,15 @@ private:
     void buildWidgets();
     void syncWidgets();
     void placeWindow();
+    QSize frameExtra() const;
 
     ProgramWindows& windows_;
     GalleryForm form_;
     bool unloading_ = false;
+    // The frame size that the client size was computed with; a window
+    // manager tells it only some time after the window is shown.
+    QSize appliedFrameExtra_;
+    bool keepAtTopLeft_ = false;
     std::array<ThumbnailCell*, gallery::cellCount> image1_{};
     std::array<QLabel*, gallery::cellCount> label1_{};
     QLabel* label2_ = nullptr;

@@ -35,7 +35,10 @@ public:
     MaybeFailure failure;
 };
 
-inline QColor colourOfSkin(int number) { return QColor::fromHsv((number * 37) % 360, 200, 220); }
+inline QColor colourOfSkin(int number)
+{
+    return QColor::fromHsv((number * 37) % 360, 200, 220);
+}
 inline const QColor noPicColour(40, 40, 40);
 inline const QColor noSkinColour(250, 250, 250);
 

@@ -13,7 +13,10 @@
 namespace ptl::test {
 namespace {
 
-int px(int twips) { return twipsToPixels(twips); }
+int px(int twips)
+{
+    return twipsToPixels(twips);
+}
 
 TEST_F(GalleryGui, WidgetsFollowTheDesign)
 {
@@ -23,13 +26,15 @@ TEST_F(GalleryGui, WidgetsFollowTheDesign)
     EXPECT_EQ(g.palette().color(QPalette::Window), QColor(255, 192, 128));
     EXPECT_EQ(g.pos(), QPoint(0, 0));
 
-    const char* captions[] = {"Load to EAW", "Cancel", "Next Page", " Previous Page", "Exit", " Print Page"};
+    const char* captions[] = {"Load to EAW",    "Cancel", "Next Page",
+                              " Previous Page", "Exit",   " Print Page"};
     for (int j = 0; j < 6; ++j) {
         SCOPED_TRACE(j);
         EXPECT_EQ(g.command1(j)->text(), captions[j]);
         EXPECT_TRUE(g.command1(j)->font().bold());
         EXPECT_DOUBLE_EQ(g.command1(j)->font().pointSizeF(), 8.25);
-        EXPECT_EQ(g.command1(j)->geometry(), QRect(px(315 + 1710 * j), px(8800 - 850), px(1500), px(350)));
+        EXPECT_EQ(g.command1(j)->geometry(),
+                  QRect(px(315 + 1710 * j), px(8800 - 850), px(1500), px(350)));
     }
     for (QLabel* heading : {g.label2(), g.label3(), g.label4()}) {
         EXPECT_TRUE(heading->font().bold());
@@ -119,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(SkinCounts, GalleryGuiOpening,
                                            GuiOpening{21, 8910, 20, 20, 0, true, false},
                                            GuiOpening{40, 8910, 20, 20, 0, true, false},
                                            GuiOpening{41, 8910, 20, 20, 20, true, true}),
-                         [](const auto& info) { return std::to_string(info.param.skins) + "Skins"; });
+                         [](const auto& info) {
+                             return std::to_string(info.param.skins) + "Skins";
+                         });
 
 TEST_F(GalleryGui, PicturesAreDecodedToTheCellsDevicePixels)
 {
@@ -146,8 +153,9 @@ TEST_F(GalleryGui, PagingWalkWithRealClicks)
     EXPECT_TRUE(g.command1(3)->isEnabled());
     for (int page = 4; page >= 1; --page) {
         click(g.command1(3));
-        EXPECT_EQ(g.label1(0)->text().toStdString(),
-                  std::to_string(101 + (page - 1) * 20) + " - Skin " + std::to_string((page - 1) * 20));
+        EXPECT_EQ(g.label1(0)->text().toStdString(), std::to_string(101 + (page - 1) * 20) +
+                                                         " - Skin " +
+                                                         std::to_string((page - 1) * 20));
         EXPECT_EQ(g.frameGeometry().height(), px(8910));
         EXPECT_TRUE(g.image1(19)->isVisible());
         EXPECT_EQ(g.command1(2)->isEnabled(), page == 1) << page;
@@ -289,6 +297,37 @@ TEST_F(GalleryGui, CancelUnloadsTheGalleryBeforeLoadingTheSelectionWindow)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gallery.isNull());
     EXPECT_EQ(state.skinCount, 3);
+}
+
+} // namespace
+} // namespace ptl::test
+
+namespace ptl::test {
+namespace {
+
+TEST(GalleryEarlierEdition, CaptionAndPrintFailureTextFollowTheEdition)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("store");
+    Module1 state(earlierEdition);
+    state.skinDir = QDir::toNativeSeparators(dir.path()).toStdString() + "\\store\\";
+    state.skinNumbers[0] = 1;
+    state.skinNumberTexts[0] = "1";
+    state.skinNames[0] = "Only one";
+    state.skinCount = 1;
+    RecordingDesktop desktop;
+    RecordingPrinter printer;
+    printer.failure = Failure{482, "No default printer is set up"};
+    ProgramWindows windows(state, earlierEdition, desktop, printer);
+    windows.loadGallery();
+    GalleryWindow& g = *windows.galleryWindow();
+    EXPECT_EQ(g.windowTitle(), "Paintloupe");
+    QTest::mouseClick(g.command1(5), Qt::LeftButton);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].text, "Error 482:\r\nNo default printer is set up");
+    EXPECT_EQ(desktop.messages[0].title, "Ploupe1");
+    windows.unloadGallery();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -65,7 +65,8 @@ TEST_F(GalleryOnRealPrinter, PrintPageSendsOnePageOfTheWindowToTheDefaultPrinter
     EXPECT_TRUE(desktop.messages.empty());
 
     const QByteArray printed = waitForPrintedFile(output);
-    ASSERT_TRUE(printed.startsWith("%PDF") || printed.startsWith("%!PS")) << printed.left(40).toStdString();
+    ASSERT_TRUE(printed.startsWith("%PDF") || printed.startsWith("%!PS"))
+        << printed.left(40).toStdString();
     if (printed.startsWith("%PDF")) {
         const auto pages = QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))
                                .globalMatch(QString::fromLatin1(printed));
@@ -80,7 +81,8 @@ TEST_F(GalleryOnRealPrinter, PrintPageSendsOnePageOfTheWindowToTheDefaultPrinter
         const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
         if (!pdftoppm.isEmpty()) {
             const QString png = output + ".page";
-            ASSERT_EQ(QProcess::execute(pdftoppm, {"-r", "30", "-png", "-singlefile", output, png}), 0);
+            ASSERT_EQ(QProcess::execute(pdftoppm, {"-r", "30", "-png", "-singlefile", output, png}),
+                      0);
             QImage page(png + ".png");
             ASSERT_FALSE(page.isNull());
             // The printed picture: everything that is not paper.
