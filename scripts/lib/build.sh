@@ -23,8 +23,12 @@ paintloupe_build() {
 }
 
 # paintloupe_has_target <build folder> <target>: whether the build knows it.
+# (grep reads the whole list: with pipefail, grep -q in a pipe would make
+# ninja die of a broken pipe and the answer come out false.)
 paintloupe_has_target() {
-    ninja -C "$1" -t targets all 2>/dev/null | grep -q "^$2:"
+    local list
+    list=$(ninja -C "$1" -t targets all 2>/dev/null) || return 1
+    grep -q "^$2:" <<<"$list"
 }
 
 # paintloupe_find_executable <build folder> <name>: its path, empty when not built.

@@ -43,6 +43,9 @@ bool RatioReporter::printComparisons(const std::vector<Comparison>& comparisons)
             return ms = it->second, true;
         return false;
     };
+    // A line of its own first: the console reporter's colour reset would
+    // otherwise stand in front of the first comparison.
+    std::printf("\n");
     bool complete = true;
     for (const Comparison& c : comparisons) {
         double ours = 0, bare = 0;
