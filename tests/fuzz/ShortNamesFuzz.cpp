@@ -113,8 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool exactExists = seen.count(query) > 0;
     const bool caseMatchExists =
-        std::any_of(entries.begin(), entries.end(),
-                    [&](const FolderIndex::Entry& entry) { return folded(entry.name) == folded(query); });
+        std::any_of(entries.begin(), entries.end(), [&](const FolderIndex::Entry& entry) {
+            return folded(entry.name) == folded(query);
+        });
 
     // What is found is an entry of the folder, or nothing.
     const FolderIndex::Entry* entry = found ? entryOf(index, *found) : nullptr;
