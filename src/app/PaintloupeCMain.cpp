@@ -2,4 +2,7 @@
 #include "app/qt/ProgramStart.h"
 #include "edition/EditionProfile.h"
 
-int main(int argc, char** argv) { return ptl::runProgram(ptl::earlierEdition, argc, argv); }
+int main(int argc, char** argv)
+{
+    return ptl::runProgram(ptl::earlierEdition, argc, argv);
+}

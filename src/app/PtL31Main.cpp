@@ -2,4 +2,7 @@
 #include "app/qt/ProgramStart.h"
 #include "edition/EditionProfile.h"
 
-int main(int argc, char** argv) { return ptl::runProgram(ptl::currentEdition, argc, argv); }
+int main(int argc, char** argv)
+{
+    return ptl::runProgram(ptl::currentEdition, argc, argv);
+}

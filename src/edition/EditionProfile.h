@@ -25,12 +25,16 @@ enum class PlaneCodeHome {
     SelectionWindow, // a member of the selection window that outlives its reloads
 };
 
+// Version data of one executable. These values are the only place they are
+// written: the Qt application name and version come from here, and the
+// build reads them from this file to write the Windows version resource
+// (cmake/EditionResources.cmake), so keep each on its own "name = value" line.
 struct VersionData {
-    std::string_view applicationName; // Qt application name, product name
-    std::string_view displayVersion;  // "3.01"
-    int major, minor, patch, build;   // numeric file and product version
+    std::string_view productName;    // also the Qt application name
+    std::string_view displayVersion; // file and product version as text
+    int major, minor, patch, build;  // file and product version as numbers
     std::string_view internalName;
-    std::string_view fileName; // without extension
+    std::string_view fileName; // the executable, without ".exe"
     std::string_view comment;  // empty when none
 };
 
@@ -48,8 +52,8 @@ struct EditionProfile {
     bool missingDescriptorStopsSearch;
     SearchStopReport searchStopReport;
 
-    int warnAboveSkinCount;             // GO warns when more skins than this are found
-    std::string_view warnLastLine;      // last line of that warning
+    int warnAboveSkinCount;        // GO warns when more skins than this are found
+    std::string_view warnLastLine; // last line of that warning
 
     bool deletesPlaneFilesFirst; // the four deletions before the copies
     bool copiesLoadAndVcgGroups; // the Load and vcg file groups
@@ -73,12 +77,19 @@ inline constexpr EditionProfile currentEdition{
     .deletesPlaneFilesFirst = true,
     .copiesLoadAndVcgGroups = true,
     .printFailurePrefix = "PtL - Error ",
-    .version = {.applicationName = "PtL31",
-                .displayVersion = "3.01",
-                .major = 3, .minor = 1, .patch = 0, .build = 0,
-                .internalName = "PtL31",
-                .fileName = "PtL31",
-                .comment = ""},
+    // clang-format off
+    .version = {
+        .productName = "PtL31",
+        .displayVersion = "3.01",
+        .major = 3,
+        .minor = 1,
+        .patch = 0,
+        .build = 0,
+        .internalName = "PtL31",
+        .fileName = "PtL31",
+        .comment = "",
+    },
+    // clang-format on
 };
 
 inline constexpr EditionProfile earlierEdition{
@@ -95,12 +106,19 @@ inline constexpr EditionProfile earlierEdition{
     .deletesPlaneFilesFirst = false,
     .copiesLoadAndVcgGroups = false,
     .printFailurePrefix = "Error ",
-    .version = {.applicationName = "Ploupe1",
-                .displayVersion = "1.00",
-                .major = 1, .minor = 0, .patch = 0, .build = 0,
-                .internalName = "PaintloupeC",
-                .fileName = "PaintloupeC",
-                .comment = "Beta Version"},
+    // clang-format off
+    .version = {
+        .productName = "Ploupe1",
+        .displayVersion = "1.00",
+        .major = 1,
+        .minor = 0,
+        .patch = 0,
+        .build = 0,
+        .internalName = "PaintloupeC",
+        .fileName = "PaintloupeC",
+        .comment = "Beta Version",
+    },
+    // clang-format on
 };
 
 } // namespace ptl

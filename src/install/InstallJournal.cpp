@@ -26,7 +26,8 @@ MaybeFailure InstallJournal::makeKeepingFolder()
         std::chrono::steady_clock::now().time_since_epoch().count());
     std::error_code error;
     for (int attempt = 0; attempt < 50; ++attempt) {
-        const std::string name = ".paintloupe-undo-" + std::to_string((clock + device()) % 100000000ULL);
+        const std::string name =
+            ".paintloupe-undo-" + std::to_string((clock + device()) % 100000000ULL);
         const fs::path candidate = gameFolder_ / native::pathFromText(name);
         if (fs::create_directory(candidate, error)) {
             keepingFolder_ = candidate;
@@ -60,7 +61,10 @@ MaybeFailure InstallJournal::keepAside(const fs::path& gameFile)
     return std::nullopt;
 }
 
-void InstallJournal::noteCreated(const fs::path& gameFile) { created_.push_back(gameFile); }
+void InstallJournal::noteCreated(const fs::path& gameFile)
+{
+    created_.push_back(gameFile);
+}
 
 bool InstallJournal::created(const fs::path& gameFile) const
 {
@@ -89,7 +93,8 @@ std::vector<InstallJournal::Problem> InstallJournal::rollBack()
     std::vector<Kept> stillKept;
     for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
         if (auto failed = native::renameNoReplace(it->kept, it->original)) {
-            problems.push_back({native::textFromName(it->original.filename()), failed->description});
+            problems.push_back(
+                {native::textFromName(it->original.filename()), failed->description});
             stillKept.push_back(*it);
         }
     }

@@ -4,7 +4,10 @@
 
 namespace ptl {
 
-std::string skinFilePrefix(std::int16_t skinNumber) { return std::to_string(skinNumber) + "_"; }
+std::string skinFilePrefix(std::int16_t skinNumber)
+{
+    return std::to_string(skinNumber) + "_";
+}
 
 std::optional<std::string> targetNameOf(std::string_view listedName)
 {

@@ -38,7 +38,8 @@ std::vector<std::string> listStore(const std::string& skinDir, const std::string
 {
     std::vector<std::string> names;
     platform::FileListing listing;
-    for (std::string name = listing.first(skinDir + pattern); !name.empty(); name = listing.next()) {
+    for (std::string name = listing.first(skinDir + pattern); !name.empty();
+         name = listing.next()) {
         names.push_back(name);
     }
     return names;
@@ -52,10 +53,8 @@ struct CopyFault {
 class Installation {
 public:
     Installation(const Module1& state, fs::path gameFolder)
-        : state_(state),
-          gameFolder_(std::move(gameFolder)),
-          gameText_(native::textFromPath(gameFolder_)),
-          journal_(gameFolder_)
+        : state_(state), gameFolder_(std::move(gameFolder)),
+          gameText_(native::textFromPath(gameFolder_)), journal_(gameFolder_)
     {
     }
 
@@ -83,7 +82,7 @@ public:
             return CopyFault{listed + " could not be copied: its name is not a plain file name"};
         }
         const auto index = platform::FolderIndex::of(gameText_);
-        if (const auto existing = index.find(*target)) {
+        if (const auto existing = index.findIgnoringCase(*target)) {
             std::error_code error;
             const bool folder = fs::is_directory(fs::symlink_status(*existing, error));
             if (journal_.created(*existing)) {
@@ -94,7 +93,7 @@ public:
             } else if (!folder && !native::isReadOnly(*existing)) {
                 if (auto failed = journal_.keepAside(*existing)) {
                     return CopyFault{*target + " in the game folder could not be set aside: " +
-                                    failed->description};
+                                     failed->description};
                 }
             }
             // A folder or a read-only file of that name: the copy fails below.
@@ -108,14 +107,15 @@ public:
 
     // A plain copy; replacing is one step, so the target is the old or the
     // new file, never a mix.
-    std::optional<CopyFault> copy(const std::string& listed, const std::optional<std::string>& target)
+    std::optional<CopyFault> copy(const std::string& listed,
+                                  const std::optional<std::string>& target)
     {
         if (!target) {
             return CopyFault{listed + " could not be copied: its name is not a plain file name"};
         }
         if (auto failed = platform::copyReplacing(state_.skinDir + listed, gameText_, *target)) {
             return CopyFault{listed + " could not be copied as " + *target + ": " +
-                            failed->description};
+                             failed->description};
         }
         return std::nullopt;
     }
@@ -130,7 +130,10 @@ private:
     InstallJournal journal_;
 };
 
-std::string notInstalled(std::int16_t skin) { return "Skin " + std::to_string(skin) + " was not installed."; }
+std::string notInstalled(std::int16_t skin)
+{
+    return "Skin " + std::to_string(skin) + " was not installed.";
+}
 
 } // namespace
 
@@ -176,13 +179,14 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
             if (problems.empty()) {
                 message += "\nThe game folder is as it was before.";
             } else {
-                message += "\nThese game files could not be put back:";
+                message += "\nThe game folder could not be restored completely:";
                 for (const auto& problem : problems) {
                     message += "\n" + problem.name + ": " + problem.description;
                 }
                 const auto& kept = installation.journal().keepingFolder();
                 if (!kept.empty()) {
-                    message += "\nThe game's own files are kept in " + native::textFromPath(kept) + ".";
+                    message +=
+                        "\nThe game's own files are kept in " + native::textFromPath(kept) + ".";
                 }
             }
             outcome.stopMessage = std::move(message);

@@ -33,6 +33,11 @@ void disarmAllFaults()
     armedFaults().clear();
 }
 
+bool anyFaultArmed()
+{
+    return !armedFaults().empty();
+}
+
 MaybeFailure injectedFault(FaultPoint point, std::string_view fileName)
 {
     for (const ArmedFault& fault : armedFaults()) {

@@ -9,6 +9,9 @@
 
 namespace ptl::platform {
 
+// A copy writes a hidden temporary file ".ptl-*.tmp" first (Write faults
+// see that name) and then puts it over the target (Replace faults see the
+// target's name).
 enum class FaultPoint {
     OpenForRead, // opening a file for reading
     Read,        // reading from an open file
@@ -25,6 +28,8 @@ void disarmAllFaults();
 
 // Asked by the platform layer before each operation.
 MaybeFailure injectedFault(FaultPoint point, std::string_view fileName);
+// True while any fault is armed: lets a hot path skip working out the name.
+bool anyFaultArmed();
 
 // Disarms every fault when it goes out of scope.
 class ScopedFaults {

@@ -280,6 +280,18 @@ Resolution resolvePath(std::string_view text)
     return resolution;
 }
 
+// A folder, a device or a FIFO of that name is no file to read; a missing
+// one is left to the open to report.
+MaybeFailure unlessRegularFile(const fs::path& path)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        return makeFailure(failure::pathFileAccess);
+    }
+    return std::nullopt;
+}
+
 std::string temporaryName()
 {
     static std::mt19937_64 generator{std::random_device{}()};
@@ -305,8 +317,37 @@ std::optional<fs::path> resolveExisting(std::string_view pathText)
     return resolvePath(pathText).found;
 }
 
+namespace {
+
+bool equalFolded(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (foldChar(a[i]) != foldChar(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool matchesPattern(std::string_view name, std::string_view pattern)
 {
+    // The patterns in use have one star ("*.dat", "37_*.tpc"): prefix and suffix.
+    const std::size_t star = pattern.find('*');
+    if (star == std::string_view::npos) {
+        return equalFolded(name, pattern);
+    }
+    if (pattern.find('*', star + 1) == std::string_view::npos) {
+        const std::string_view prefix = pattern.substr(0, star);
+        const std::string_view suffix = pattern.substr(star + 1);
+        return name.size() >= prefix.size() + suffix.size() &&
+               equalFolded(name.substr(0, prefix.size()), prefix) &&
+               equalFolded(name.substr(name.size() - suffix.size()), suffix);
+    }
     // Greedy match with one backtrack point: the last '*' seen.
     std::size_t n = 0;
     std::size_t p = 0;
@@ -348,15 +389,15 @@ FolderIndex FolderIndex::ofFolder(const fs::path& folder)
     }
     index.exists_ = true;
     index.folder_ = folder;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const fs::directory_entry& entry = *it;
-        Entry listed;
-        listed.name = native::textFromName(entry.path().filename());
-        listed.folded = fold(listed.name);
-        std::error_code typeError;
-        listed.plainFile = entry.is_regular_file(typeError) && !native::isHidden(entry);
-        index.entries_.push_back(std::move(listed));
+    std::vector<native::ListedEntry> listed;
+    index.listed_ = !native::listFolder(folder, listed);
+    index.entries_.reserve(listed.size());
+    for (native::ListedEntry& item : listed) {
+        Entry entry;
+        entry.name = std::move(item.name);
+        entry.regularFile = item.regularFile;
+        entry.plainFile = item.regularFile && !item.hidden;
+        index.entries_.push_back(std::move(entry));
     }
     return index;
 }
@@ -365,12 +406,22 @@ FolderIndex FolderIndex::fromEntries(fs::path folder, std::vector<Entry> entries
 {
     FolderIndex index;
     index.exists_ = true;
+    index.listed_ = true;
     index.folder_ = std::move(folder);
-    for (Entry& entry : entries) {
-        entry.folded = fold(entry.name);
-    }
     index.entries_ = std::move(entries);
     return index;
+}
+
+const std::vector<std::string>& FolderIndex::foldedNames() const
+{
+    if (folded_.size() != entries_.size()) {
+        folded_.clear();
+        folded_.reserve(entries_.size());
+        for (const Entry& entry : entries_) {
+            folded_.push_back(fold(entry.name));
+        }
+    }
+    return folded_;
 }
 
 const std::vector<std::size_t>& FolderIndex::sorted() const
@@ -380,17 +431,37 @@ const std::vector<std::size_t>& FolderIndex::sorted() const
         for (std::size_t i = 0; i < sorted_.size(); ++i) {
             sorted_[i] = i;
         }
-        std::sort(sorted_.begin(), sorted_.end(), [this](std::size_t a, std::size_t b) {
-            const Entry& left = entries_[a];
-            const Entry& right = entries_[b];
-            if (left.folded != right.folded) {
-                return left.folded < right.folded;
+        const std::vector<std::string>& folded = foldedNames();
+        std::sort(sorted_.begin(), sorted_.end(), [&](std::size_t a, std::size_t b) {
+            if (folded[a] != folded[b]) {
+                return folded[a] < folded[b];
             }
-            return left.name < right.name;
+            return entries_[a].name < entries_[b].name;
         });
         sortedBuilt_ = true;
     }
     return sorted_;
+}
+
+void FolderIndex::buildHashTable() const
+{
+    if (!slots_.empty()) {
+        return;
+    }
+    std::size_t size = 16;
+    while (size < 2 * entries_.size()) {
+        size *= 2;
+    }
+    slots_.assign(size, Slot{});
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const std::size_t hash = std::hash<std::string_view>{}(foldedNames()[i]);
+        std::size_t slot = hash & mask;
+        while (slots_[slot].index != 0) {
+            slot = (slot + 1) & mask;
+        }
+        slots_[slot] = Slot{hash, i + 1};
+    }
 }
 
 const FolderIndex::Entry* FolderIndex::lookUp(std::string_view name, bool shortNames) const
@@ -398,19 +469,27 @@ const FolderIndex::Entry* FolderIndex::lookUp(std::string_view name, bool shortN
     if (!isOneComponent(name)) {
         return nullptr;
     }
-    const std::vector<std::size_t>& order = sorted();
     if (!shortNames) {
+        buildHashTable();
         const std::string folded = fold(name);
-        auto first = std::lower_bound(
-            order.begin(), order.end(), folded,
-            [this](std::size_t i, const std::string& key) { return entries_[i].folded < key; });
+        const std::size_t hash = std::hash<std::string_view>{}(folded);
+        const std::size_t mask = slots_.size() - 1;
         const Entry* best = nullptr;
-        for (auto it = first; it != order.end() && entries_[*it].folded == folded; ++it) {
-            if (entries_[*it].name == name) {
-                return &entries_[*it];
+        // Linear probing; every entry of the same folded name lies on the path.
+        for (std::size_t slot = hash & mask; slots_[slot].index != 0; slot = (slot + 1) & mask) {
+            if (slots_[slot].hash != hash) {
+                continue;
             }
-            if (!best) {
-                best = &entries_[*it];
+            const std::size_t i = slots_[slot].index - 1;
+            if (foldedNames()[i] != folded) {
+                continue;
+            }
+            const Entry& entry = entries_[i];
+            if (entry.name == name) {
+                return &entry;
+            }
+            if (!best || entry.name < best->name) {
+                best = &entry;
             }
         }
         return best;
@@ -420,12 +499,32 @@ const FolderIndex::Entry* FolderIndex::lookUp(std::string_view name, bool shortN
         return nullptr;
     }
     unsigned long seen = 0;
-    for (std::size_t i : order) {
-        if (fitsShortName(entries_[i].folded, *shortName) && ++seen == shortName->ordinal) {
+    for (std::size_t i : sorted()) {
+        if (fitsShortName(foldedNames()[i], *shortName) && ++seen == shortName->ordinal) {
             return &entries_[i];
         }
     }
     return nullptr;
+}
+
+native::FolderHandle* FolderIndex::heldFolder() const
+{
+    if (!heldTried_) {
+        heldTried_ = true;
+        held_ = native::openFolder(folder_);
+    }
+    return held_.get();
+}
+
+fs::path FolderIndex::pathOf(const Entry& entry) const
+{
+    return folder_ / native::pathFromText(entry.name);
+}
+
+const FolderIndex::Entry* FolderIndex::findEntry(std::string_view name) const
+{
+    const Entry* entry = lookUp(name, false);
+    return entry ? entry : lookUp(name, true);
 }
 
 std::optional<fs::path> FolderIndex::findIgnoringCase(std::string_view name) const
@@ -434,9 +533,9 @@ std::optional<fs::path> FolderIndex::findIgnoringCase(std::string_view name) con
         return std::nullopt;
     }
     if (const Entry* entry = lookUp(name, false)) {
-        return folder_ / native::pathFromText(entry->name);
+        return pathOf(*entry);
     }
-    return std::nullopt;
+    return listed_ ? std::nullopt : exactUnlisted(name);
 }
 
 std::optional<fs::path> FolderIndex::find(std::string_view name) const
@@ -444,14 +543,19 @@ std::optional<fs::path> FolderIndex::find(std::string_view name) const
     if (!exists_) {
         return std::nullopt;
     }
-    const Entry* entry = lookUp(name, false);
-    if (!entry) {
-        entry = lookUp(name, true);
+    if (const Entry* entry = findEntry(name)) {
+        return pathOf(*entry);
     }
-    if (entry) {
-        return folder_ / native::pathFromText(entry->name);
+    return listed_ ? std::nullopt : exactUnlisted(name);
+}
+
+std::optional<fs::path> FolderIndex::exactUnlisted(std::string_view name) const
+{
+    if (!isOneComponent(name)) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    fs::path path = folder_ / native::pathFromText(name);
+    return entryExists(path) ? std::optional<fs::path>(std::move(path)) : std::nullopt;
 }
 
 std::vector<std::string> FolderIndex::filesMatching(std::string_view pattern) const
@@ -523,7 +627,7 @@ MaybeFailure TextFile::open(std::string_view pathText)
     if (!resolution.found) {
         return missingFailure(resolution);
     }
-    return openResolved(*resolution.found);
+    return openResolved(*resolution.found, false);
 }
 
 MaybeFailure TextFile::open(const FolderIndex& folder, std::string_view name)
@@ -532,23 +636,47 @@ MaybeFailure TextFile::open(const FolderIndex& folder, std::string_view name)
     if (!folder.exists()) {
         return makeFailure(failure::pathNotFound);
     }
-    const std::optional<fs::path> path = folder.find(name);
-    if (!path) {
-        return makeFailure(failure::fileNotFound);
+    if (const FolderIndex::Entry* entry = folder.findEntry(name)) {
+        native::FolderHandle* held = entry->regularFile ? folder.heldFolder() : nullptr;
+        if (held) {
+            // The hot path of the search: the listing told the type, and the
+            // held folder spares walking its path again.
+            if (MaybeFailure failed = held->openForRead(entry->name, native_->handle)) {
+                return failed;
+            }
+            prepareBuffer();
+            return std::nullopt;
+        }
+        return openResolved(folder.pathOf(*entry), entry->regularFile);
     }
-    return openResolved(*path);
+    if (!folder.listed()) {
+        if (const std::optional<fs::path> path = folder.find(name)) {
+            return openResolved(*path, false);
+        }
+    }
+    return makeFailure(failure::fileNotFound);
 }
 
-MaybeFailure TextFile::openResolved(const fs::path& path)
+MaybeFailure TextFile::openResolved(const fs::path& path, bool knownRegularFile)
 {
     close();
+    if (!knownRegularFile) {
+        if (MaybeFailure failed = unlessRegularFile(path)) {
+            return failed;
+        }
+    }
     if (MaybeFailure failed = native::openForRead(path, native_->handle)) {
         return failed;
     }
+    prepareBuffer();
+    return std::nullopt;
+}
+
+void TextFile::prepareBuffer()
+{
     if (buffer_.size() != readBufferSize) {
         buffer_.resize(readBufferSize);
     }
-    return std::nullopt;
 }
 
 void TextFile::close()
@@ -609,16 +737,20 @@ MaybeFailure deleteMatching(std::string_view pathPattern)
     if (!folder.exists()) {
         return makeFailure(failure::pathNotFound);
     }
-    const std::vector<std::string> names = folder.filesMatching(parts.name);
-    if (names.empty()) {
-        return makeFailure(failure::fileNotFound);
-    }
+    bool matched = false;
     MaybeFailure firstFailure;
-    for (const std::string& name : names) {
-        MaybeFailure failed = native::removeFile(folder.folder() / native::pathFromText(name));
+    for (const FolderIndex::Entry& entry : folder.entries()) {
+        if (!entry.plainFile || !matchesPattern(entry.name, parts.name)) {
+            continue;
+        }
+        matched = true;
+        MaybeFailure failed = native::removeFile(folder.pathOf(entry));
         if (failed && !firstFailure) {
             firstFailure = std::move(failed);
         }
+    }
+    if (!matched) {
+        return makeFailure(failure::fileNotFound);
     }
     return firstFailure;
 }
@@ -653,6 +785,9 @@ MaybeFailure copyReplacing(std::string_view sourcePath, std::string_view targetF
     const Resolution source = resolvePath(sourcePath);
     if (!source.found) {
         return missingFailure(source);
+    }
+    if (MaybeFailure failed = unlessRegularFile(*source.found)) {
+        return failed;
     }
     std::unique_ptr<native::ReadHandle> reader;
     if (MaybeFailure failed = native::openForRead(*source.found, reader)) {

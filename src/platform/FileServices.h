@@ -5,7 +5,11 @@
 // else a case-insensitive match, else an 8.3 short name BASE~N[.EXT] naming
 // the N-th entry, in case-insensitive name order, whose upper-cased long name
 // (blanks and extra dots removed) begins with BASE (and whose extension begins
-// with EXT). So "Addons\Flugze~1" finds a folder "Flugzeuge".
+// with EXT; without .EXT, a name without extension). So "Addons\Flugze~1"
+// finds a folder "Flugzeuge". Letter case folds for ASCII letters only.
+// Ambiguity (two names equal but for letter case, possible on POSIX): the
+// exact one wins, else the first in case-insensitive order, ties in byte
+// order. FileServices.cpp describes the details.
 //
 // A file without write permission counts as read-only, as Windows treats it:
 // deleting or replacing it fails, even for root, with 75 "Path/File access
@@ -28,6 +32,10 @@
 
 namespace ptl::platform {
 
+namespace native {
+class FolderHandle;
+}
+
 // The current directory as a full path, in the platform's own notation.
 std::string currentDirectory();
 
@@ -37,7 +45,8 @@ std::string currentDirectory();
 std::optional<std::filesystem::path> resolveExisting(std::string_view pathText);
 
 // Whole-name match, letter case ignored, '*' standing for any run of
-// characters (the empty run included).
+// characters (the empty run included); every other character, '?' too,
+// stands for itself.
 bool matchesPattern(std::string_view name, std::string_view pattern);
 
 // One listing of one folder, made once for an operation (a scan, a search, a
@@ -52,13 +61,24 @@ public:
     static FolderIndex ofFolder(const std::filesystem::path& folder);
 
     bool exists() const { return exists_; }
+    // False when the folder exists but could not be listed (no read
+    // permission): lookups then fall back to the exact name.
+    bool listed() const { return listed_; }
     const std::filesystem::path& folder() const { return folder_; }
+
+    struct Entry {
+        std::string name;         // exactly one path component, byte-exact
+        bool plainFile = false;   // a file (or a link to one), not hidden
+        bool regularFile = false; // a file (or a link to one), hidden or not
+    };
 
     // Resolves one name (one path component, never split) in this folder:
     // exact, else letter case ignored, else as a short name. Of several
     // case-insensitive matches the exact one wins, else the first in
-    // case-insensitive order (ties in byte order).
+    // case-insensitive order (ties in byte order). Lookups by name go
+    // through a hash of the folded names, built at the first lookup.
     std::optional<std::filesystem::path> find(std::string_view name) const;
+    const Entry* findEntry(std::string_view name) const;
     // The same without short names: the entry a copy under that name replaces.
     std::optional<std::filesystem::path> findIgnoringCase(std::string_view name) const;
 
@@ -66,35 +86,56 @@ public:
     // case-insensitive name order.
     std::vector<std::string> filesMatching(std::string_view pattern) const;
 
-    struct Entry {
-        std::string name;       // exactly one path component, byte-exact
-        std::string folded;     // name upper-cased (ASCII) for lookups
-        bool plainFile = false; // a file (or a link to one), not hidden
-    };
     // Every entry, in the order the folder listed them (unsorted, so that a
-    // walk over all names costs no sort).
+    // walk over all names, such as the scan for the highest number, costs
+    // no sort: test entry.plainFile and matchesPattern on each).
     const std::vector<Entry>& entries() const { return entries_; }
 
+    std::filesystem::path pathOf(const Entry& entry) const;
+
     // An index over given entries instead of a real listing, for tests and
-    // fuzzing of the lookups; each entry's folded name is filled in here.
+    // fuzzing of the lookups.
     static FolderIndex fromEntries(std::filesystem::path folder, std::vector<Entry> entries);
 
 private:
     const Entry* lookUp(std::string_view name, bool shortNames) const;
+    void buildHashTable() const;
+    std::optional<std::filesystem::path> exactUnlisted(std::string_view name) const;
     const std::vector<std::size_t>& sorted() const;
+    const std::vector<std::string>& foldedNames() const;
 
     bool exists_ = false;
+    bool listed_ = false;
     std::filesystem::path folder_;
+    // The folder held open for the opens through this index, from the first
+    // one on (shared by copies made afterwards).
+    native::FolderHandle* heldFolder() const;
+    mutable std::shared_ptr<native::FolderHandle> held_;
+    mutable bool heldTried_ = false;
+    friend class TextFile;
     std::vector<Entry> entries_;
+    // The names upper-cased (ASCII), parallel to entries_; built at first need.
+    mutable std::vector<std::string> folded_;
     // Indexes into entries_ by folded name, then bytes; built at first need.
     mutable std::vector<std::size_t> sorted_;
     mutable bool sortedBuilt_ = false;
+    // Open-addressing hash table over the folded names (index + 1, 0 for a
+    // free slot), at most half full; built at the first lookup.
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t index = 0;
+    };
+    mutable std::vector<Slot> slots_;
 };
 
 // A directory listing with first/next semantics: first() starts a new
 // listing (ending any earlier one) and gives its first name, or "" when
 // nothing matches; next() gives the following name, "" after the last.
-// Names are bare, one path component each; plain visible files only.
+// Names are bare, one path component each; plain visible files only, in
+// case-insensitive name order (so which of two Load files an installation
+// takes does not depend on the file system). The folder is read once, at
+// first(). A walk over a whole store (the scan) goes through
+// FolderIndex::entries() instead and spares the sort.
 class FileListing {
 public:
     // pathPattern is a folder text followed by a pattern, e.g. skinDir + "37_*.tpc".
@@ -140,7 +181,8 @@ public:
     const MaybeFailure& failure() const { return failure_; }
 
 private:
-    MaybeFailure openResolved(const std::filesystem::path& path);
+    MaybeFailure openResolved(const std::filesystem::path& path, bool knownRegularFile);
+    void prepareBuffer();
     struct Native;
     std::unique_ptr<Native> native_;
     std::vector<unsigned char> buffer_;

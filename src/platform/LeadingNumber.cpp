@@ -153,10 +153,67 @@ double decimalNumber(Cursor& cursor)
     return error == std::errc{} ? value : 0.0;
 }
 
+bool isIgnored(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+bool isExponentLetter(char c)
+{
+    return c == 'E' || c == 'e' || c == 'D' || c == 'd';
+}
+
+// Store names are nearly all "<digits>.dat" or "<digits>_...", and the scan
+// reads tens of thousands of them: a short digit run that nothing can
+// continue is read directly. Anything that might continue the number (a
+// fraction digit, an exponent with digits, an ignored blank) takes the full
+// reading below.
+std::optional<double> plainDigitRun(std::string_view text)
+{
+    constexpr std::size_t maxDigits = 9; // fits an int without overflow
+    std::size_t i = 0;
+    int value = 0;
+    while (i < text.size() && i < maxDigits && isDigit(text[i])) {
+        value = value * 10 + (text[i] - '0');
+        ++i;
+    }
+    if (i == 0 || i == maxDigits) {
+        return std::nullopt;
+    }
+    const auto at = [&](std::size_t k) { return k < text.size() ? text[k] : '\0'; };
+    const auto mayContinue = [](char c) {
+        return isDigit(c) || isIgnored(c) || c == '.' || isExponentLetter(c);
+    };
+    const char next = at(i);
+    if (next == '\0' || !mayContinue(next)) {
+        return value;
+    }
+    if (next != '.') {
+        return std::nullopt;
+    }
+    const char afterPoint = at(i + 1);
+    if (afterPoint == '\0' || !mayContinue(afterPoint)) {
+        return value;
+    }
+    if (isExponentLetter(afterPoint)) {
+        // "12.dat": the letter starts an exponent only when a sign or a
+        // digit follows it.
+        const char afterLetter = at(i + 2);
+        if (afterLetter != '\0' && !isDigit(afterLetter) && !isIgnored(afterLetter) &&
+            afterLetter != '+' && afterLetter != '-') {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 double leadingNumber(std::string_view text)
 {
+    if (const std::optional<double> plain = plainDigitRun(text)) {
+        return *plain;
+    }
     Cursor cursor(text);
     if (cursor.peek() == '&') {
         Cursor after = cursor;

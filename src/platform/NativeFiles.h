@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ptl::platform::native {
 
@@ -28,14 +29,42 @@ bool isHidden(const std::filesystem::directory_entry& entry);
 // A file without write permission (POSIX) or with the read-only attribute.
 bool isReadOnly(const std::filesystem::path& path);
 
+// One entry of a folder listing.
+struct ListedEntry {
+    std::string name;         // one path component, as textFromName gives it
+    bool regularFile = false; // a file, or a link to one
+    bool hidden = false;      // as isHidden tells
+};
+// Every entry of a folder but "." and "..", in the order the platform gives
+// them; a failure when the folder cannot be listed. The search and the scan
+// list whole stores, so this is kept to the bare system calls on POSIX
+// (NativeFolders_windows.cpp serves Windows through std::filesystem).
+MaybeFailure listFolder(const std::filesystem::path& folder, std::vector<ListedEntry>& entries);
+
 class ReadHandle {
 public:
     virtual ~ReadHandle() = default;
     // Bytes read (0 at the end) or a failure.
     virtual MaybeFailure read(unsigned char* buffer, std::size_t capacity, std::size_t& got) = 0;
 };
-// 53 when the file does not exist, other numbers for the rest.
+// 53 when the file does not exist, other numbers for the rest. A folder or
+// other special file of that name may open here and fail at the first read
+// (75): callers that need to know at once check the type themselves. Never
+// blocks on a FIFO.
 MaybeFailure openForRead(const std::filesystem::path& path, std::unique_ptr<ReadHandle>& handle);
+
+// A folder held open, so that the many files a search opens in it are
+// opened by name alone, without walking the folder's path again each time.
+class FolderHandle {
+public:
+    virtual ~FolderHandle() = default;
+    // As openForRead, for the entry `name` (one component) of this folder.
+    virtual MaybeFailure openForRead(const std::string& name,
+                                     std::unique_ptr<ReadHandle>& handle) = 0;
+};
+// Null when the folder cannot be held open; callers then open by full path.
+// (NativeFolders_windows.cpp serves Windows with full paths.)
+std::unique_ptr<FolderHandle> openFolder(const std::filesystem::path& folder);
 
 // Deletes a plain file; fails on a read-only or in-use file.
 MaybeFailure removeFile(const std::filesystem::path& path);
@@ -43,7 +72,8 @@ MaybeFailure removeFile(const std::filesystem::path& path);
 // exist); fails when target is read-only or in use.
 MaybeFailure replaceFile(const std::filesystem::path& source, const std::filesystem::path& target);
 // Renames within a volume; fails when target exists.
-MaybeFailure renameNoReplace(const std::filesystem::path& source, const std::filesystem::path& target);
+MaybeFailure renameNoReplace(const std::filesystem::path& source,
+                             const std::filesystem::path& target);
 // Writes a new file with the given content source (used by copies).
 class WriteHandle {
 public:

@@ -5,10 +5,12 @@
 
 #include "platform/FaultInjection.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,9 +21,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The last component, without building another path.
 std::string nameOf(const fs::path& path)
 {
-    return path.filename().native();
+    const std::string& text = path.native();
+    const std::size_t slash = text.rfind('/');
+    return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
+MaybeFailure faultAt(FaultPoint point, const fs::path& path)
+{
+    return anyFaultArmed() ? injectedFault(point, nameOf(path)) : std::nullopt;
 }
 
 Failure failureFromErrno(int code)
@@ -55,8 +65,10 @@ public:
     MaybeFailure read(unsigned char* buffer, std::size_t capacity, std::size_t& got) override
     {
         got = 0;
-        if (MaybeFailure fault = injectedFault(FaultPoint::Read, name_)) {
-            return fault;
+        if (anyFaultArmed()) {
+            if (MaybeFailure fault = injectedFault(FaultPoint::Read, name_)) {
+                return fault;
+            }
         }
         for (;;) {
             const ssize_t count = ::read(fd_, buffer, capacity);
@@ -187,37 +199,107 @@ bool isReadOnly(const fs::path& path)
     return modeIsReadOnly(info.st_mode);
 }
 
-MaybeFailure openForRead(const fs::path& path, std::unique_ptr<ReadHandle>& handle)
+MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entries)
+{
+    entries.clear();
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) {
+        return failureFromErrno(errno);
+    }
+    const int folderFd = ::dirfd(listing);
+    // A folder's size in bytes is a fair upper bound of its entry count on the
+    // usual file systems; it spares regrowing the list for a large store.
+    struct stat folderInfo {};
+    if (::fstat(folderFd, &folderInfo) == 0 && folderInfo.st_size > 0) {
+        entries.reserve(
+            std::min<std::size_t>(static_cast<std::size_t>(folderInfo.st_size) / 16, 1u << 20));
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(listing);
+        if (!entry) {
+            const int error = errno;
+            ::closedir(listing);
+            return error == 0 ? std::nullopt : MaybeFailure(failureFromErrno(error));
+        }
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+            continue;
+        }
+        ListedEntry listed;
+        listed.name = name;
+        listed.hidden = name[0] == '.';
+        if (entry->d_type == DT_REG) {
+            listed.regularFile = true;
+        } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            listed.regularFile = ::fstatat(folderFd, name, &info, 0) == 0 && S_ISREG(info.st_mode);
+        }
+        entries.push_back(std::move(listed));
+    }
+}
+
+// Opens `name` relative to folderFd (AT_FDCWD for a full path).
+MaybeFailure openAt(int folderFd, const char* name, std::string fileName,
+                    std::unique_ptr<ReadHandle>& handle)
 {
     handle.reset();
-    if (MaybeFailure fault = injectedFault(FaultPoint::OpenForRead, nameOf(path))) {
-        return fault;
+    if (anyFaultArmed()) {
+        if (MaybeFailure fault = injectedFault(FaultPoint::OpenForRead, fileName)) {
+            return fault;
+        }
     }
-    // Non-blocking, so that a FIFO of that name cannot hang the program;
-    // only regular files are read.
+    // Non-blocking, so that a FIFO of that name cannot hang the program; for
+    // a regular file the flag changes nothing. No fstat here: the search
+    // opens thousands of files whose type the listing told already.
     int fd = -1;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        fd = ::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         return failureFromErrno(errno);
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return makeFailure(failure::pathFileAccess);
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) {
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    }
-    handle = std::make_unique<PosixReadHandle>(fd, nameOf(path));
+    handle = std::make_unique<PosixReadHandle>(fd, std::move(fileName));
     return std::nullopt;
+}
+
+class PosixFolderHandle final : public FolderHandle {
+public:
+    explicit PosixFolderHandle(int fd) : fd_(fd) {}
+    ~PosixFolderHandle() override { ::close(fd_); }
+    PosixFolderHandle(const PosixFolderHandle&) = delete;
+    PosixFolderHandle& operator=(const PosixFolderHandle&) = delete;
+
+    MaybeFailure openForRead(const std::string& name, std::unique_ptr<ReadHandle>& handle) override
+    {
+        if (name.empty() || name.find('/') != std::string::npos) {
+            handle.reset();
+            return makeFailure(failure::badFileName);
+        }
+        return openAt(fd_, name.c_str(), name, handle);
+    }
+
+private:
+    int fd_;
+};
+
+MaybeFailure openForRead(const fs::path& path, std::unique_ptr<ReadHandle>& handle)
+{
+    return openAt(AT_FDCWD, path.c_str(), nameOf(path), handle);
+}
+
+std::unique_ptr<FolderHandle> openFolder(const fs::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    return std::make_unique<PosixFolderHandle>(fd);
 }
 
 MaybeFailure removeFile(const fs::path& path)
 {
-    if (MaybeFailure fault = injectedFault(FaultPoint::Delete, nameOf(path))) {
+    if (MaybeFailure fault = faultAt(FaultPoint::Delete, path)) {
         return fault;
     }
     struct stat info {};
@@ -238,7 +320,7 @@ MaybeFailure removeFile(const fs::path& path)
 
 MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
 {
-    if (MaybeFailure fault = injectedFault(FaultPoint::Replace, nameOf(target))) {
+    if (MaybeFailure fault = faultAt(FaultPoint::Replace, target)) {
         return fault;
     }
     struct stat info {};
@@ -262,7 +344,7 @@ MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
 
 MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
 {
-    if (MaybeFailure fault = injectedFault(FaultPoint::Rename, nameOf(source))) {
+    if (MaybeFailure fault = faultAt(FaultPoint::Rename, source)) {
         return fault;
     }
 #ifdef __linux__

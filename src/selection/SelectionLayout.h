@@ -68,8 +68,11 @@ inline constexpr ControlLayout label2{"Label2",
                                       {810, 1080, 2490, 375},
                                       "Wait, searching...",
                                       {"Arial Black", 9.75, FontWeight::Bold}};
-inline constexpr ControlLayout command1{
-    "Command1", ControlKind::Button, {3735, 135, 1050, 645}, "GO", {"Arial", 9.75, FontWeight::Bold}};
+inline constexpr ControlLayout command1{"Command1",
+                                        ControlKind::Button,
+                                        {3735, 135, 1050, 645},
+                                        "GO",
+                                        {"Arial", 9.75, FontWeight::Bold}};
 inline constexpr ControlLayout command2{"Command2",
                                         ControlKind::Button,
                                         {3690, 945, 1095, 645},

@@ -14,8 +14,13 @@ void scanHighestLeadingNumber(Module1& state)
 {
     const platform::FolderIndex store = platform::FolderIndex::of(state.skinDir);
     std::int16_t best = 0;
-    for (const std::string& name : store.filesMatching("*.dat")) {
-        const double value = leadingNumber(name);
+    // The listing order does not change the result, so the entries are
+    // taken as the folder yields them, without sorting.
+    for (const platform::FolderIndex::Entry& entry : store.entries()) {
+        if (!entry.plainFile || !platform::matchesPattern(entry.name, "*.dat")) {
+            continue;
+        }
+        const double value = leadingNumber(entry.name);
         if (value > best) {
             if (const std::optional<std::int16_t> rounded = roundToInt16(value)) {
                 best = *rounded;
@@ -33,8 +38,8 @@ void scanUnbrokenRun(Module1& state)
         return; // no store folder: not a missing descriptor
     }
     int count = 0;
+    platform::TextFile descriptor;
     for (int n = 1; n <= std::numeric_limits<std::int16_t>::max(); ++n) {
-        platform::TextFile descriptor;
         const MaybeFailure opened = descriptor.open(store, std::to_string(n) + ".dat");
         if (opened) {
             if (opened->number == failure::fileNotFound) {

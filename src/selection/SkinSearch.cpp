@@ -115,11 +115,13 @@ std::optional<SearchStop> searchSkins(Module1& state, const EditionProfile& prof
     const platform::FolderIndex store = platform::FolderIndex::of(state.skinDir);
     const std::size_t capacity = resultCapacity(state);
     std::size_t count = 0;
+    // One file object for every probe keeps its read buffer; it holds at
+    // most one descriptor open, and none once the loop is left.
+    platform::TextFile file;
     // An int counter: a 16-bit one could never pass 32767 and the loop would not end.
     for (int n = 1; n <= state.lastSkinNumber; ++n) {
         const std::string text = std::to_string(n);
         const std::string descriptorName = text + ".dat";
-        platform::TextFile file;
         if (const MaybeFailure opened = file.open(store, descriptorName)) {
             if (opened->number == failure::fileNotFound) {
                 if (profile.missingDescriptorStopsSearch) {

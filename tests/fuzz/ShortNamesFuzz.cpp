@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (exactExists) {
         PTL_FUZZ_CHECK(entry && entry->name == query);
     } else if (caseMatchExists) {
-        PTL_FUZZ_CHECK(entry && entry->folded == folded(query));
+        PTL_FUZZ_CHECK(entry && folded(entry->name) == folded(query));
     } else {
         PTL_FUZZ_CHECK(!foundIgnoringCase);
         // Only a short name is left, and that needs a count from 1 on.

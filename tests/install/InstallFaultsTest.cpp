@@ -54,7 +54,8 @@ const StopCase stopCases[] = {
      "37_*.tpc", ""},
     {"store .tpc unreadable",
      [](GameFolderFixture&, ScopedFaults& faults) {
-         faults.arm(FaultPoint::OpenForRead, "37_P109E02.tpc", makeFailure(failure::permissionDenied));
+         faults.arm(FaultPoint::OpenForRead, "37_P109E02.tpc",
+                    makeFailure(failure::permissionDenied));
      },
      "37_P109E02.tpc", "Permission denied"},
     {"store .tpc fails while being read",

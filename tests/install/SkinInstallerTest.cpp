@@ -38,7 +38,8 @@ void fillExample(GameFolderFixture& f)
 bool leftNothingOfItsOwn(const FolderSnapshot& snapshot)
 {
     for (const auto& [name, content] : snapshot) {
-        if (name.find("paintloupe-undo") != std::string::npos || name.find(".tmp") != std::string::npos) {
+        if (name.find("paintloupe-undo") != std::string::npos ||
+            name.find(".tmp") != std::string::npos) {
             return false;
         }
     }
@@ -152,6 +153,21 @@ TEST(SkinInstaller, StoreLetterCaseIsKeptAndReplacesTheGameFileOfAnyCase)
     }
 }
 
+// A target that looks like a short name is a name of its own: it must not
+// take the place of the long-named file it would abbreviate.
+TEST(SkinInstaller, TargetLikeAShortNameLeavesTheLongNamedFileAlone)
+{
+    GameFolderFixture f(earlierEdition);
+    f.storeFile("37_OTHERF~1.tpc", "new");
+    f.gameFile("OtherFile.tpc", "the game's own");
+    FolderSnapshot expected = f.snapshot();
+
+    EXPECT_FALSE(f.install(37).stopMessage);
+
+    expected["OTHERF~1.tpc"] = "new";
+    EXPECT_EQ(f.snapshot(), expected);
+}
+
 TEST(SkinInstaller, TargetNameIsEverythingAfterTheFirstUnderscore)
 {
     GameFolderFixture f;
@@ -206,8 +222,8 @@ TEST(SkinInstaller, SkinWithOnlyTpcFilesCompletesSilentlyAndTwiceGivesTheSameFol
     const FolderSnapshot afterFirst = f.snapshot();
     const InstallOutcome second = f.install(40);
 
-    for (const char* gone : {"P109E03.tpc", "p109e.3DZ", "VCG_109E.dat", "Load109E.dat",
-                             "Load190A.dat"}) {
+    for (const char* gone :
+         {"P109E03.tpc", "p109e.3DZ", "VCG_109E.dat", "Load109E.dat", "Load190A.dat"}) {
         expected.erase(gone);
     }
     expected["P109E01.tpc"] = "skin 40";

@@ -1,7 +1,7 @@
 // Which skin a click on a gallery cell selects, across galleries of one run.
+#include "install/SkinSelection.h"
 #include "GameFolderFixture.h"
 #include "install/SkinFileNames.h"
-#include "install/SkinSelection.h"
 
 #include <gtest/gtest.h>
 
@@ -95,8 +95,8 @@ TEST(SkinFileNames, PrefixAndTargetName)
     EXPECT_EQ(skinFilePrefix(-5), "-5_");
     EXPECT_EQ(targetNameOf("37_P109E_B.tpc"), "P109E_B.tpc");
     EXPECT_EQ(targetNameOf("37_.tpc"), ".tpc");
-    for (const char* unsafe : {"37_", "37_..", "37_.", "37_a\\b.tpc", "37_a/b.tpc", "37_C:x.tpc",
-                               "37P109E.tpc"}) {
+    for (const char* unsafe :
+         {"37_", "37_..", "37_.", "37_a\\b.tpc", "37_a/b.tpc", "37_C:x.tpc", "37P109E.tpc"}) {
         EXPECT_EQ(targetNameOf(unsafe), std::nullopt) << unsafe;
     }
 }

@@ -2,6 +2,7 @@
 // would find them: exact, else letter case ignored, else an 8.3 short name.
 #include "platform/FileServices.h"
 
+#include "support/PlatformRules.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@ std::string resolvedName(const TempFolder& temp, const std::string& relativeText
     if (!found) {
         return "<none>";
     }
-    return fs::relative(*found, temp.path()).generic_string();
+    // Compared as the file system spells the entry: on Windows a component
+    // that the native lookup found keeps the letter case of the text.
+    return fs::relative(test::storedSpelling(*found), temp.path()).generic_string();
 }
 
 TEST(FileResolution, ExactCaseAndShortNamesInOnePath)
@@ -86,15 +89,18 @@ TEST(FileResolution, ShortNameCountsMatchesInCaseInsensitiveOrder)
 TEST(FileResolution, ExactBeatsLetterCaseBeatsShortName)
 {
     TempFolder temp;
-    temp.write("eaw.ini", "lower");
-    temp.write("EAW.INI", "upper");
     temp.write("Flugzeuge", "long");
     temp.write("flugze~1", "literal short");
-
-    EXPECT_EQ(resolvedName(temp, "eaw.ini"), "eaw.ini");
-    EXPECT_EQ(resolvedName(temp, "EAW.INI"), "EAW.INI");
-    // Neither is exact: the first in case-insensitive order, ties in byte order.
-    EXPECT_EQ(resolvedName(temp, "Eaw.Ini"), "EAW.INI");
+    // Windows cannot hold two names that differ only in letter case: there
+    // the second write would just replace the first.
+    if (!test::fileNamesIgnoreCase()) {
+        temp.write("eaw.ini", "lower");
+        temp.write("EAW.INI", "upper");
+        EXPECT_EQ(resolvedName(temp, "eaw.ini"), "eaw.ini");
+        EXPECT_EQ(resolvedName(temp, "EAW.INI"), "EAW.INI");
+        // Neither is exact: the first in case-insensitive order, ties in byte order.
+        EXPECT_EQ(resolvedName(temp, "Eaw.Ini"), "EAW.INI");
+    }
     // A name that matches an entry case-insensitively is never read as a short name.
     EXPECT_EQ(resolvedName(temp, "FLUGZE~1"), "flugze~1");
 }
@@ -126,18 +132,31 @@ TEST(FolderIndex, FindsOneNameWithoutSplittingIt)
     temp.write("store/Sub/3.dat", "x");
     temp.write("store/Flugzeuge.dat", "x");
     temp.write("store/eaw.ini", "x");
+    // On Windows this is the same file as eaw.ini (see below).
     temp.write("store/EAW.INI", "x");
     temp.write(".secret", "x");
 
     const FolderIndex index = FolderIndex::of(temp.text() + "\\STORE");
     ASSERT_TRUE(index.exists());
-    EXPECT_EQ(index.find("12.dat"), temp.path() / "store" / "12.DAT");
-    EXPECT_EQ(index.find("eaw.ini"), temp.path() / "store" / "eaw.ini");
-    EXPECT_EQ(index.find("EAW.INI"), temp.path() / "store" / "EAW.INI");
-    EXPECT_EQ(index.find("Eaw.ini"), temp.path() / "store" / "EAW.INI");
-    EXPECT_EQ(index.find("FLUGZE~1.DAT"), temp.path() / "store" / "Flugzeuge.dat");
+    // On Windows the folder keeps the spelling "STORE" it was found by.
+    const auto found = [&](std::string_view name) -> std::optional<fs::path> {
+        std::optional<fs::path> path = index.find(name);
+        return path ? std::optional(test::storedSpelling(*path)) : std::nullopt;
+    };
+    EXPECT_EQ(found("12.dat"), temp.path() / "store" / "12.DAT");
+    if (test::fileNamesIgnoreCase()) {
+        // One file, which keeps the name it was created with.
+        for (const char* name : {"eaw.ini", "EAW.INI", "Eaw.ini"}) {
+            EXPECT_EQ(found(name), temp.path() / "store" / "eaw.ini") << name;
+        }
+    } else {
+        EXPECT_EQ(found("eaw.ini"), temp.path() / "store" / "eaw.ini");
+        EXPECT_EQ(found("EAW.INI"), temp.path() / "store" / "EAW.INI");
+        EXPECT_EQ(found("Eaw.ini"), temp.path() / "store" / "EAW.INI");
+    }
+    EXPECT_EQ(found("FLUGZE~1.DAT"), temp.path() / "store" / "Flugzeuge.dat");
     EXPECT_FALSE(index.findIgnoringCase("FLUGZE~1.DAT"));
-    EXPECT_EQ(index.find("sub"), temp.path() / "store" / "Sub");
+    EXPECT_EQ(found("sub"), temp.path() / "store" / "Sub");
     for (const char* name :
          {"13.dat", "Sub/3.dat", "Sub\\3.dat", "..", ".", "", "..\\.secret", "../.secret"}) {
         EXPECT_FALSE(index.find(name)) << name;
@@ -158,6 +177,22 @@ TEST(FolderIndex, MarksOnlyVisibleFilesPlain)
     }
     EXPECT_FALSE(FolderIndex::of(temp.text() + "\\a.dat").exists());
     EXPECT_FALSE(FolderIndex::of(temp.text() + "\\missing").exists());
+}
+
+TEST(FolderIndex, FilesMatchingInCaseInsensitiveOrder)
+{
+    TempFolder temp;
+    for (const char* name : {"b.tpc", "C.tpc", "a.TPC", ".d.tpc", "e.3dz"}) {
+        temp.write(name, "");
+    }
+    temp.makeFolder("f.tpc");
+    std::vector<std::string> expected = {"a.TPC", "b.tpc", "C.tpc"};
+    if (!test::fileNamesIgnoreCase()) {
+        // Names equal but for letter case: byte order between them.
+        temp.write("B.tpc", "");
+        expected = {"a.TPC", "B.tpc", "b.tpc", "C.tpc"};
+    }
+    EXPECT_EQ(FolderIndex::of(temp.text()).filesMatching("*.TPC"), expected);
 }
 
 TEST(FileResolution, SplitLastKeepsTheSeparatorWithTheFolder)

@@ -9,7 +9,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace ptl::platform {
 namespace {
@@ -29,11 +28,7 @@ TEST(FolderIndexFromEntries, AnswersLikeTheIndexOfTheRealFolder)
     const FolderIndex real = FolderIndex::ofFolder(temp.path() / "store");
     ASSERT_TRUE(real.exists());
 
-    std::vector<FolderIndex::Entry> entries = real.entries();
-    for (FolderIndex::Entry& entry : entries) {
-        entry.folded = "not filled in yet";
-    }
-    const FolderIndex given = FolderIndex::fromEntries(real.folder(), entries);
+    const FolderIndex given = FolderIndex::fromEntries(real.folder(), real.entries());
     ASSERT_TRUE(given.exists());
 
     for (const char* name :

@@ -54,6 +54,16 @@ TEST(LeadingNumber, ReadsTheNumberATextBeginsWith)
         {"&X1", 0},
         {std::string(5000, '0') + "12", 12},
         {"1" + std::string(400, '0') + "e-390", 1e10},
+        // Short digit runs are read directly; what could continue them is not.
+        {"12.DAT", 12},
+        {"12.d5", 1.2e6},
+        {"12.D 5", 1.2e6},
+        {"12.e-1x", 1.2},
+        {"12.5.dat", 12.5},
+        {"12 3.dat", 123},
+        {"12E1.dat", 120},
+        {"12.", 12},
+        {"123456789.dat", 123456789},
     };
     for (const NumberCase& c : cases) {
         EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.expected) << '"' << c.text << '"';

@@ -91,7 +91,36 @@ TEST(TextFile, OpensThroughAFolderIndex)
     EXPECT_EQ(file.open(index, "13.dat")->number, failure::pathFileAccess);
     EXPECT_EQ(file.open(FolderIndex::of(temp.text() + "\\none"), "12.dat")->number,
               failure::pathNotFound);
+
+    // The index is one listing: a file removed after it is missing at the open.
+    fs::remove(temp.path() / "store" / "12.DAT");
+    EXPECT_EQ(file.open(index, "12.dat")->number, failure::fileNotFound);
+    ScopedFaults faults;
+    temp.write("store/15.dat", "x");
+    const FolderIndex later = FolderIndex::of(temp.text() + "\\store");
+    faults.arm(FaultPoint::OpenForRead, "15.DAT", makeFailure(failure::fileAlreadyOpen));
+    EXPECT_EQ(file.open(later, "15.dat")->number, failure::fileAlreadyOpen);
 }
+
+#ifndef _WIN32
+TEST(TextFile, FolderThatCannotBeListedStillOpensExactNames)
+{
+    if (test::runningAsRoot()) {
+        GTEST_SKIP() << "root lists a folder without read permission";
+    }
+    TempFolder temp;
+    temp.write("store/12.dat", "twelve");
+    fs::permissions(temp.path() / "store", fs::perms::owner_read, fs::perm_options::remove);
+    const FolderIndex index = FolderIndex::of(temp.text() + "\\store");
+    EXPECT_TRUE(index.exists());
+    EXPECT_FALSE(index.listed());
+    TextFile file;
+    ASSERT_FALSE(file.open(index, "12.dat"));
+    EXPECT_EQ(readAll(file), "twelve");
+    EXPECT_EQ(file.open(index, "13.dat")->number, failure::fileNotFound);
+    fs::permissions(temp.path() / "store", fs::perms::owner_read, fs::perm_options::add);
+}
+#endif
 
 #ifndef _WIN32
 TEST(TextFile, FifoIsRefusedInsteadOfBlocking)

@@ -2,6 +2,7 @@
 #include "selection/BasePlaneTable.h"
 
 #include "platform/FaultInjection.h"
+#include "support/PlatformRules.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,9 @@ TEST(InstallationCheck, TellsAMissingEawIniFromOneThatCannotBeOpened)
                    makeFailure(failure::permissionDenied));
         EXPECT_EQ(checkInstallation(game.text()), InstallationCheck::Unreadable);
     }
-    if (!test::runningAsRoot()) { // root opens it whatever its permissions
+    // Root opens it whatever its permissions, and on Windows the permission
+    // bits only make it read-only: the fault above stands in for both.
+    if (test::permissionBitsDenyReading()) {
         namespace fs = std::filesystem;
         fs::permissions(game.path() / "EAW.INI", fs::perms::all, fs::perm_options::remove);
         EXPECT_EQ(checkInstallation(game.text()), InstallationCheck::Unreadable);

@@ -4,6 +4,7 @@
 #include "platform/FaultInjection.h"
 #include "platform/FileServices.h"
 #include "selection/SkinScan.h"
+#include "support/PlatformRules.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,20 @@ TEST(SkinSearch, EarlierEditionStopsOnAMissingDescriptor)
     EXPECT_EQ(entries(store.state, 0, 1), (std::vector<Found>{{1, "one"}}));
 }
 
+TEST(SkinSearch, AStoreFolderRemovedSinceTheScanStopsTheSearch)
+{
+    for (const EditionProfile* profile : bothEditions) {
+        SkinStore store(*profile);
+        store.state.lastSkinNumber = 3;
+        store.state.skinCount = 5;
+        const std::optional<SearchStop> stop = searchSkins(store.state, *profile, "109E");
+        ASSERT_TRUE(stop.has_value());
+        EXPECT_EQ(stop->failure, makeFailure(failure::pathNotFound));
+        EXPECT_EQ(stop->sentence(), "Skin descriptor 1.dat cannot be read: Path not found.");
+        EXPECT_EQ(store.state.skinCount, 5);
+    }
+}
+
 TEST(SkinSearch, AShorterResultLeavesTheLaterEntriesOfAnEarlierOne)
 {
     for (const EditionProfile* profile : bothEditions) {
@@ -276,8 +291,9 @@ TEST(SkinSearch, ADescriptorThatCannotBeReadStopsTheSearch)
 
 TEST(SkinSearch, ADescriptorWithoutReadPermissionStopsTheSearch)
 {
-    if (test::runningAsRoot()) {
-        GTEST_SKIP() << "root reads files without read permission; the fault seam covers this";
+    if (!test::permissionBitsDenyReading()) {
+        GTEST_SKIP() << "permission bits do not stop reading here (root, or Windows, where they "
+                        "only set the read-only attribute); the fault seam covers this";
     }
     namespace fs = std::filesystem;
     expectStopOnSecond(currentEdition, {"no permission", "", failure::permissionDenied, ""},

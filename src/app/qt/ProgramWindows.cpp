@@ -15,8 +15,8 @@ void keepUntilCollected(std::vector<QPointer<QWidget>>& unloaded, QWidget* windo
 
 } // namespace
 
-ProgramWindows::ProgramWindows(Module1& state, const EditionProfile& profile,
-                               DesktopSeams& desktop, WindowPrinter& printer)
+ProgramWindows::ProgramWindows(Module1& state, const EditionProfile& profile, DesktopSeams& desktop,
+                               WindowPrinter& printer)
     : state(state), profile(profile), desktop(desktop), printer(printer)
 {
 }
@@ -31,9 +31,15 @@ ProgramWindows::~ProgramWindows()
     delete gallery_.data();
 }
 
-SelectionWindow* ProgramWindows::selectionWindow() const { return selection_.data(); }
+SelectionWindow* ProgramWindows::selectionWindow() const
+{
+    return selection_.data();
+}
 
-GalleryWindow* ProgramWindows::galleryWindow() const { return gallery_.data(); }
+GalleryWindow* ProgramWindows::galleryWindow() const
+{
+    return gallery_.data();
+}
 
 void ProgramWindows::loadSelectionWindow()
 {

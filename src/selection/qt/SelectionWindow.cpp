@@ -46,8 +46,7 @@ void fillWith(QWidget& widget, layout::BgrColour colour)
     widget.setAutoFillBackground(true);
 }
 
-template <typename Widget>
-Widget* place(QWidget* parent, const layout::ControlLayout& control)
+template <typename Widget> Widget* place(QWidget* parent, const layout::ControlLayout& control)
 {
     auto* widget = new Widget(parent);
     widget->setObjectName(qs(control.name));
@@ -130,6 +129,9 @@ void SelectionWindow::buildControls()
 void SelectionWindow::formLoad()
 {
     // On screen at once, so that it is seen while the store is scanned.
+    // Placed once before showing (so it does not appear elsewhere first) and
+    // centred again once the frame around it is known.
+    centreOnScreen();
     show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     centreOnScreen();
@@ -145,7 +147,8 @@ void SelectionWindow::formLoad()
         windows_.desktop.showMessage({"Incorrect Installation!\n"
                                       "Paintloupe folder is not under EAW folder!\n"
                                       "Please check ReadMe.txt.",
-                                      MessageIcon::Stop, std::string(windows_.profile.messageTitle)});
+                                      MessageIcon::Stop,
+                                      std::string(windows_.profile.messageTitle)});
         return;
     }
     // An eaw.ini that exists but cannot be opened is still an installation.
@@ -223,22 +226,29 @@ void SelectionWindow::command1Click()
     windows_.loadGallery();
 }
 
-void SelectionWindow::command2Click() { windows_.desktop.endProgram(); }
+void SelectionWindow::command2Click()
+{
+    windows_.desktop.endProgram();
+}
 
 void SelectionWindow::reportSearchStop(const SearchStop& stop)
 {
-    const EditionProfile& profile = windows_.profile;
-    std::string text;
-    switch (profile.searchStopReport) {
+    switch (windows_.profile.searchStopReport) {
     case SearchStopReport::NamedDescriptorBox:
-        text = stop.sentence();
+        windows_.desktop.showMessage({stop.sentence(), MessageIcon::Information,
+                                      std::string(windows_.profile.messageTitle)});
         break;
     case SearchStopReport::ErrorNumberBox:
-        text = "Error " + std::to_string(stop.failure.number) + ":\r\n" + stop.failure.description;
+        showError(stop.failure.number, stop.failure.description);
         break;
     }
-    windows_.desktop.showMessage(
-        {std::move(text), MessageIcon::Information, std::string(profile.messageTitle)});
+}
+
+void SelectionWindow::showError(int number, const std::string& description)
+{
+    windows_.desktop.showMessage({"Error " + std::to_string(number) + ":\r\n" + description,
+                                  MessageIcon::Information,
+                                  std::string(windows_.profile.messageTitle)});
 }
 
 void SelectionWindow::showWarning(const std::string& text)

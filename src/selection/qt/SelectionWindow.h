@@ -41,6 +41,7 @@ private:
     void command2Click();
 
     void reportSearchStop(const SearchStop& stop);
+    void showError(int number, const std::string& description);
     void showWarning(const std::string& text);
     void returnToIdle();
 

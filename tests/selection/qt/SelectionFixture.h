@@ -12,12 +12,12 @@
 #include "support/TempFolder.h"
 #include "support/qt/RecordingDesktop.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QAbstractItemView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -56,8 +56,8 @@ public:
     void addSkin(int number, std::string_view code, std::string_view name = "Some skin") const
     {
         folder_.write(storeFile(std::to_string(number) + ".dat"),
-                      "\"Skin\",\"Author\",\"Plane:    " + std::string(code) + "\",\"Name: " +
-                          std::string(name) + "\"\r\n");
+                      "\"Skin\",\"Author\",\"Plane:    " + std::string(code) +
+                          "\",\"Name: " + std::string(name) + "\"\r\n");
     }
     void addSkins(int first, int count, std::string_view code) const
     {
@@ -97,8 +97,7 @@ struct Program {
     ~Program() { collectUnloaded(); }
 
     SelectionWindow* window() const { return windows.selectionWindow(); }
-    template <typename Widget>
-    Widget* control(const char* name) const
+    template <typename Widget> Widget* control(const char* name) const
     {
         return window() == nullptr ? nullptr : window()->findChild<Widget*>(name);
     }

@@ -29,8 +29,7 @@ const ControlCase controls[] = {
 
 QRect pixels(int left, int top, int width, int height)
 {
-    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-            twipsToPixels(height)};
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
 }
 
 QString textOf(QWidget* widget)

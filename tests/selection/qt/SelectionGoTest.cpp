@@ -4,7 +4,10 @@
 namespace ptl::test {
 namespace {
 
-std::string title(const EditionProfile& profile) { return std::string(profile.messageTitle); }
+std::string title(const EditionProfile& profile)
+{
+    return std::string(profile.messageTitle);
+}
 
 TEST(SelectionGo, BeforeAnyChoiceOnlyFocusesTheList)
 {

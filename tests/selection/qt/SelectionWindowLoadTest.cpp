@@ -20,8 +20,10 @@ void expectFreshList(const Program& program)
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 30);
     for (int k = 0; k < 30; ++k) {
-        EXPECT_EQ(list->itemText(k).toStdString(), basePlaneTable[static_cast<std::size_t>(k)].displayText);
-        EXPECT_EQ(program.state.planeCodes[static_cast<std::size_t>(k)], basePlaneTable[static_cast<std::size_t>(k)].code);
+        EXPECT_EQ(list->itemText(k).toStdString(),
+                  basePlaneTable[static_cast<std::size_t>(k)].displayText);
+        EXPECT_EQ(program.state.planeCodes[static_cast<std::size_t>(k)],
+                  basePlaneTable[static_cast<std::size_t>(k)].code);
     }
     EXPECT_EQ(list->currentIndex(), -1);
     EXPECT_EQ(list->currentText(), QStringLiteral("Base Plane"));
@@ -67,9 +69,8 @@ TEST_P(SelectionLoad, WithoutEawIniStopsAfterTheScanWithTheStopBoxAndAnEmptyList
     program.load();
 
     ASSERT_EQ(program.desktop.messages.size(), 1U);
-    EXPECT_EQ(program.desktop.messages[0],
-              (MessageRequest{incorrectInstallation, MessageIcon::Stop,
-                              std::string(GetParam()->messageTitle)}));
+    EXPECT_EQ(program.desktop.messages[0], (MessageRequest{incorrectInstallation, MessageIcon::Stop,
+                                                           std::string(GetParam()->messageTitle)}));
     EXPECT_TRUE(visibleDuringBox);
     EXPECT_EQ(program.state.lastSkinNumber, 4) << "the store is scanned before the check";
     EXPECT_EQ(program.combo1()->count(), 0);
@@ -79,8 +80,7 @@ TEST_P(SelectionLoad, WithoutEawIniStopsAfterTheScanWithTheStopBoxAndAnEmptyList
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, SelectionLoad,
-                         ::testing::Values(&currentEdition, &earlierEdition),
-                         [](const auto& info) {
+                         ::testing::Values(&currentEdition, &earlierEdition), [](const auto& info) {
                              return info.param == &currentEdition ? "Current" : "Earlier";
                          });
 

@@ -1,0 +1,263 @@
+#include "gallery/GalleryPages.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+namespace ptl {
+
+namespace {
+
+constexpr int fullWidth = 10850;
+
+bool enabled(GalleryForm& form, int button, bool on)
+{
+    form.command1[button].enabled = on;
+    return on;
+}
+
+void setButtons(GalleryForm& form, bool load, bool next, bool previous)
+{
+    enabled(form, gallery::loadButton, load);
+    enabled(form, gallery::cancelButton, true);
+    enabled(form, gallery::nextButton, next);
+    enabled(form, gallery::previousButton, previous);
+    enabled(form, gallery::exitButton, true);
+    enabled(form, gallery::printButton, true);
+}
+
+void placeButtons(GalleryForm& form)
+{
+    for (ButtonControl& button : form.command1) {
+        button.rect.top = form.height - gallery::buttonDistanceFromBottom;
+        button.visible = true;
+    }
+}
+
+void loadInto(GalleryContext& gallery, int cell, const std::string& pathText)
+{
+    const std::array<int, 1> cells{cell};
+    if (gallery.pictures.loadPicture(pathText, cells)) {
+        gallery.form.image[cell].picture = pathText;
+    }
+}
+
+void headings(GalleryContext& gallery)
+{
+    gallery.form.label2.caption = " Skins Based on: " + gallery.state.planeName + " ";
+    gallery.form.label3.caption = " Date: " + gallery.today + " ";
+    gallery.form.label4.caption = " Skins Found: " + std::to_string(gallery.state.skinCount) + " ";
+}
+
+// Steps b to g of the page fill: skin i of the result into cell k.
+void fillCell(GalleryContext& gallery, int i, int k, int captionLimit)
+{
+    Module1& state = gallery.state;
+    const NumberCell& number = state.skinNumbers[i];
+    const std::string pictureName = number.empty()
+                                        ? std::string("NoSkin.jpg")
+                                        : std::to_string(number.value()) + state.pictureExt;
+    state.skinCaptions[i] = state.skinNumberTexts[i] + " - " + state.skinNames[i];
+    loadInto(gallery, k, state.skinDir + pictureName);
+    gallery.form.image[k].tooltip = state.skinCaptions[i];
+    gallery.form.label[k].caption = firstCharacters(state.skinCaptions[i], captionLimit);
+}
+
+// The result tables may be shorter than skinCount claims only through a
+// fault elsewhere; the fill never reads past them.
+int usableSkinCount(const Module1& state)
+{
+    const std::size_t tables = std::min({state.skinNumbers.size(), state.skinNames.size(),
+                                         state.skinNumberTexts.size(), state.skinCaptions.size()});
+    return std::clamp<int>(state.skinCount, 0, static_cast<int>(tables));
+}
+
+} // namespace
+
+void placeholderReset(GalleryContext& gallery)
+{
+    std::array<int, gallery::cellCount> cells{};
+    std::iota(cells.begin(), cells.end(), 0);
+    const std::string pathText = gallery.state.skinDir + "NoPic.jpg";
+    if (gallery.pictures.loadPicture(pathText, cells)) {
+        for (PictureControl& image : gallery.form.image) {
+            image.picture = pathText;
+        }
+    }
+}
+
+int shortLayout(GalleryForm& form, int n)
+{
+    const int rows = std::max(1, (n + gallery::columns - 1) / gallery::columns);
+    form.height = rows == 1 ? rows * 1600 + 1600 : rows * 1800 + 1600;
+    for (int k = rows * gallery::columns; k < gallery::cellCount; ++k) {
+        form.image[k].visible = false;
+        form.label[k].visible = false;
+    }
+    form.width = fullWidth;
+    placeButtons(form);
+    return rows;
+}
+
+void pageFill(GalleryContext& gallery, int captionLimit)
+{
+    const int count = usableSkinCount(gallery.state);
+    int k = 0;
+    for (int i = gallery.state.pageStart.value(); i < gallery.state.pageEnd.value(); ++i) {
+        if (i >= count || k >= gallery::cellCount) {
+            break;
+        }
+        if (i >= 0) {
+            fillCell(gallery, i, k, captionLimit);
+        }
+        ++k;
+    }
+}
+
+void showSinglePage(GalleryContext& gallery)
+{
+    Module1& state = gallery.state;
+    GalleryForm& form = gallery.form;
+    state.pageEnd = state.skinCount;
+    const int rows = shortLayout(form, state.skinCount);
+    headings(gallery);
+    setButtons(form, false, false, false);
+    state.pictureExt = ".jpg";
+    const int count = std::min(usableSkinCount(state), gallery::cellCount);
+    for (int i = 0; i < count; ++i) {
+        fillCell(gallery, i, i, gallery::singlePageCaptionLimit);
+    }
+    for (int k = std::max(0, count); k < rows * gallery::columns; ++k) {
+        loadInto(gallery, k, state.skinDir + "NoSkin.jpg");
+        form.label[k].alignment = TextAlignment::Center;
+        form.label[k].caption = "No Skin";
+    }
+}
+
+void showPage(GalleryContext& gallery)
+{
+    GalleryForm& form = gallery.form;
+    form.width = fullWidth;
+    placeButtons(form);
+    setButtons(form, false, true, false);
+    headings(gallery);
+    gallery.state.pictureExt = ".jpg";
+    pageFill(gallery, gallery::singlePageCaptionLimit);
+    enabled(form, gallery::nextButton, gallery.state.pageNumber < gallery.state.pageCount);
+    enabled(form, gallery::previousButton, gallery.state.pageNumber > 1);
+}
+
+void openGalleryPages(GalleryContext& gallery)
+{
+    Module1& state = gallery.state;
+    for (CaptionControl& label : gallery.form.label) {
+        label.alignment = TextAlignment::Left;
+    }
+    placeholderReset(gallery);
+    state.pageCount = static_cast<std::int16_t>(
+        std::max(1, (state.skinCount + gallery::pageStep - 1) / gallery::pageStep));
+    if (state.pageCount == 1) {
+        showSinglePage(gallery);
+        return;
+    }
+    state.pageSize = gallery::pageStep;
+    state.pageNumber = static_cast<std::int16_t>(state.pageCount - 1);
+    state.pageStart = (state.pageNumber - 1) * gallery::pageStep;
+    state.pageEnd = state.pageStart.value() + gallery::pageStep;
+    showPage(gallery);
+}
+
+void nextPage(GalleryContext& gallery)
+{
+    Module1& state = gallery.state;
+    GalleryForm& form = gallery.form;
+    placeholderReset(gallery);
+    state.pageStart = state.pageEnd.value();
+    state.pageEnd = state.pageStart.value() + gallery::pageStep;
+    if (state.pageEnd.value() == gallery::nextPageStopEnd) {
+        enabled(form, gallery::nextButton, false);
+        enabled(form, gallery::previousButton, true);
+    }
+    if (state.pageEnd.value() >= state.skinCount) {
+        enabled(form, gallery::nextButton, false);
+        enabled(form, gallery::previousButton, true);
+        shortLayout(form, state.skinCount - state.pageStart.value());
+    }
+    pageFill(gallery, gallery::nextPageCaptionLimit);
+}
+
+void previousPage(GalleryContext& gallery)
+{
+    Module1& state = gallery.state;
+    GalleryForm& form = gallery.form;
+    placeholderReset(gallery);
+    state.pageStart = state.pageStart.value() - gallery::pageStep;
+    state.pageEnd = state.pageEnd.value() - gallery::pageStep;
+    if (state.pageEnd.value() == gallery::firstPageEnd) {
+        enabled(form, gallery::nextButton, true);
+        enabled(form, gallery::previousButton, false);
+    }
+    form.width = fullWidth;
+    form.height = gallery::previousPageHeight;
+    placeButtons(form);
+    for (int k = 0; k < gallery::cellCount; ++k) {
+        form.image[k].visible = true;
+        form.label[k].visible = true;
+    }
+    pageFill(gallery, gallery::previousPageCaptionLimit);
+}
+
+void frameCell(GalleryForm& form, int cell)
+{
+    if (cell < 0 || cell >= gallery::cellCount) {
+        return;
+    }
+    form.command1[gallery::loadButton].enabled = true;
+    form.shape1.visible = true;
+    form.shape1.rect.top = form.image[cell].rect.top - 3;
+    form.shape1.rect.left = form.image[cell].rect.left - 3;
+}
+
+std::string firstCharacters(std::string_view text, int limit)
+{
+    if (limit <= 0) {
+        return {};
+    }
+    // Walk UTF-8 sequences; fall back to bytes at the first invalid one.
+    std::size_t position = 0;
+    int characters = 0;
+    bool validUtf8 = true;
+    std::size_t cutAt = text.size();
+    while (position < text.size()) {
+        if (characters == limit) {
+            cutAt = position;
+            break;
+        }
+        const auto lead = static_cast<unsigned char>(text[position]);
+        std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
+        if (length == 0 || position + length > text.size()) {
+            validUtf8 = false;
+            break;
+        }
+        for (std::size_t b = 1; b < length; ++b) {
+            if ((static_cast<unsigned char>(text[position + b]) & 0xC0) != 0x80) {
+                validUtf8 = false;
+            }
+        }
+        if (!validUtf8) {
+            break;
+        }
+        position += length;
+        ++characters;
+    }
+    if (!validUtf8) {
+        return std::string(text.substr(0, std::min<std::size_t>(text.size(), limit)));
+    }
+    return std::string(text.substr(0, cutAt));
+}
+
+} // namespace ptl

@@ -1,0 +1,61 @@
+#include "gallery/qt/GalleryWidgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace ptl {
+
+ThumbnailCell::ThumbnailCell(QWidget* parent) : QLabel(parent)
+{
+    setFrameShape(QFrame::Box);
+    setLineWidth(1);
+    setScaledContents(true);
+}
+
+QSize ThumbnailCell::pictureSizeInDevicePixels() const
+{
+    const QSize logical = contentsRect().size();
+    const qreal ratio = devicePixelRatioF();
+    return QSize(qMax(1, qRound(logical.width() * ratio)),
+                 qMax(1, qRound(logical.height() * ratio)));
+}
+
+void ThumbnailCell::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void ThumbnailCell::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    pressed_ = false;
+    event->accept();
+    if (click) {
+        emit clicked();
+    }
+}
+
+SelectionFrame::SelectionFrame(QWidget* parent, QColor colour, int lineWidth)
+    : QWidget(parent), colour_(colour), lineWidth_(lineWidth)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void SelectionFrame::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QPen pen(colour_);
+    pen.setWidth(lineWidth_);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    // The line lies inside the frame's rectangle.
+    const int inset = lineWidth_ / 2;
+    painter.drawRect(rect().adjusted(inset, inset, -inset - (lineWidth_ % 2 == 0 ? 0 : 1),
+                                     -inset - (lineWidth_ % 2 == 0 ? 0 : 1)));
+}
+
+} // namespace ptl

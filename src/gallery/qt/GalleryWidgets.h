@@ -1,0 +1,47 @@
+// The gallery's own small widgets: a thumbnail cell that reports clicks and
+// the selection frame drawn around a thumbnail.
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QWidget>
+
+namespace ptl {
+
+class ThumbnailCell : public QLabel {
+    Q_OBJECT
+public:
+    explicit ThumbnailCell(QWidget* parent);
+
+    // The size that a picture must have to fill the cell pixel for pixel.
+    QSize pictureSizeInDevicePixels() const;
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+// A rectangle outline; clicks pass through it to the thumbnail below.
+class SelectionFrame : public QWidget {
+    Q_OBJECT
+public:
+    SelectionFrame(QWidget* parent, QColor colour, int lineWidth);
+
+    QColor colour() const { return colour_; }
+    int lineWidth() const { return lineWidth_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor colour_;
+    int lineWidth_;
+};
+
+} // namespace ptl

@@ -1,0 +1,476 @@
+// Windows side of the native file calls: wide-character Win32 API, names as
+// UTF-8 texts. Everything above (resolution, listing, patterns) is shared.
+#include "platform/NativeFiles.h"
+
+#include "platform/FaultInjection.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <limits>
+#include <system_error>
+
+namespace ptl::platform::native {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Names are UTF-16 on Windows, but not always valid UTF-16: a lone surrogate
+// is a legal name character. Such code units are carried as their three-byte
+// form (as WTF-8 does), so a name read from a listing turns back into exactly
+// the same name.
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string utf8FromWide(std::wstring_view wide)
+{
+    std::string out;
+    out.reserve(wide.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        char32_t unit = static_cast<char16_t>(wide[i]);
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < wide.size()) {
+            char32_t low = static_cast<char16_t>(wide[i + 1]);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        appendUtf8(out, unit);
+    }
+    return out;
+}
+
+void appendWide(std::wstring& out, char32_t c)
+{
+    if (c >= 0x10000) {
+        c -= 0x10000;
+        out += static_cast<wchar_t>(0xD800 + (c >> 10));
+        out += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
+    } else {
+        out += static_cast<wchar_t>(c);
+    }
+}
+
+// Decodes UTF-8 (surrogates in their three-byte form included). A byte that
+// does not begin a well-formed sequence becomes U+FFFD: such a text cannot
+// name a Windows file, and the replacement makes it miss instead of hitting
+// some other name.
+std::wstring wideFromUtf8(std::string_view text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    auto continuation = [&](std::size_t at) {
+        return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+    };
+    while (i < text.size()) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        char32_t c = 0;
+        char32_t minimum = 0;
+        if (lead < 0x80) {
+            length = 1;
+            c = lead;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            c = lead & 0x1F;
+            minimum = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            c = lead & 0x0F;
+            minimum = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            c = lead & 0x07;
+            minimum = 0x10000;
+        }
+        bool wellFormed = length != 0;
+        for (std::size_t k = 1; wellFormed && k < length; ++k) {
+            if (!continuation(i + k)) {
+                wellFormed = false;
+            } else {
+                c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            }
+        }
+        if (wellFormed && (c < minimum || c > 0x10FFFF)) {
+            wellFormed = false;
+        }
+        if (!wellFormed) {
+            out += L'\uFFFD';
+            ++i;
+            continue;
+        }
+        appendWide(out, c);
+        i += length;
+    }
+    return out;
+}
+
+std::string nameOf(const fs::path& path)
+{
+    return utf8FromWide(path.filename().native());
+}
+
+Failure failureFromWin32(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+        return makeFailure(failure::fileNotFound);
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_DIRECTORY:
+        return makeFailure(failure::pathNotFound);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_NETWORK_ACCESS_DENIED:
+        return makeFailure(failure::permissionDenied);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE:
+        return makeFailure(failure::diskFull);
+    case ERROR_HANDLE_EOF:
+        return makeFailure(failure::inputPastEnd);
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return makeFailure(failure::fileAlreadyExists);
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return makeFailure(failure::tooManyFiles);
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+        return makeFailure(failure::badFileName);
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE:
+        return makeFailure(failure::deviceIo);
+    default:
+        return makeFailure(failure::pathFileAccess);
+    }
+}
+
+Failure lastFailure()
+{
+    return failureFromWin32(::GetLastError());
+}
+
+DWORD attributesOf(const fs::path& path)
+{
+    return ::GetFileAttributesW(path.c_str());
+}
+
+bool hasAttribute(DWORD attributes, DWORD wanted)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & wanted) != 0;
+}
+
+// A folder or a read-only file is refused before any call that would delete
+// or replace it, with the same failure whichever call it is (and whether or
+// not the call itself would refuse: wine lets a read-only file be replaced).
+MaybeFailure refuseFolderOrReadOnly(const fs::path& path)
+{
+    DWORD attributes = attributesOf(path);
+    if (hasAttribute(attributes, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+        return makeFailure(failure::pathFileAccess);
+    }
+    return std::nullopt;
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() { close(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool close()
+    {
+        bool closed = true;
+        if (valid()) {
+            closed = ::CloseHandle(handle_) != 0;
+            handle_ = INVALID_HANDLE_VALUE;
+        }
+        return closed;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+constexpr std::size_t largestChunk = std::numeric_limits<DWORD>::max() / 2;
+
+class WindowsReadHandle final : public ReadHandle {
+public:
+    WindowsReadHandle(HANDLE handle, std::string name) : handle_(handle), name_(std::move(name)) {}
+
+    MaybeFailure read(unsigned char* buffer, std::size_t capacity, std::size_t& got) override
+    {
+        got = 0;
+        if (MaybeFailure injected = injectedFault(FaultPoint::Read, name_)) {
+            return injected;
+        }
+        DWORD done = 0;
+        DWORD wanted = static_cast<DWORD>(std::min(capacity, largestChunk));
+        if (!::ReadFile(handle_.get(), buffer, wanted, &done, nullptr)) {
+            DWORD error = ::GetLastError();
+            if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) {
+                return std::nullopt;
+            }
+            return failureFromWin32(error);
+        }
+        got = done;
+        return std::nullopt;
+    }
+
+private:
+    Handle handle_;
+    std::string name_;
+};
+
+class WindowsWriteHandle final : public WriteHandle {
+public:
+    WindowsWriteHandle(HANDLE handle, std::string name) : handle_(handle), name_(std::move(name)) {}
+
+    MaybeFailure write(const unsigned char* data, std::size_t size) override
+    {
+        if (MaybeFailure injected = injectedFault(FaultPoint::Write, name_)) {
+            return injected;
+        }
+        while (size > 0) {
+            DWORD done = 0;
+            DWORD wanted = static_cast<DWORD>(std::min(size, largestChunk));
+            if (!::WriteFile(handle_.get(), data, wanted, &done, nullptr)) {
+                return lastFailure();
+            }
+            if (done == 0) {
+                return makeFailure(failure::diskFull);
+            }
+            data += done;
+            size -= done;
+        }
+        return std::nullopt;
+    }
+
+    MaybeFailure finish() override
+    {
+        // Asked here as well, so that an empty copy meets an armed fault too.
+        if (MaybeFailure injected = injectedFault(FaultPoint::Write, name_)) {
+            return injected;
+        }
+        if (!::FlushFileBuffers(handle_.get())) {
+            Failure flushFailure = lastFailure();
+            handle_.close();
+            return flushFailure;
+        }
+        if (!handle_.close()) {
+            return lastFailure();
+        }
+        return std::nullopt;
+    }
+
+private:
+    Handle handle_;
+    std::string name_;
+};
+
+} // namespace
+
+fs::path pathFromText(std::string_view text)
+{
+    return fs::path(wideFromUtf8(text));
+}
+
+std::string textFromPath(const fs::path& path)
+{
+    return utf8FromWide(path.native());
+}
+
+std::string textFromName(const fs::path& name)
+{
+    return utf8FromWide(name.native());
+}
+
+// Windows itself takes '/' as a separator too, and no name can contain one.
+bool isSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+std::string currentDirectory()
+{
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+        if (length == 0) {
+            return {};
+        }
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return utf8FromWide(buffer);
+        }
+        // Too small: length is the size needed, terminator included.
+        buffer.assign(length, L'\0');
+    }
+}
+
+bool isHidden(const fs::directory_entry& entry)
+{
+    return hasAttribute(attributesOf(entry.path()), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+}
+
+bool isReadOnly(const fs::path& path)
+{
+    return hasAttribute(attributesOf(path), FILE_ATTRIBUTE_READONLY);
+}
+
+MaybeFailure openForRead(const fs::path& path, std::unique_ptr<ReadHandle>& handle)
+{
+    handle.reset();
+    std::string name = nameOf(path);
+    if (MaybeFailure injected = injectedFault(FaultPoint::OpenForRead, name)) {
+        return injected;
+    }
+    HANDLE opened = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
+        DWORD error = ::GetLastError();
+        // Opening a folder is refused as "access denied"; it is not a
+        // permission matter.
+        if (error == ERROR_ACCESS_DENIED &&
+            hasAttribute(attributesOf(path), FILE_ATTRIBUTE_DIRECTORY)) {
+            return makeFailure(failure::pathFileAccess);
+        }
+        return failureFromWin32(error);
+    }
+    // Only files on a disk are read: a device name (CON, a pipe) could block
+    // the program waiting for input.
+    if (::GetFileType(opened) != FILE_TYPE_DISK) {
+        ::CloseHandle(opened);
+        return makeFailure(failure::pathFileAccess);
+    }
+    handle = std::make_unique<WindowsReadHandle>(opened, std::move(name));
+    return std::nullopt;
+}
+
+MaybeFailure removeFile(const fs::path& path)
+{
+    if (MaybeFailure injected = injectedFault(FaultPoint::Delete, nameOf(path))) {
+        return injected;
+    }
+    if (MaybeFailure refused = refuseFolderOrReadOnly(path)) {
+        return refused;
+    }
+    if (!::DeleteFileW(path.c_str())) {
+        return lastFailure();
+    }
+    return std::nullopt;
+}
+
+// One rename that replaces the target: the target is the old file or the new
+// one, never missing, and a target in use makes it fail with the target
+// untouched. ReplaceFileW is not used: it may leave the target renamed away
+// when it fails half-way, and wine's version deletes the target before it
+// moves the new file in and leaves "rf*.tmp" files behind on failure.
+MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
+{
+    if (MaybeFailure injected = injectedFault(FaultPoint::Replace, nameOf(target))) {
+        return injected;
+    }
+    if (MaybeFailure refused = refuseFolderOrReadOnly(target)) {
+        return refused;
+    }
+    if (!::MoveFileExW(source.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return lastFailure();
+    }
+    return std::nullopt;
+}
+
+MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
+{
+    if (MaybeFailure injected = injectedFault(FaultPoint::Rename, nameOf(source))) {
+        return injected;
+    }
+    if (!::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return lastFailure();
+    }
+    return std::nullopt;
+}
+
+MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handle)
+{
+    handle.reset();
+    std::string name = nameOf(path);
+    HANDLE created = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created == INVALID_HANDLE_VALUE) {
+        return lastFailure();
+    }
+    handle = std::make_unique<WindowsWriteHandle>(created, std::move(name));
+    return std::nullopt;
+}
+
+Failure failureFromError(const std::error_code& error)
+{
+    // The standard library reports Win32 calls in the system category and
+    // C runtime calls in the generic one.
+    if (error.category() == std::system_category()) {
+        return failureFromWin32(static_cast<DWORD>(error.value()));
+    }
+    const std::error_condition condition = error.default_error_condition();
+    if (condition.category() != std::generic_category()) {
+        return makeFailure(failure::pathFileAccess);
+    }
+    switch (static_cast<std::errc>(condition.value())) {
+    case std::errc::no_such_file_or_directory:
+        return makeFailure(failure::fileNotFound);
+    case std::errc::not_a_directory:
+        return makeFailure(failure::pathNotFound);
+    case std::errc::permission_denied:
+    case std::errc::operation_not_permitted:
+    case std::errc::device_or_resource_busy:
+    case std::errc::text_file_busy:
+        return makeFailure(failure::permissionDenied);
+    case std::errc::no_space_on_device:
+    case std::errc::file_too_large:
+        return makeFailure(failure::diskFull);
+    case std::errc::file_exists:
+        return makeFailure(failure::fileAlreadyExists);
+    case std::errc::too_many_files_open:
+    case std::errc::too_many_files_open_in_system:
+        return makeFailure(failure::tooManyFiles);
+    case std::errc::filename_too_long:
+    case std::errc::invalid_argument:
+        return makeFailure(failure::badFileName);
+    case std::errc::io_error:
+        return makeFailure(failure::deviceIo);
+    default:
+        return makeFailure(failure::pathFileAccess);
+    }
+}
+
+} // namespace ptl::platform::native

@@ -1,0 +1,53 @@
+// One catalogue of failures: the numbers and texts an error box shows, and
+// how errors of the standard library land in it.
+#include "platform/Failure.h"
+#include "platform/NativeFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <system_error>
+
+namespace ptl {
+namespace {
+
+TEST(FailureCatalogue, NumbersCarryTheirTexts)
+{
+    const struct {
+        int number;
+        const char* description;
+    } cases[] = {
+        {53, "File not found"},          {70, "Permission denied"},
+        {75, "Path/File access error"},  {76, "Path not found"},
+        {62, "Input past end of file"},  {6, "Overflow"},
+        {9, "Subscript out of range"},   {61, "Disk full"},
+        {52, "Bad file name or number"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(makeFailure(c.number), (Failure{c.number, c.description})) << c.number;
+    }
+}
+
+TEST(FailureCatalogue, StandardErrorsMapToTheCatalogue)
+{
+    const struct {
+        std::errc error;
+        int number;
+    } cases[] = {
+        {std::errc::no_such_file_or_directory, failure::fileNotFound},
+        {std::errc::not_a_directory, failure::pathNotFound},
+        {std::errc::permission_denied, failure::permissionDenied},
+        {std::errc::device_or_resource_busy, failure::permissionDenied},
+        {std::errc::no_space_on_device, failure::diskFull},
+        {std::errc::file_exists, failure::fileAlreadyExists},
+        {std::errc::is_a_directory, failure::pathFileAccess},
+        {std::errc::read_only_file_system, failure::pathFileAccess},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::native::failureFromError(std::make_error_code(c.error)).number,
+                  c.number)
+            << std::make_error_code(c.error).message();
+    }
+}
+
+} // namespace
+} // namespace ptl

@@ -1,0 +1,224 @@
+// A gallery page change (placeholder reset and page fill of 20 pictures of
+// 1024x768) in the real window, against the literal method (every picture
+// decoded at full size and smooth-scaled, the placeholder 20 times) and
+// against the floor (one scaled decode of the placeholder and 20 scaled
+// decodes of the pictures, nothing else).
+#include "RatioReporter.h"
+#include "SkinPicture.h"
+
+#include "app/qt/ProgramWindows.h"
+#include "edition/EditionProfile.h"
+#include "gallery/qt/GalleryWindow.h"
+#include "gallery/qt/WindowPrinter.h"
+#include "platform/DesktopSeams.h"
+#include "state/Module1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int skins = 60; // three full pages
+QString storeFolder;
+QSize cellSize; // a thumbnail's size in device pixels
+
+class QuietDesktop final : public ptl::DesktopSeams {
+public:
+    void showMessage(const ptl::MessageRequest&) override {}
+    void endProgram() override {}
+};
+
+class NoPrinter final : public ptl::WindowPrinter {
+public:
+    ptl::MaybeFailure printWindow(QWidget&) override { return std::nullopt; }
+};
+
+QString picturePath(int i)
+{
+    return storeFolder + "/" + QString::number(101 + i) + ".jpg";
+}
+
+struct OpenGallery {
+    explicit OpenGallery(int skins = ::skins, bool load = true)
+        : state(ptl::currentEdition), windows(state, ptl::currentEdition, desktop, printer)
+    {
+        state.skinDir = QDir::toNativeSeparators(storeFolder).toStdString() + "\\";
+        state.planeName = "Bf 109E-4";
+        for (int i = 0; i < skins; ++i) {
+            state.skinNumbers[i] = 101 + i;
+            state.skinNumberTexts[i] = std::to_string(101 + i);
+            state.skinNames[i] = "Skin " + std::to_string(i);
+        }
+        state.skinCount = static_cast<std::int16_t>(skins);
+        if (load) {
+            windows.loadGallery();
+        }
+    }
+    ptl::Module1 state;
+    QuietDesktop desktop;
+    NoPrinter printer;
+    ptl::ProgramWindows windows;
+};
+
+std::unique_ptr<OpenGallery> gallery;
+
+// Walks the pages back and forth; every step is one page change of 20 skins.
+void PageChange(benchmark::State& state)
+{
+    ptl::GalleryWindow& window = *gallery->windows.galleryWindow();
+    for (auto _ : state) {
+        window.command1Click(window.command1(2)->isEnabled() ? 2 : 3);
+        benchmark::DoNotOptimize(window.image1(19)->pixmap().cacheKey());
+    }
+}
+
+QImage smoothScaledFullDecode(const QString& path)
+{
+    const QImage full(path);
+    return full.scaled(cellSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage scaledDecode(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setScaledSize(cellSize);
+    return reader.read();
+}
+
+void LiteralPageChange(benchmark::State& state)
+{
+    const QString noPic = storeFolder + "/NoPic.jpg";
+    int page = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 20; ++k) {
+            benchmark::DoNotOptimize(smoothScaledFullDecode(noPic).constBits());
+        }
+        for (int k = 0; k < 20; ++k) {
+            benchmark::DoNotOptimize(
+                smoothScaledFullDecode(picturePath(page * 20 + k)).constBits());
+        }
+        page = (page + 1) % 3;
+    }
+}
+
+void FloorPageChange(benchmark::State& state)
+{
+    const QString noPic = storeFolder + "/NoPic.jpg";
+    int page = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scaledDecode(noPic).constBits());
+        for (int k = 0; k < 20; ++k) {
+            benchmark::DoNotOptimize(scaledDecode(picturePath(page * 20 + k)).constBits());
+        }
+        page = (page + 1) % 3;
+    }
+}
+
+// Opening the gallery: the page fill is the same 20 cells whatever the
+// result's size (2501 skins open on page 125, 21 skins on page 1).
+void openGalleryOf(benchmark::State& state, int result)
+{
+    OpenGallery opened(result, false);
+    for (auto _ : state) {
+        opened.windows.loadGallery();
+        state.PauseTiming();
+        opened.windows.unloadGallery();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+
+void OpenGallery21(benchmark::State& state)
+{
+    openGalleryOf(state, 21);
+}
+void OpenGallery2501(benchmark::State& state)
+{
+    openGalleryOf(state, 2501);
+}
+
+constexpr int repetitions = 5;
+BENCHMARK(OpenGallery21)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(repetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+BENCHMARK(OpenGallery2501)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(repetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+BENCHMARK(PageChange)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(repetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+BENCHMARK(LiteralPageChange)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(repetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+BENCHMARK(FloorPageChange)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(repetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    storeFolder = folder.path();
+    ptl::demo::writePlaceholderPicture(storeFolder + "/NoPic.jpg", "No picture");
+    ptl::demo::writePlaceholderPicture(storeFolder + "/NoSkin.jpg", "No skin");
+    for (int i = 0; i < skins; ++i) {
+        ptl::demo::writeSkinPicture(picturePath(i), "Bf 109E-4", 101 + i,
+                                    "Skin " + QString::number(i), QColor::fromHsv(i * 6, 180, 220));
+    }
+    for (int i = 2480; i < 2500; ++i) { // the opening page of 2501 skins
+        ptl::demo::writeSkinPicture(picturePath(i), "Bf 109E-4", 101 + i,
+                                    "Skin " + QString::number(i),
+                                    QColor::fromHsv(i % 360, 180, 220));
+    }
+    gallery = std::make_unique<OpenGallery>();
+    const QLabel* cell = gallery->windows.galleryWindow()->image1(0);
+    cellSize = cell->contentsRect().size() * cell->devicePixelRatioF();
+    if (cell->pixmap().isNull() || QImage(picturePath(0)).size() != QSize(1024, 768)) {
+        std::fprintf(stderr, "the gallery did not show the bench pictures\n");
+        return 1;
+    }
+    std::printf("store: %d pictures of 1024x768 in %s, cells of %dx%d device pixels\n", skins,
+                qPrintable(storeFolder), cellSize.width(), cellSize.height());
+
+    ptl::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const bool complete = reporter.printComparisons({
+        {"page-change-vs-literal", "PageChange", "LiteralPageChange"},
+        {"page-change-vs-floor", "PageChange", "FloorPageChange"},
+        {"open-2501-vs-21-skins", "OpenGallery2501", "OpenGallery21"},
+    });
+    gallery.reset();
+    benchmark::Shutdown();
+    return complete ? 0 : 1;
+}
