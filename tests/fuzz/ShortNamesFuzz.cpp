@@ -97,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         FolderIndex::Entry entry;
         entry.name = std::string(line);
+        entry.regularFile = !isFolder;
         entry.plainFile = !isFolder && !line.starts_with('.');
         entries.push_back(std::move(entry));
     }
@@ -120,6 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What is found is an entry of the folder, or nothing.
     const FolderIndex::Entry* entry = found ? entryOf(index, *found) : nullptr;
     PTL_FUZZ_CHECK(!found || entry);
+    const FolderIndex::Entry* foundEntry = index.findEntry(query);
+    PTL_FUZZ_CHECK(foundEntry == entry);
+    PTL_FUZZ_CHECK(!foundEntry || index.pathOf(*foundEntry) == *found);
     if (exactExists) {
         PTL_FUZZ_CHECK(entry && entry->name == query);
     } else if (caseMatchExists) {
