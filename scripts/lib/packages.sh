@@ -12,11 +12,12 @@ PAINTLOUPE_RUN_PACKAGES=(
 # Everything the whole test suite needs on top: the Windows cross build run
 # under wine, CUPS for Qt's printing support, window automation for
 # the tests that drive the programs under Xvfb, pdftoppm to look at a printed
-# page, and clang for the fuzzers.
+# page, and clang with its sanitizer and libFuzzer runtimes (not pulled in
+# without recommends) for the fuzzers.
 PAINTLOUPE_TEST_PACKAGES=(
     "${PAINTLOUPE_RUN_PACKAGES[@]}"
     g++-mingw-w64-x86-64-posix wine wine64
-    cups cups-client poppler-utils xdotool clang imagemagick
+    cups cups-client poppler-utils xdotool clang libclang-rt-dev imagemagick
 )
 
 # Installs those of the given packages that dpkg does not list as installed.

@@ -58,7 +58,8 @@ public:
     {
         const std::size_t start = position_;
         const std::size_t firstKept = text_.find_first_not_of(std::string_view(" \r\n", 3), start);
-        const std::size_t blanks = (firstKept == std::string_view::npos ? text_.size() : firstKept) - start;
+        const std::size_t blanks =
+            (firstKept == std::string_view::npos ? text_.size() : firstKept) - start;
         if (blanks > maxFieldLength) {
             return consume(maxFieldLength + 1, FieldStatus::TooLong);
         }
@@ -94,7 +95,8 @@ private:
         if (contentEnd - position_ > maxFieldLength) {
             return tooLong(requests, maxFieldLength + 1);
         }
-        Expected result{FieldStatus::Read, std::string(text_.substr(position_, contentEnd - position_)),
+        Expected result{FieldStatus::Read,
+                        std::string(text_.substr(position_, contentEnd - position_)),
                         requests + (contentEnd - position_) + 1};
         if (close == std::string_view::npos) {
             position_ = text_.size();
@@ -102,7 +104,8 @@ private:
         }
         position_ = close + 1;
         const std::size_t delimiter = findDelimiter(text_, position_);
-        const std::size_t junk = (delimiter == std::string_view::npos ? text_.size() : delimiter) - position_;
+        const std::size_t junk =
+            (delimiter == std::string_view::npos ? text_.size() : delimiter) - position_;
         if (junk > maxFieldLength) {
             return tooLong(result.requests, maxFieldLength + 1);
         }

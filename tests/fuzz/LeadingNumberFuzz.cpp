@@ -112,6 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     PTL_FUZZ_CHECK(ptl::leadingNumber(compact) == value);
+    // A leading blank also takes every shortcut for plain digit runs away.
+    PTL_FUZZ_CHECK(ptl::leadingNumber(" " + text) == value);
 
     if (!compact.empty() && (isDigit(compact[0]) || compact[0] == '.')) {
         PTL_FUZZ_CHECK(ptl::leadingNumber("-" + text) == -value);

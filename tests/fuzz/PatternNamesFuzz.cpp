@@ -51,7 +51,8 @@ bool referenceMatch(std::string_view name, std::string_view pattern)
             if (pattern[j - 1] == '*') {
                 matches[i][j] = matches[i - 1][j] || matches[i][j - 1];
             } else {
-                matches[i][j] = matches[i - 1][j - 1] && upper(pattern[j - 1]) == upper(name[i - 1]);
+                matches[i][j] =
+                    matches[i - 1][j - 1] && upper(pattern[j - 1]) == upper(name[i - 1]);
             }
         }
     }

@@ -97,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         FolderIndex::Entry entry;
         entry.name = std::string(line);
+        entry.regularFile = !isFolder;
         entry.plainFile = !isFolder && !line.starts_with('.');
         entries.push_back(std::move(entry));
     }
@@ -113,12 +114,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool exactExists = seen.count(query) > 0;
     const bool caseMatchExists =
-        std::any_of(entries.begin(), entries.end(),
-                    [&](const FolderIndex::Entry& entry) { return folded(entry.name) == folded(query); });
+        std::any_of(entries.begin(), entries.end(), [&](const FolderIndex::Entry& entry) {
+            return folded(entry.name) == folded(query);
+        });
 
     // What is found is an entry of the folder, or nothing.
     const FolderIndex::Entry* entry = found ? entryOf(index, *found) : nullptr;
     PTL_FUZZ_CHECK(!found || entry);
+    const FolderIndex::Entry* foundEntry = index.findEntry(query);
+    PTL_FUZZ_CHECK(foundEntry == entry);
+    PTL_FUZZ_CHECK(!foundEntry || index.pathOf(*foundEntry) == *found);
     if (exactExists) {
         PTL_FUZZ_CHECK(entry && entry->name == query);
     } else if (caseMatchExists) {
