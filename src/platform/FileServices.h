@@ -9,7 +9,7 @@
 // finds a folder "Flugzeuge". Letter case folds for ASCII letters only.
 // Ambiguity (two names equal but for letter case, possible on POSIX): the
 // exact one wins, else the first in case-insensitive order, ties in byte
-// order. FileServices.cpp describes the details.
+// order. PathResolution.cpp describes the details.
 //
 // A file without write permission counts as read-only, as Windows treats it:
 // deleting or replacing it fails, even for root, with 75 "Path/File access

@@ -1,0 +1,221 @@
+// One listing of one folder and the name lookups over it.
+#include "platform/FileServices.h"
+#include "platform/FileServicesInternal.h"
+
+#include "platform/NativeFiles.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ptl::platform {
+
+namespace fs = std::filesystem;
+
+using detail::entryExists;
+using detail::fitsShortName;
+using detail::fold;
+using detail::isFolder;
+using detail::isOneComponent;
+using detail::parseShortName;
+using detail::resolvePath;
+using detail::ShortName;
+
+FolderIndex FolderIndex::of(std::string_view folderText)
+{
+    const std::optional<fs::path> folder = resolvePath(folderText).found;
+    return folder ? ofFolder(*folder) : FolderIndex();
+}
+
+FolderIndex FolderIndex::ofFolder(const fs::path& folder)
+{
+    FolderIndex index;
+    if (!isFolder(folder)) {
+        return index;
+    }
+    index.exists_ = true;
+    index.folder_ = folder;
+    std::vector<native::ListedEntry> listed;
+    index.listed_ = !native::listFolder(folder, listed);
+    index.entries_.reserve(listed.size());
+    for (native::ListedEntry& item : listed) {
+        Entry entry;
+        entry.name = std::move(item.name);
+        entry.regularFile = item.regularFile;
+        entry.plainFile = item.regularFile && !item.hidden;
+        index.entries_.push_back(std::move(entry));
+    }
+    return index;
+}
+
+FolderIndex FolderIndex::fromEntries(fs::path folder, std::vector<Entry> entries)
+{
+    FolderIndex index;
+    index.exists_ = true;
+    index.listed_ = true;
+    index.folder_ = std::move(folder);
+    index.entries_ = std::move(entries);
+    return index;
+}
+
+const std::vector<std::string>& FolderIndex::foldedNames() const
+{
+    if (folded_.size() != entries_.size()) {
+        folded_.clear();
+        folded_.reserve(entries_.size());
+        for (const Entry& entry : entries_) {
+            folded_.push_back(fold(entry.name));
+        }
+    }
+    return folded_;
+}
+
+const std::vector<std::size_t>& FolderIndex::sorted() const
+{
+    if (!sortedBuilt_) {
+        sorted_.resize(entries_.size());
+        for (std::size_t i = 0; i < sorted_.size(); ++i) {
+            sorted_[i] = i;
+        }
+        const std::vector<std::string>& folded = foldedNames();
+        std::sort(sorted_.begin(), sorted_.end(), [&](std::size_t a, std::size_t b) {
+            if (folded[a] != folded[b]) {
+                return folded[a] < folded[b];
+            }
+            return entries_[a].name < entries_[b].name;
+        });
+        sortedBuilt_ = true;
+    }
+    return sorted_;
+}
+
+void FolderIndex::buildHashTable() const
+{
+    if (!slots_.empty()) {
+        return;
+    }
+    std::size_t size = 16;
+    while (size < 2 * entries_.size()) {
+        size *= 2;
+    }
+    slots_.assign(size, Slot{});
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const std::size_t hash = std::hash<std::string_view>{}(foldedNames()[i]);
+        std::size_t slot = hash & mask;
+        while (slots_[slot].index != 0) {
+            slot = (slot + 1) & mask;
+        }
+        slots_[slot] = Slot{hash, i + 1};
+    }
+}
+
+const FolderIndex::Entry* FolderIndex::lookUp(std::string_view name, bool shortNames) const
+{
+    if (!isOneComponent(name)) {
+        return nullptr;
+    }
+    if (!shortNames) {
+        buildHashTable();
+        const std::string folded = fold(name);
+        const std::size_t hash = std::hash<std::string_view>{}(folded);
+        const std::size_t mask = slots_.size() - 1;
+        const Entry* best = nullptr;
+        // Linear probing; every entry of the same folded name lies on the path.
+        for (std::size_t slot = hash & mask; slots_[slot].index != 0; slot = (slot + 1) & mask) {
+            if (slots_[slot].hash != hash) {
+                continue;
+            }
+            const std::size_t i = slots_[slot].index - 1;
+            if (foldedNames()[i] != folded) {
+                continue;
+            }
+            const Entry& entry = entries_[i];
+            if (entry.name == name) {
+                return &entry;
+            }
+            if (!best || entry.name < best->name) {
+                best = &entry;
+            }
+        }
+        return best;
+    }
+    const std::optional<ShortName> shortName = parseShortName(name);
+    if (!shortName) {
+        return nullptr;
+    }
+    unsigned long seen = 0;
+    for (std::size_t i : sorted()) {
+        if (fitsShortName(foldedNames()[i], *shortName) && ++seen == shortName->ordinal) {
+            return &entries_[i];
+        }
+    }
+    return nullptr;
+}
+
+native::FolderHandle* FolderIndex::heldFolder() const
+{
+    if (!heldTried_) {
+        heldTried_ = true;
+        held_ = native::openFolder(folder_);
+    }
+    return held_.get();
+}
+
+fs::path FolderIndex::pathOf(const Entry& entry) const
+{
+    return folder_ / native::pathFromText(entry.name);
+}
+
+const FolderIndex::Entry* FolderIndex::findEntry(std::string_view name) const
+{
+    const Entry* entry = lookUp(name, false);
+    return entry ? entry : lookUp(name, true);
+}
+
+std::optional<fs::path> FolderIndex::findIgnoringCase(std::string_view name) const
+{
+    if (!exists_) {
+        return std::nullopt;
+    }
+    if (const Entry* entry = lookUp(name, false)) {
+        return pathOf(*entry);
+    }
+    return listed_ ? std::nullopt : exactUnlisted(name);
+}
+
+std::optional<fs::path> FolderIndex::find(std::string_view name) const
+{
+    if (!exists_) {
+        return std::nullopt;
+    }
+    if (const Entry* entry = findEntry(name)) {
+        return pathOf(*entry);
+    }
+    return listed_ ? std::nullopt : exactUnlisted(name);
+}
+
+std::optional<fs::path> FolderIndex::exactUnlisted(std::string_view name) const
+{
+    if (!isOneComponent(name)) {
+        return std::nullopt;
+    }
+    fs::path path = folder_ / native::pathFromText(name);
+    return entryExists(path) ? std::optional<fs::path>(std::move(path)) : std::nullopt;
+}
+
+std::vector<std::string> FolderIndex::filesMatching(std::string_view pattern) const
+{
+    std::vector<std::string> names;
+    for (std::size_t i : sorted()) {
+        const Entry& entry = entries_[i];
+        if (entry.plainFile && matchesPattern(entry.name, pattern)) {
+            names.push_back(entry.name);
+        }
+    }
+    return names;
+}
+
+} // namespace ptl::platform
