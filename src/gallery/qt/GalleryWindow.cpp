@@ -74,14 +74,22 @@ QLabel* borderedLabel(QWidget* parent, const Rgb& background)
 } // namespace
 
 // Decodes straight to each cell's size in device pixels; one decode serves
-// every cell of that size. The pixmaps live only in the cells.
+// every cell of that size. The pixmaps live only in the cells. One instance
+// serves one opening or page change: the store folder is listed once for it
+// and every picture is looked up in that listing, so a page of missing
+// pictures costs one listing, not one per picture.
 class GalleryWindow::CellPictures final : public PictureSource {
 public:
     explicit CellPictures(std::array<ThumbnailCell*, gallery::cellCount>& cells) : cells_(cells) {}
 
     bool loadPicture(std::string_view pathText, std::span<const int> cells) override
     {
-        const std::optional<std::filesystem::path> path = platform::resolveExisting(pathText);
+        const platform::FolderAndName parts = platform::splitLast(pathText);
+        if (!folder_ || folderText_ != parts.folder) {
+            folderText_ = parts.folder;
+            folder_ = platform::FolderIndex::of(parts.folder);
+        }
+        const std::optional<std::filesystem::path> path = folder_->find(parts.name);
         if (!path) {
             return false;
         }
@@ -128,6 +136,8 @@ public:
 
 private:
     std::array<ThumbnailCell*, gallery::cellCount>& cells_;
+    std::string folderText_;
+    std::optional<platform::FolderIndex> folder_;
 };
 
 GalleryWindow::GalleryWindow(ProgramWindows& windows)
