@@ -1,6 +1,6 @@
 // File system services with Windows semantics on every platform.
 //
-// Paths arrive as texts joined with '\' (on POSIX '/' separates as well).
+// Paths arrive as texts joined with '\' ('/' separates as well, everywhere).
 // Each component is resolved against the real folder: an exact match first,
 // else a case-insensitive match, else an 8.3 short name BASE~N[.EXT] naming
 // the N-th entry, in case-insensitive name order, whose upper-cased long name

@@ -19,7 +19,8 @@ std::filesystem::path pathFromText(std::string_view text);
 std::string textFromPath(const std::filesystem::path& path);
 std::string textFromName(const std::filesystem::path& name);
 
-// Separators that split a path text: '\' on Windows; '\' and '/' on POSIX.
+// Separators that split a path text: '\' and '/' on every platform (no
+// Windows name holds '/'; on POSIX a name may hold '\', see PathResolution).
 bool isSeparator(char c);
 
 std::string currentDirectory();

@@ -1,10 +1,10 @@
 // Path resolution with Windows semantics on every platform.
 //
-// A path text is split into components at separators ('\' everywhere, '/'
-// as well on POSIX); empty components are ignored. A leading separator
-// starts at the root ("C:" or "\\server\share" on Windows), otherwise the
-// path is relative to the current directory. Each component is looked up
-// in the folder reached so far:
+// A path text is split into components at separators ('\' and '/' on every
+// platform; no Windows name holds '/'); empty components are ignored. A
+// leading separator starts at the root ("C:" or "\\server\share" on
+// Windows), otherwise the path is relative to the current directory. Each
+// component is looked up in the folder reached so far:
 //   1. the native lookup of the exact name;
 //   2. else a case-insensitive match in one listing of that folder (ASCII
 //      letters folded, other bytes compared as they are); of several
