@@ -1,5 +1,7 @@
 // PtL3A, the selection window: the user picks a base plane from the list and
 // presses GO to search the skin store for it, or Cancel to end the program.
+// The window keeps nothing across its reloads: the chosen plane and the
+// search result stay with ProgramWindows and the program state it holds.
 #pragma once
 
 #include <QWidget>

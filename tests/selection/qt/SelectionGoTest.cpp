@@ -1,6 +1,8 @@
 // GO and Cancel of the selection window, driven through the real widgets.
 #include "selection/qt/SelectionFixture.h"
 
+#include <functional>
+
 namespace ptl::test {
 namespace {
 
@@ -58,6 +60,50 @@ TEST(SelectionGo, AFruitlessSearchWarnsAndReturnsToTheIdleLook)
         EXPECT_TRUE(program.window()->isVisible());
         EXPECT_EQ(program.windows.galleryWindow(), nullptr);
     }
+}
+
+// The search holds the window's thread, so nothing is painted while it
+// runs: "Wait, searching..." and the busy pointer must reach the screen
+// before it starts, not only once GO is over.
+TEST(SelectionGo, TheBusyLookIsPaintedBeforeTheSearchRuns)
+{
+    GameFolder game;
+    game.addSkins(1, 3, "109E");
+    Program program(currentEdition);
+    program.load();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(program.window()));
+    program.chooseWithMouse(planeIndex("Spitfire IXC"));
+    constexpr int beforeTheSearch = 17;
+    program.state.skinCount = beforeTheSearch;
+
+    struct PaintWatch : QObject {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                onPaint();
+            }
+            return false;
+        }
+    } watch;
+    bool paintedBusyBeforeTheSearch = false;
+    watch.onPaint = [&] {
+        paintedBusyBeforeTheSearch =
+            paintedBusyBeforeTheSearch || (program.state.skinCount == beforeTheSearch &&
+                                           program.window()->cursor().shape() == Qt::WaitCursor);
+    };
+    program.label2()->installEventFilter(&watch);
+    bool paintedBeforeTheBox = false;
+    program.desktop.whileShown = [&](const MessageRequest&) {
+        paintedBeforeTheBox = paintedBusyBeforeTheSearch;
+    };
+
+    program.pressGo();
+
+    EXPECT_EQ(program.state.skinCount, 0);
+    ASSERT_EQ(program.desktop.messages.size(), 1U);
+    EXPECT_TRUE(paintedBeforeTheBox);
+    program.label2()->removeEventFilter(&watch);
 }
 
 struct ManySkinsCase {
