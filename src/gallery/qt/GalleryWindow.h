@@ -1,7 +1,18 @@
 // PtL3B, the gallery window: the found skins as thumbnails, 20 to a page,
-// with paging, printing, Cancel and Exit. The layout rules work on the
-// window's model in twips (gallery/GalleryForm.h); this class builds the
-// widgets from that model and brings them in line after every handler.
+// with paging, printing, Cancel, Exit, the thumbnail click and "Load to EAW".
+//
+// The window keeps its controls as a model in twips (gallery/GalleryForm.h).
+// The page routines and the selection (gallery/GalleryPages.h,
+// install/SkinSelection.h) change only that model and the program state; after
+// every handler syncWidgets() copies the model onto the widgets through
+// twipsToPixels, and placeWindow() turns the model's outer size into a client
+// size once the platform's frame is known. Pictures reach the cells through
+// CellPictures, a PictureSource that decodes straight to each cell's size.
+//
+// The window holds no state of its own beyond the model: it reads and writes
+// Module1 through ProgramWindows, which also loads and unloads the two
+// windows. Message boxes and ending the program go through the DesktopSeams
+// there, printing through its WindowPrinter, so tests can watch both.
 #pragma once
 
 #include "gallery/GalleryForm.h"

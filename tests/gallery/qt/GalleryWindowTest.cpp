@@ -248,8 +248,12 @@ TEST_F(GalleryGui, ThumbnailClickFramesTheCellCaptionsDoNot)
     EXPECT_EQ(g.form().shape1.rect, (TwipsRect{6435 - 3, 450 - 3, 2010, 1785}));
     EXPECT_EQ(g.shape1()->pos(), QPoint(px(6432), px(447)));
     EXPECT_EQ(state.selectedSkin, 124);
-    // The frame does not catch clicks meant for the thumbnail under it.
-    QTest::mouseClick(g.image1(3), Qt::LeftButton, {}, QPoint(3, 3));
+    // The frame lies over the thumbnail and must not catch a second click on
+    // it. Sent to the window, so that the widget under the point receives it.
+    state.selectedSkin = 0;
+    const QPoint underFrame = g.image1(3)->geometry().topLeft() + QPoint(2, 2);
+    ASSERT_TRUE(g.shape1()->geometry().contains(underFrame));
+    QTest::mouseClick(g.windowHandle(), Qt::LeftButton, {}, underFrame);
     EXPECT_EQ(state.selectedSkin, 124);
 
     click(g.command1(3)); // the frame stays, over another skin

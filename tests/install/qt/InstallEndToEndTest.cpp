@@ -11,7 +11,6 @@
 #include "support/TempFolder.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -65,26 +64,33 @@ public:
 
 class XServer {
 public:
-    // Starts Xvfb on the first free display from :120 on.
+    // Starts Xvfb on a display that it chooses itself: it takes the first
+    // free one under its own lock and writes the number to its output once
+    // clients can connect, so runs beside other X servers never share one.
     bool start()
     {
-        for (int n = 120; n < 220; ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-                QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) {
-                continue;
-            }
-            display = QStringLiteral(":%1").arg(n);
-            xvfb.process.start(QStringLiteral("Xvfb"),
-                               {display, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                QStringLiteral("-screen"), QStringLiteral("0"),
-                                QStringLiteral("1280x1024x24")});
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-            if (waitFor([&] { return QFile::exists(socket); }, 10000)) {
-                return true;
-            }
+        xvfb.process.start(QStringLiteral("Xvfb"),
+                           {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                            QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                            QStringLiteral("-screen"), QStringLiteral("0"),
+                            QStringLiteral("1280x1024x24")});
+        if (!xvfb.process.waitForStarted(10000)) {
             return false;
         }
-        return false;
+        QByteArray number;
+        waitFor(
+            [&] {
+                xvfb.process.waitForReadyRead(100);
+                number += xvfb.process.readAllStandardOutput();
+                return number.contains('\n') || xvfb.process.state() == QProcess::NotRunning;
+            },
+            10000);
+        number = number.trimmed();
+        if (number.isEmpty()) {
+            return false;
+        }
+        display = QStringLiteral(":") + QString::fromLatin1(number);
+        return true;
     }
 
     // Runs xdotool against this display and gives its output.
