@@ -87,5 +87,7 @@ MaybeFailure createNew(const std::filesystem::path& path, std::unique_ptr<WriteH
 
 // Maps a std::error_code from the standard library to the catalogue.
 Failure failureFromError(const std::error_code& error);
+// The same for a portable condition (shared by both sides).
+Failure failureFromCondition(const std::error_condition& condition);
 
 } // namespace ptl::platform::native

@@ -441,36 +441,7 @@ Failure failureFromError(const std::error_code& error)
     if (error.category() == std::system_category()) {
         return failureFromWin32(static_cast<DWORD>(error.value()));
     }
-    const std::error_condition condition = error.default_error_condition();
-    if (condition.category() != std::generic_category()) {
-        return makeFailure(failure::pathFileAccess);
-    }
-    switch (static_cast<std::errc>(condition.value())) {
-    case std::errc::no_such_file_or_directory:
-        return makeFailure(failure::fileNotFound);
-    case std::errc::not_a_directory:
-        return makeFailure(failure::pathNotFound);
-    case std::errc::permission_denied:
-    case std::errc::operation_not_permitted:
-    case std::errc::device_or_resource_busy:
-    case std::errc::text_file_busy:
-        return makeFailure(failure::permissionDenied);
-    case std::errc::no_space_on_device:
-    case std::errc::file_too_large:
-        return makeFailure(failure::diskFull);
-    case std::errc::file_exists:
-        return makeFailure(failure::fileAlreadyExists);
-    case std::errc::too_many_files_open:
-    case std::errc::too_many_files_open_in_system:
-        return makeFailure(failure::tooManyFiles);
-    case std::errc::filename_too_long:
-    case std::errc::invalid_argument:
-        return makeFailure(failure::badFileName);
-    case std::errc::io_error:
-        return makeFailure(failure::deviceIo);
-    default:
-        return makeFailure(failure::pathFileAccess);
-    }
+    return failureFromCondition(error.default_error_condition());
 }
 
 } // namespace ptl::platform::native
