@@ -57,6 +57,9 @@ struct CaptionControl {
     Rgb background{255, 255, 255};
     TextAlignment alignment = TextAlignment::Center;
     std::string caption; // as shown: UTF-8 (platform/NameText.h)
+    // A narrow face at the era's dialog size, so that a caption of 27
+    // characters fits the cell's width.
+    FontSpec font{"Arial Narrow", 8, false};
 };
 
 struct HeadingControl {

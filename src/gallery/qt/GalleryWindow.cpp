@@ -10,11 +10,12 @@
 #include "platform/FileServices.h"
 #include "platform/TodayDate.h"
 #include "platform/Twips.h"
+#include "platform/qt/FormButton.h"
+#include "platform/qt/FormFonts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFontDatabase>
 #include <QImageReader>
 #include <QPixmap>
 #include <QPushButton>
@@ -36,20 +37,9 @@ QColor colour(const Rgb& rgb)
     return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
-// The forms name Windows fonts; Liberation Sans has Arial's metrics, and the
-// platform's own sans stands in for MS Sans Serif.
 QFont fontOf(const FontSpec& spec)
 {
-    const QString family = QString::fromStdString(spec.family);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    if (QFontDatabase::families().contains(family, Qt::CaseInsensitive)) {
-        font.setFamily(family);
-    } else if (family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0) {
-        font.setFamily(QStringLiteral("Liberation Sans"));
-    }
-    font.setPointSizeF(spec.points);
-    font.setBold(spec.bold);
-    return font;
+    return formFont(spec.family, spec.points, spec.bold);
 }
 
 void paintBackground(QWidget& widget, const Rgb& rgb)
@@ -154,7 +144,7 @@ QLabel* GalleryWindow::image1(int cell) const
 {
     return image1_[cell];
 }
-QLabel* GalleryWindow::label1(int cell) const
+CaptionLabel* GalleryWindow::label1(int cell) const
 {
     return label1_[cell];
 }
@@ -174,7 +164,11 @@ void GalleryWindow::buildWidgets()
         image1_[k] = new ThumbnailCell(this);
         image1_[k]->setObjectName(QStringLiteral("Image1_%1").arg(k));
         connect(image1_[k], &ThumbnailCell::clicked, this, [this, k] { image1Click(k); });
-        label1_[k] = borderedLabel(this, form_.label[k].background);
+        label1_[k] = new CaptionLabel(this);
+        label1_[k]->setFrameShape(QFrame::Box);
+        label1_[k]->setLineWidth(1);
+        paintBackground(*label1_[k], form_.label[k].background);
+        label1_[k]->setFont(fontOf(form_.label[k].font));
         label1_[k]->setObjectName(QStringLiteral("Label1_%1").arg(k));
         // Captions pass clicks on to the window: only the pictures react.
         label1_[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -185,17 +179,17 @@ void GalleryWindow::buildWidgets()
     label2_->setFont(fontOf(form_.label2.font));
     label3_->setFont(fontOf(form_.label3.font));
     label4_->setFont(fontOf(form_.label4.font));
+    // Above the thumbnails, below the buttons that a short layout may move
+    // under a frame left on a lower row.
+    shape1_ = new SelectionFrame(this, colour(form_.shape1.colour), form_.shape1.lineWidth);
+    shape1_->setObjectName(QStringLiteral("Shape1"));
     for (int j = 0; j < gallery::buttonCount; ++j) {
-        command1_[j] = new QPushButton(this);
+        command1_[j] = new FormButton(this);
         command1_[j]->setObjectName(QStringLiteral("Command1_%1").arg(j));
         command1_[j]->setText(displayText(form_.command1[j].caption));
         command1_[j]->setFont(fontOf(form_.command1[j].font));
-        command1_[j]->setAutoDefault(false);
         connect(command1_[j], &QPushButton::clicked, this, [this, j] { command1Click(j); });
     }
-    // Created last, so it lies above the thumbnails.
-    shape1_ = new SelectionFrame(this, colour(form_.shape1.colour), form_.shape1.lineWidth);
-    shape1_->setObjectName(QStringLiteral("Shape1"));
 }
 
 void GalleryWindow::syncWidgets()
@@ -232,7 +226,6 @@ void GalleryWindow::syncWidgets()
     }
     shape1_->setGeometry(pixels(form_.shape1.rect));
     shape1_->setVisible(form_.shape1.visible);
-    shape1_->raise();
     placeWindow();
 }
 

@@ -17,6 +17,7 @@
 
 #include "gallery/GalleryForm.h"
 #include "gallery/PictureSource.h"
+#include "gallery/qt/GalleryWidgets.h"
 
 #include <QWidget>
 
@@ -28,8 +29,6 @@ class QPushButton;
 namespace ptl {
 
 class ProgramWindows;
-class ThumbnailCell;
-class SelectionFrame;
 
 class GalleryWindow : public QWidget {
     Q_OBJECT
@@ -47,7 +46,7 @@ public:
     // For tests and for printing.
     const GalleryForm& form() const { return form_; }
     QLabel* image1(int cell) const;
-    QLabel* label1(int cell) const;
+    CaptionLabel* label1(int cell) const;
     QLabel* label2() const { return label2_; }
     QLabel* label3() const { return label3_; }
     QLabel* label4() const { return label4_; }
@@ -74,7 +73,7 @@ private:
     QSize appliedFrameExtra_;
     bool keepAtTopLeft_ = false;
     std::array<ThumbnailCell*, gallery::cellCount> image1_{};
-    std::array<QLabel*, gallery::cellCount> label1_{};
+    std::array<CaptionLabel*, gallery::cellCount> label1_{};
     QLabel* label2_ = nullptr;
     QLabel* label3_ = nullptr;
     QLabel* label4_ = nullptr;

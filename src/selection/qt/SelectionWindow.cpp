@@ -11,6 +11,7 @@
 #include "app/qt/ProgramWindows.h"
 #include "platform/FileServices.h"
 #include "platform/Twips.h"
+#include "platform/qt/FormButton.h"
 #include "platform/qt/FormFonts.h"
 #include "selection/BasePlaneTable.h"
 #include "selection/GameFolder.h"
@@ -76,9 +77,8 @@ QLabel* placeLabel(QWidget* parent, const layout::ControlLayout& control)
 
 QPushButton* placeButton(QWidget* parent, const layout::ControlLayout& control)
 {
-    auto* button = place<QPushButton>(parent, control);
+    auto* button = place<FormButton>(parent, control);
     button->setText(qs(control.text));
-    button->setAutoDefault(false);
     return button;
 }
 
