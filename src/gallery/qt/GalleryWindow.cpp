@@ -12,6 +12,7 @@
 #include "platform/Twips.h"
 #include "platform/qt/FormButton.h"
 #include "platform/qt/FormFonts.h"
+#include "platform/qt/WindowFrame.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,6 +20,7 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 
 #include <optional>
 
@@ -232,39 +234,54 @@ void GalleryWindow::syncWidgets()
 // The model's sizes are outer sizes. The client area is what remains inside
 // the platform's frame, but never so little that the buttons, which stand
 // below the last visible row of captions, are cut off.
-QSize GalleryWindow::frameExtra() const
+QSize GalleryWindow::clientSize() const
 {
-    return isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
-}
-
-void GalleryWindow::placeWindow()
-{
-    const QSize extra = frameExtra();
-    appliedFrameExtra_ = extra;
-    int clientWidth = twipsToPixels(form_.width) - extra.width();
-    int clientHeight = twipsToPixels(form_.height) - extra.height();
+    const FrameMargins margins = frame_ ? frame_->margins() : FrameMargins{};
+    const PixelRect client =
+        clientOf({0, 0, twipsToPixels(form_.width), twipsToPixels(form_.height)}, margins);
+    int width = client.width;
+    int height = client.height;
     for (const QPushButton* button : command1_) {
         if (!button->isHidden()) {
-            clientHeight = std::max(clientHeight, button->geometry().bottom() + 1 + 4);
-            clientWidth = std::max(clientWidth, button->geometry().right() + 1 + 4);
+            height = std::max(height, button->geometry().bottom() + 1 + 4);
+            width = std::max(width, button->geometry().right() + 1 + 4);
         }
     }
-    setFixedSize(clientWidth, clientHeight);
+    return {width, height};
+}
+
+// Page changes set the size only: the window stays where it is.
+void GalleryWindow::placeWindow()
+{
+    setFixedSize(clientSize());
+}
+
+// The outer top-left corner at the screen's top-left corner.
+void GalleryWindow::placeAtCorner()
+{
+    const QRect area = screen() != nullptr ? screen()->geometry() : QRect();
+    const FrameMargins margins = frame_ ? frame_->margins() : FrameMargins{};
+    const QSize client = clientSize();
+    placeOuter(*this,
+               {area.x(), area.y(), client.width() + margins.left + margins.right,
+                client.height() + margins.top + margins.bottom},
+               margins);
 }
 
 void GalleryWindow::formLoad()
 {
     windows_.unloadSelectionWindow();
-    // Placed before showing as well, so that a window manager maps the
-    // window where the program puts it rather than where it likes.
-    move(0, 0);
-    show();
-    move(0, 0); // top-left corner of the screen, frame included
-    keepAtTopLeft_ = true;
+    // The frame is known before the window is mapped, and the first page
+    // is laid out before it too: the window appears once, at the corner and
+    // at its size, and is never seen elsewhere or resized in view.
+    frame_ = std::make_unique<WindowFrame>(*this);
+    frame_->onChange([this] { placeAtCorner(); });
     CellPictures pictures(image1_);
     GalleryContext context{windows_.state, form_, pictures, todayMonthDayYear()};
     openGalleryPages(context);
     syncWidgets();
+    placeAtCorner();
+    show();
 }
 
 void GalleryWindow::unload()
@@ -330,21 +347,6 @@ void GalleryWindow::command1Click(int index)
     }
     default:
         return;
-    }
-}
-
-// Once the window manager has framed the window, the outer size is known:
-// fit the client area to it and put the frame itself at the corner.
-void GalleryWindow::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    if (frameExtra() == appliedFrameExtra_) {
-        return;
-    }
-    placeWindow();
-    if (keepAtTopLeft_ && !frameExtra().isNull()) {
-        keepAtTopLeft_ = false;
-        move(0, 0);
     }
 }
 

@@ -6,8 +6,9 @@
 // install/SkinSelection.h) change only that model and the program state; after
 // every handler syncWidgets() copies the model onto the widgets through
 // twipsToPixels, and placeWindow() turns the model's outer size into a client
-// size once the platform's frame is known. Pictures reach the cells through
-// CellPictures, a PictureSource that decodes straight to each cell's size.
+// size inside the platform's frame (platform/qt/WindowFrame.h). Pictures
+// reach the cells through CellPictures, a PictureSource that decodes
+// straight to each cell's size.
 //
 // The window holds no state of its own beyond the model: it reads and writes
 // Module1 through ProgramWindows, which also loads and unloads the two
@@ -22,6 +23,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -29,6 +31,7 @@ class QPushButton;
 namespace ptl {
 
 class ProgramWindows;
+class WindowFrame;
 
 class GalleryWindow : public QWidget {
     Q_OBJECT
@@ -55,7 +58,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
 private:
     class CellPictures;
@@ -63,15 +65,14 @@ private:
     void buildWidgets();
     void syncWidgets();
     void placeWindow();
-    QSize frameExtra() const;
+    void placeAtCorner();
+    QSize clientSize() const;
 
     ProgramWindows& windows_;
     GalleryForm form_;
     bool unloading_ = false;
-    // The frame size that the client size was computed with; a window
-    // manager tells it only some time after the window is shown.
-    QSize appliedFrameExtra_;
-    bool keepAtTopLeft_ = false;
+    // The frame around the window, from its opening on.
+    std::unique_ptr<WindowFrame> frame_;
     std::array<ThumbnailCell*, gallery::cellCount> image1_{};
     std::array<CaptionLabel*, gallery::cellCount> label1_{};
     QLabel* label2_ = nullptr;
