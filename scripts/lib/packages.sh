@@ -14,7 +14,7 @@ PAINTLOUPE_RUN_PACKAGES=(
 # Everything the whole test suite needs on top: the Windows cross build run
 # under wine, a CUPS server and its queue commands for the printing tests,
 # a window manager (openbox) and window automation and measuring (xdotool,
-# xwininfo and xprop from x11-utils) for the tests that drive the programs
+# xwininfo, xprop and xev from x11-utils) for the tests that drive the programs
 # under Xvfb, pdftoppm to look at a printed page, and clang with its
 # sanitizer and libFuzzer runtimes (not pulled in without recommends) for
 # the fuzzers.

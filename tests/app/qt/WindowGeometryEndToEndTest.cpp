@@ -3,8 +3,10 @@
 // selection window centred by its outer size, the gallery's outer top-left
 // at the screen's corner with the outer size the program sets, at every
 // opening of one run. Each window is measured as soon as it is visible and
-// again a little later, so that one placed late, or moved after it
-// appeared, is caught.
+// again a little later, and every move of a window manager's frame is
+// recorded (xev on the root window): no frame may move while it is on
+// screen, so a window placed late would be caught however briefly it stood
+// elsewhere.
 #include "gallery/GalleryForm.h"
 #include "gallery/GalleryPages.h"
 #include "platform/Twips.h"
@@ -16,7 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QPoint>
+
+#include <map>
 #include <ostream>
+#include <vector>
 
 namespace ptl {
 inline std::ostream& operator<<(std::ostream& out, const PixelRect& r)
@@ -61,8 +68,7 @@ void expectSelectionCentred(const XDesktop& x, const QString& window, const char
     EXPECT_EQ(outer, centredOuter(screen, outer.width, outer.height));
 }
 
-void expectGalleryAtTheCorner(const XDesktop& x, const QString& window, int skins,
-                              const char* when)
+void expectGalleryAtTheCorner(const XDesktop& x, const QString& window, int skins, const char* when)
 {
     SCOPED_TRACE(when);
     const XDesktop::Geometry seen = x.geometry(window);
@@ -70,6 +76,47 @@ void expectGalleryAtTheCorner(const XDesktop& x, const QString& window, int skin
     EXPECT_GT(seen.frame->top, 0) << "no title bar";
     EXPECT_EQ(seen.outer(), (PixelRect{0, 0, twipsToPixels(gallery::designOuterWidth),
                                        twipsToPixels(galleryOuterHeight(skins))}));
+}
+
+// The moves of top-level windows (the frames) while they were mapped, from
+// xev's report of the root window's substructure events.
+std::vector<std::string> movesWhileVisible(const QString& report)
+{
+    std::vector<std::string> moves;
+    std::map<QString, QPoint> position;
+    std::map<QString, QPoint> mappedAt;
+    const QRegularExpression configured(
+        QStringLiteral("window (0x[0-9a-f]+), \\((-?\\d+),(-?\\d+)\\), width"));
+    const QRegularExpression window(QStringLiteral("event 0x[0-9a-f]+, window (0x[0-9a-f]+)"));
+    for (const QString& block : report.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts)) {
+        const QString event = block.trimmed().section(QLatin1Char(' '), 0, 0);
+        if (event == QLatin1String("ConfigureNotify")) {
+            const QRegularExpressionMatch m = configured.match(block);
+            if (!m.hasMatch()) {
+                continue;
+            }
+            const QPoint at(m.captured(2).toInt(), m.captured(3).toInt());
+            position[m.captured(1)] = at;
+            const auto shown = mappedAt.find(m.captured(1));
+            if (shown != mappedAt.end() && shown->second != at) {
+                moves.push_back(m.captured(1).toStdString() + " moved on screen from " +
+                                std::to_string(shown->second.x()) + "," +
+                                std::to_string(shown->second.y()) + " to " +
+                                std::to_string(at.x()) + "," + std::to_string(at.y()));
+            }
+        } else if (event == QLatin1String("MapNotify") || event == QLatin1String("UnmapNotify")) {
+            const QRegularExpressionMatch m = window.match(block);
+            if (!m.hasMatch() || block.contains(QLatin1String("override YES"))) {
+                continue;
+            }
+            if (event == QLatin1String("MapNotify")) {
+                mappedAt[m.captured(1)] = position[m.captured(1)];
+            } else {
+                mappedAt.erase(m.captured(1));
+            }
+        }
+    }
+    return moves;
 }
 
 TEST(WindowGeometryEndToEnd, BothWindowsArePlacedByTheirOuterSizeAtEveryOpening)
@@ -98,6 +145,14 @@ TEST(WindowGeometryEndToEnd, BothWindowsArePlacedByTheirOuterSizeAtEveryOpening)
 
     XDesktop x;
     ASSERT_TRUE(x.start()) << "Xvfb with openbox did not start";
+    // Into a file: a pipe that nobody reads during the run would fill up.
+    const fs::path eventsFile = root.path() / "frame-events.txt";
+    Child events;
+    events.process.setProcessEnvironment(x.environment());
+    events.process.setStandardOutputFile(QString::fromStdString(eventsFile.string()));
+    events.process.start(QStringLiteral("xev"), {QStringLiteral("-root"), QStringLiteral("-event"),
+                                                 QStringLiteral("substructure")});
+    ASSERT_TRUE(events.process.waitForStarted(10000));
     Child program;
     QProcessEnvironment environment = x.environment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -116,7 +171,8 @@ TEST(WindowGeometryEndToEnd, BothWindowsArePlacedByTheirOuterSizeAtEveryOpening)
         layout::panel.rect.left + layout::command1.rect.left + layout::command1.rect.width / 2;
     const int goTop =
         layout::panel.rect.top + layout::command1.rect.top + layout::command1.rect.height / 2;
-    const TwipsRect cancel = designedGalleryForm(currentEdition).command1[gallery::cancelButton].rect;
+    const TwipsRect cancel =
+        designedGalleryForm(currentEdition).command1[gallery::cancelButton].rect;
     // The buttons stand 850 twips above the window's outer bottom.
     const auto cancelTop = [&](int skins) {
         return galleryOuterHeight(skins) - gallery::buttonDistanceFromBottom;
@@ -153,6 +209,16 @@ TEST(WindowGeometryEndToEnd, BothWindowsArePlacedByTheirOuterSizeAtEveryOpening)
         }
     }
     EXPECT_EQ(program.process.state(), QProcess::Running) << "the program ended";
+
+    QThread::msleep(200);
+    events.process.terminate();
+    events.process.waitForFinished(5000);
+    QFile report(QString::fromStdString(eventsFile.string()));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QString recorded = QString::fromLocal8Bit(report.readAll());
+    // Two windows mapped at each of the fifty openings.
+    EXPECT_GE(recorded.count(QStringLiteral("MapNotify")), 2 * openings * 5);
+    EXPECT_EQ(movesWhileVisible(recorded), std::vector<std::string>{});
 #endif
 }
 

@@ -83,14 +83,13 @@ TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinIntoTheGameFolder)
                                     [](const BasePlane& p) { return p.code == "109E"; });
     ASSERT_NE(plane, basePlaneTable.end());
     x.click(*selection, layout::panel.rect.left + layout::combo1.rect.left + 300,
-              layout::panel.rect.top + layout::combo1.rect.top + layout::combo1.rect.height / 2);
+            layout::panel.rect.top + layout::combo1.rect.top + layout::combo1.rect.height / 2);
     for (auto i = basePlaneTable.begin(); i <= plane; ++i) {
         x.key(QStringLiteral("Down"));
     }
-    x.click(
-        *selection,
-        layout::panel.rect.left + layout::command1.rect.left + layout::command1.rect.width / 2,
-        layout::panel.rect.top + layout::command1.rect.top + layout::command1.rect.height / 2);
+    x.click(*selection,
+            layout::panel.rect.left + layout::command1.rect.left + layout::command1.rect.width / 2,
+            layout::panel.rect.top + layout::command1.rect.top + layout::command1.rect.height / 2);
 
     // The gallery: one skin, so one row, and the buttons under it.
     const auto galleryWindow = x.window(QStringLiteral("Paintloupe 3.1"), *selection);

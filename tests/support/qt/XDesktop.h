@@ -52,7 +52,7 @@ public:
 // The tools a desktop run needs; empty when all are there.
 inline std::string desktopToolMissing()
 {
-    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop"}) {
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "xev"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             return std::string(tool) + " is not installed";
         }
@@ -98,17 +98,16 @@ public:
         // window and that window names itself.
         const bool owned = waitFor(
             [&] {
-                const QString root = run(QStringLiteral("xprop"),
-                                         {QStringLiteral("-root"),
-                                          QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+                const QString root =
+                    run(QStringLiteral("xprop"),
+                        {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
                 const QRegularExpressionMatch id =
                     QRegularExpression(QStringLiteral("window id # (0x[0-9a-f]+)")).match(root);
                 if (!id.hasMatch()) {
                     return false;
                 }
-                return run(QStringLiteral("xprop"),
-                           {QStringLiteral("-id"), id.captured(1),
-                            QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                return run(QStringLiteral("xprop"), {QStringLiteral("-id"), id.captured(1),
+                                                     QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                     .contains(id.captured(1));
             },
             15000);
