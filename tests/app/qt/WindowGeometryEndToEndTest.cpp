@@ -2,7 +2,7 @@
 // (openbox on Xvfb), which frames them with a title bar and borders: the
 // selection window centred by its outer size, the gallery's outer top-left
 // at the screen's corner with the outer size the program sets, at every
-// opening of one run. Each window is measured as soon as it is visible and
+// opening of one run and after Next Page shrinks it to the last page. Each window is measured as soon as it is visible and
 // again a little later, and every move of a window manager's frame is
 // recorded (xev on the root window): no frame may move while it is on
 // screen, so a window placed late would be caught however briefly it stood
@@ -173,6 +173,7 @@ TEST(WindowGeometryEndToEnd, BothWindowsArePlacedByTheirOuterSizeAtEveryOpening)
         layout::panel.rect.top + layout::command1.rect.top + layout::command1.rect.height / 2;
     const TwipsRect cancel =
         designedGalleryForm(currentEdition).command1[gallery::cancelButton].rect;
+    const TwipsRect next = designedGalleryForm(currentEdition).command1[gallery::nextButton].rect;
     // The buttons stand 850 twips above the window's outer bottom.
     const auto cancelTop = [&](int skins) {
         return galleryOuterHeight(skins) - gallery::buttonDistanceFromBottom;
@@ -199,9 +200,24 @@ TEST(WindowGeometryEndToEnd, BothWindowsArePlacedByTheirOuterSizeAtEveryOpening)
             expectGalleryAtTheCorner(x, *galleryWindow, plane.skins, "gallery as it appeared");
             QThread::msleep(300);
             expectGalleryAtTheCorner(x, *galleryWindow, plane.skins, "gallery a moment later");
+            int skinsShown = plane.skins;
+            if (plane.skins > gallery::cellCount) {
+                // Next Page to the last page, of one skin: the window keeps
+                // its corner and takes the short layout's outer height.
+                x.xdotool(XDesktop::clickAt(*galleryWindow, next.left + next.width / 2,
+                                            cancelTop(plane.skins) + next.height / 2));
+                skinsShown = (plane.skins - 1) % gallery::cellCount + 1;
+                waitFor(
+                    [&] {
+                        return x.geometry(*galleryWindow).client.height <
+                               twipsToPixels(gallery::designOuterHeight) - 30;
+                    },
+                    5000);
+                expectGalleryAtTheCorner(x, *galleryWindow, skinsShown, "after Next Page");
+            }
 
             x.xdotool(XDesktop::clickAt(*galleryWindow, cancel.left + cancel.width / 2,
-                                        cancelTop(plane.skins) + cancel.height / 2));
+                                        cancelTop(skinsShown) + cancel.height / 2));
             selection = x.window(title, *galleryWindow);
             ASSERT_TRUE(selection) << "no selection window after Cancel";
             QThread::msleep(300);
