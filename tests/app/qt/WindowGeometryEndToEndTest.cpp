@@ -2,11 +2,11 @@
 // (openbox on Xvfb), which frames them with a title bar and borders: the
 // selection window centred by its outer size, the gallery's outer top-left
 // at the screen's corner with the outer size the program sets, at every
-// opening of one run and after Next Page shrinks it to the last page. Each window is measured as soon as it is visible and
-// again a little later, and every move of a window manager's frame is
-// recorded (xev on the root window): no frame may move while it is on
-// screen, so a window placed late would be caught however briefly it stood
-// elsewhere.
+// opening of one run and after Next Page shrinks it to the last page. Each
+// window is measured as soon as it is visible and again a little later,
+// and every move of a window manager's frame is recorded (xev on the root
+// window): no frame may move while it is on screen, so a window placed late
+// would be caught however briefly it stood elsewhere.
 #include "gallery/GalleryForm.h"
 #include "gallery/GalleryPages.h"
 #include "platform/Twips.h"
