@@ -3,21 +3,25 @@
 
 # Building and running the program, the demo game and the benchmarks.
 # qt6-base-dev brings Widgets, PrintSupport, Test and the JPEG plugin;
+# libxcb1-dev the window manager's frame on X11, libcups2-dev the print
+# system's answer; fonts-liberation the Arial twins (Narrow included);
 # xvfb and xauth give xvfb-run for machines without a display.
 PAINTLOUPE_RUN_PACKAGES=(
-    cmake ninja-build g++ libgtest-dev libbenchmark-dev qt6-base-dev fonts-liberation
-    xvfb xauth
+    cmake ninja-build g++ libgtest-dev libbenchmark-dev qt6-base-dev libxcb1-dev libcups2-dev
+    fonts-liberation xvfb xauth
 )
 
 # Everything the whole test suite needs on top: the Windows cross build run
-# under wine, CUPS for Qt's printing support, window automation for
-# the tests that drive the programs under Xvfb, pdftoppm to look at a printed
-# page, and clang with its sanitizer and libFuzzer runtimes (not pulled in
-# without recommends) for the fuzzers.
+# under wine, a CUPS server and its queue commands for the printing tests,
+# a window manager (openbox) and window automation and measuring (xdotool,
+# xwininfo, xprop and xev from x11-utils) for the tests that drive the programs
+# under Xvfb, pdftoppm to look at a printed page, and clang with its
+# sanitizer and libFuzzer runtimes (not pulled in without recommends) for
+# the fuzzers.
 PAINTLOUPE_TEST_PACKAGES=(
     "${PAINTLOUPE_RUN_PACKAGES[@]}"
     g++-mingw-w64-x86-64-posix wine wine64
-    cups cups-client poppler-utils xdotool clang libclang-rt-dev imagemagick
+    cups cups-client poppler-utils openbox xdotool x11-utils clang libclang-rt-dev imagemagick
 )
 
 # Installs those of the given packages that dpkg does not list as installed.

@@ -44,7 +44,7 @@ struct PictureControl {
     TwipsRect rect;
     bool visible = true;
     bool border = true;
-    std::string tooltip;
+    std::string tooltip; // as shown: UTF-8 (platform/NameText.h)
     // The path text of the picture last loaded into the cell; empty while it
     // shows none.
     std::string picture;
@@ -56,7 +56,10 @@ struct CaptionControl {
     bool border = true;
     Rgb background{255, 255, 255};
     TextAlignment alignment = TextAlignment::Center;
-    std::string caption;
+    std::string caption; // as shown: UTF-8 (platform/NameText.h)
+    // A narrow face at the era's dialog size, so that a caption of 27
+    // characters fits the cell's width.
+    FontSpec font{"Arial Narrow", 8, false};
 };
 
 struct HeadingControl {

@@ -1,5 +1,7 @@
 #include "gallery/GalleryPages.h"
 
+#include "platform/NameText.h"
+
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -59,8 +61,8 @@ void fillCell(GalleryContext& gallery, int i, int k, int captionLimit)
                                         : std::to_string(number.value()) + state.pictureExt;
     state.skinCaptions[i] = state.skinNumberTexts[i] + " - " + state.skinNames[i];
     loadInto(gallery, k, state.skinDir + pictureName);
-    gallery.form.image[k].tooltip = state.skinCaptions[i];
-    gallery.form.label[k].caption = firstCharacters(state.skinCaptions[i], captionLimit);
+    gallery.form.image[k].tooltip = shownText(state.skinCaptions[i]);
+    gallery.form.label[k].caption = shownText(state.skinCaptions[i], captionLimit);
 }
 
 // The result tables may be shorter than skinCount claims only through a
@@ -216,48 +218,6 @@ void frameCell(GalleryForm& form, int cell)
     form.shape1.visible = true;
     form.shape1.rect.top = form.image[cell].rect.top - 3;
     form.shape1.rect.left = form.image[cell].rect.left - 3;
-}
-
-std::string firstCharacters(std::string_view text, int limit)
-{
-    if (limit <= 0) {
-        return {};
-    }
-    // Walk UTF-8 sequences; fall back to bytes at the first invalid one.
-    std::size_t position = 0;
-    int characters = 0;
-    bool validUtf8 = true;
-    std::size_t cutAt = text.size();
-    while (position < text.size()) {
-        if (characters == limit) {
-            cutAt = position;
-            break;
-        }
-        const auto lead = static_cast<unsigned char>(text[position]);
-        std::size_t length = lead < 0x80           ? 1
-                             : (lead >> 5) == 0x6  ? 2
-                             : (lead >> 4) == 0xE  ? 3
-                             : (lead >> 3) == 0x1E ? 4
-                                                   : 0;
-        if (length == 0 || position + length > text.size()) {
-            validUtf8 = false;
-            break;
-        }
-        for (std::size_t b = 1; b < length; ++b) {
-            if ((static_cast<unsigned char>(text[position + b]) & 0xC0) != 0x80) {
-                validUtf8 = false;
-            }
-        }
-        if (!validUtf8) {
-            break;
-        }
-        position += length;
-        ++characters;
-    }
-    if (!validUtf8) {
-        return std::string(text.substr(0, std::min<std::size_t>(text.size(), limit)));
-    }
-    return std::string(text.substr(0, cutAt));
 }
 
 } // namespace ptl

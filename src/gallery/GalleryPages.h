@@ -57,8 +57,4 @@ void previousPage(GalleryContext& gallery);
 // and moved to 3 twips above and left of the thumbnail (top first, then left).
 void frameCell(GalleryForm& form, int cell);
 
-// The first limit characters of a caption. A character is one UTF-8 sequence
-// in valid UTF-8 text, otherwise one byte.
-std::string firstCharacters(std::string_view text, int limit);
-
 } // namespace ptl

@@ -75,7 +75,8 @@ public:
     // Resolves one name (one path component, never split) in this folder:
     // exact, else letter case ignored, else as a short name. Of several
     // case-insensitive matches the exact one wins, else the first in
-    // case-insensitive order (ties in byte order). Lookups by name go
+    // case-insensitive order (ties in byte order); short names count their
+    // matches in birth order where the file system records it. Lookups by name go
     // through a hash of the folded names, built at the first lookup.
     std::optional<std::filesystem::path> find(std::string_view name) const;
     const Entry* findEntry(std::string_view name) const;
@@ -99,6 +100,7 @@ public:
 
 private:
     const Entry* lookUp(std::string_view name, bool shortNames) const;
+    void inBirthOrder(std::vector<std::size_t>& candidates) const;
     void buildHashTable() const;
     std::optional<std::filesystem::path> exactUnlisted(std::string_view name) const;
     const std::vector<std::size_t>& sorted() const;

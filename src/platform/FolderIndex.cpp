@@ -146,13 +146,41 @@ const FolderIndex::Entry* FolderIndex::lookUp(std::string_view name, bool shortN
     if (!shortName) {
         return nullptr;
     }
-    unsigned long seen = 0;
+    std::vector<std::size_t> candidates;
     for (std::size_t i : sorted()) {
-        if (fitsShortName(foldedNames()[i], *shortName) && ++seen == shortName->ordinal) {
-            return &entries_[i];
+        if (fitsShortName(foldedNames()[i], *shortName)) {
+            candidates.push_back(i);
         }
     }
-    return nullptr;
+    if (shortName->ordinal > candidates.size()) {
+        return nullptr;
+    }
+    if (candidates.size() > 1) {
+        inBirthOrder(candidates);
+    }
+    return &entries_[candidates[shortName->ordinal - 1]];
+}
+
+// Windows numbers short names in the order the entries were created. Only
+// where every candidate has a birth time is that order known; otherwise the
+// case-insensitive order stands.
+void FolderIndex::inBirthOrder(std::vector<std::size_t>& candidates) const
+{
+    std::vector<std::pair<std::int64_t, std::size_t>> born;
+    born.reserve(candidates.size());
+    for (const std::size_t i : candidates) {
+        const std::optional<std::int64_t> time = native::birthTime(pathOf(entries_[i]));
+        if (!time) {
+            return;
+        }
+        born.emplace_back(*time, i);
+    }
+    // Stable: entries born at the same instant keep their name order.
+    std::stable_sort(born.begin(), born.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t k = 0; k < born.size(); ++k) {
+        candidates[k] = born[k].second;
+    }
 }
 
 native::FolderHandle* FolderIndex::heldFolder() const

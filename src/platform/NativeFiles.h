@@ -6,8 +6,10 @@
 #include "platform/Failure.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,11 @@ std::string currentDirectory();
 bool isHidden(const std::filesystem::directory_entry& entry);
 // A file without write permission (POSIX) or with the read-only attribute.
 bool isReadOnly(const std::filesystem::path& path);
+
+// When the entry was created, in nanoseconds since 1970 (any fixed origin
+// would do: only the order counts); none where the file system keeps no
+// birth time.
+std::optional<std::int64_t> birthTime(const std::filesystem::path& path);
 
 // One entry of a folder listing.
 struct ListedEntry {

@@ -199,6 +199,18 @@ bool isReadOnly(const fs::path& path)
     return modeIsReadOnly(info.st_mode);
 }
 
+std::optional<std::int64_t> birthTime(const fs::path& path)
+{
+#ifdef STATX_BTIME
+    struct statx info {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &info) == 0 &&
+        (info.stx_mask & STATX_BTIME) != 0) {
+        return std::int64_t(info.stx_btime.tv_sec) * 1'000'000'000 + info.stx_btime.tv_nsec;
+    }
+#endif
+    return std::nullopt;
+}
+
 MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entries)
 {
     entries.clear();

@@ -347,6 +347,20 @@ bool isReadOnly(const fs::path& path)
     return hasAttribute(attributesOf(path), FILE_ATTRIBUTE_READONLY);
 }
 
+std::optional<std::int64_t> birthTime(const fs::path& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        return std::nullopt;
+    }
+    const std::uint64_t ticks = (std::uint64_t(data.ftCreationTime.dwHighDateTime) << 32) |
+                                data.ftCreationTime.dwLowDateTime;
+    if (ticks == 0) {
+        return std::nullopt;
+    }
+    return std::int64_t(ticks) * 100; // 100 ns ticks since 1601
+}
+
 MaybeFailure openForRead(const fs::path& path, std::unique_ptr<ReadHandle>& handle)
 {
     handle.reset();

@@ -9,12 +9,15 @@
 //   2. else a case-insensitive match in one listing of that folder (ASCII
 //      letters folded, other bytes compared as they are); of several
 //      matches the first in case-insensitive order, ties in byte order;
-//   3. else an 8.3 short name BASE~N[.EXT]: the N-th entry, in that order,
-//      whose upper-cased long name, blanks and leading dots removed and all
+//   3. else an 8.3 short name BASE~N[.EXT]: the N-th entry whose upper-cased
+//      long name, blanks and leading dots removed and all
 //      dots but the last removed, begins with BASE, and whose extension
 //      begins with EXT; without .EXT only names without an extension count,
 //      as Windows gives a name with an extension a short name with one.
-//      N counts from 1: ~0, or an N past the matches, finds nothing.
+//      N counts from 1: ~0, or an N past the matches, finds nothing. Windows
+//      numbers the entries in the order they were created, so the matches
+//      count in the order of their birth times where the file system keeps
+//      them, else in the case-insensitive order above.
 //
 // On POSIX a file name may contain '\'. Within a run of '\'-separated parts
 // the longest run that exists as one name is taken first (exact lookups of

@@ -263,6 +263,27 @@ TEST(GalleryCaptions, LimitsCutTheCaptionNotTheTooltip)
     EXPECT_EQ(g.form.label[2].caption, captionOf(2));
 }
 
+TEST(GalleryCaptions, WindowsNamesAreCutAndShownByTheNameRule)
+{
+    Gallery g(3);
+    g.state.skinNames[0] = "Galland\x92s \x96 \xE9t\xE9 \x80 JG 26 Schlageter"; // Windows-1252
+    g.state.skinNames[1] = std::string(30, '\xC0') + "\x80";                    // not UTF-8
+    g.open();
+    // The program holds the bytes as read; the cell shows them as text.
+    EXPECT_EQ(g.state.skinCaptions[0], "101 - " + g.state.skinNames[0]);
+    EXPECT_EQ(g.form.label[0].caption,
+              "101 - Galland\xE2\x80\x99s \xE2\x80\x93 \xC3\xA9t\xC3\xA9 \xE2\x82\xAC JG ");
+    EXPECT_EQ(g.form.image[0].tooltip,
+              "101 - Galland\xE2\x80\x99s \xE2\x80\x93 \xC3\xA9t\xC3\xA9 \xE2\x82\xAC JG 26 "
+              "Schlageter");
+    // 6 + 21 characters, each of the 21 a two-byte character on screen.
+    std::string shown1 = "102 - ";
+    for (int i = 0; i < 21; ++i) {
+        shown1 += "\xC3\x80";
+    }
+    EXPECT_EQ(g.form.label[1].caption, shown1);
+}
+
 TEST(GalleryPictures, UnreadablePicturesLeaveTheCellAsItWas)
 {
     Gallery g(3);
@@ -316,15 +337,6 @@ TEST(GalleryResult, StaleEntriesPastTheCountAreNotShown)
     EXPECT_EQ(g.state.pageEnd.value(), 3);
     EXPECT_EQ(g.form.label[3].caption, "No Skin");
     EXPECT_EQ(g.state.skinCaptions[3], "");
-}
-
-TEST(CaptionCut, CountsCharactersNotBytes)
-{
-    EXPECT_EQ(firstCharacters("abcdef", 4), "abcd");
-    EXPECT_EQ(firstCharacters("abc", 27), "abc");
-    EXPECT_EQ(firstCharacters("\xC3\xA9\xC3\xA9\xC3\xA9", 2), "\xC3\xA9\xC3\xA9");
-    // Not UTF-8 (a Windows-1252 name): one byte is one character.
-    EXPECT_EQ(firstCharacters("M\xE9sserschmitt", 3), "M\xE9s");
 }
 
 } // namespace

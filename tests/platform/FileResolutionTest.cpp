@@ -1,11 +1,15 @@
 // Path texts joined with '\' resolve against real folders the way Windows
 // would find them: exact, else letter case ignored, else an 8.3 short name.
 #include "platform/FileServices.h"
+#include "platform/NativeFiles.h"
 
 #include "support/PlatformRules.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace ptl::platform {
 namespace {
@@ -54,15 +58,75 @@ TEST(FileResolution, ExactCaseAndShortNamesInOnePath)
     }
 }
 
-TEST(FileResolution, ShortNameCountsMatchesInCaseInsensitiveOrder)
+// Birth times come from a coarse clock: entries made in one tick would tie.
+void nextClockTick()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+}
+
+TEST(FileResolution, ShortNameCountsMatchesInTheOrderTheyWereCreated)
+{
+    for (const bool backupFirst : {false, true}) {
+        SCOPED_TRACE(backupFirst ? "backup made first" : "store made first");
+        TempFolder temp;
+        const std::string first = backupFirst ? "Addons/Flugzeug-Backup" : "Addons/Flugzeuge";
+        const std::string second = backupFirst ? "Addons/Flugzeuge" : "Addons/Flugzeug-Backup";
+        temp.makeFolder(first);
+        nextClockTick();
+        temp.makeFolder(second);
+        temp.write(first + "/1.dat", "x");
+        temp.write(second + "/1.dat", "x");
+        if (fs::exists(temp.path() / "Addons/Flugze~1")) {
+            GTEST_SKIP() << "this volume makes its own short names";
+        }
+        const auto bornFirst = native::birthTime(temp.path() / first);
+        const auto bornSecond = native::birthTime(temp.path() / second);
+        if (bornFirst && bornSecond && *bornFirst < *bornSecond) {
+            EXPECT_EQ(resolvedName(temp, "Addons\\Flugze~1"), first);
+            EXPECT_EQ(resolvedName(temp, "Addons\\FLUGZE~2"), second);
+        } else {
+            // No birth times here: case-insensitive order, as documented.
+            EXPECT_EQ(resolvedName(temp, "Addons\\Flugze~1"), "Addons/Flugzeug-Backup");
+            EXPECT_EQ(resolvedName(temp, "Addons\\Flugze~2"), "Addons/Flugzeuge");
+        }
+        EXPECT_EQ(resolvedName(temp, "Addons\\Flugze~3"), "<none>");
+    }
+}
+
+TEST(FileResolution, ShortNameWithoutBirthTimesCountsInCaseInsensitiveOrder)
+{
+    // An index over given entries knows no birth times.
+    std::vector<FolderIndex::Entry> entries;
+    for (const char* name : {"flugzeuge2", "Flugzeuge", "Flugzeug-alt"}) {
+        entries.push_back({name, false, false});
+    }
+    const FolderIndex index =
+        FolderIndex::fromEntries(fs::path("/no/such/folder/for/birth/times"), std::move(entries));
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"Flugze~1", "Flugzeug-alt"}, {"Flugze~2", "Flugzeuge"}, {"FLUGZE~3", "flugzeuge2"}};
+    for (const auto& c : cases) {
+        const FolderIndex::Entry* entry = index.findEntry(c.text);
+        ASSERT_NE(entry, nullptr) << c.text;
+        EXPECT_EQ(entry->name, c.expected) << c.text;
+    }
+}
+
+TEST(FileResolution, ShortNameForms)
 {
     TempFolder temp;
-    // Case-insensitive order: FLUGZEUG-ALT, FLUGZEUGE, FLUGZEUGE2 (and the
-    // names with an extension, which a short name without one never names).
-    temp.makeFolder("flugzeuge2");
-    temp.makeFolder("Flugzeuge");
+    // Made in case-insensitive order, so birth order and name order agree:
+    // FLUGZEUG-ALT, FLUGZEUGE, FLUGZEUGE2 (and the names with an extension,
+    // which a short name without one never names).
     temp.makeFolder("Flugzeug-alt");
+    nextClockTick();
+    temp.makeFolder("Flugzeuge");
+    nextClockTick();
+    temp.makeFolder("flugzeuge2");
     temp.write("Flugzeuge.zip", "z");
+    nextClockTick();
     temp.write("Flugzeuge.7z", "z");
     // A Windows volume that makes its own 8.3 names answers the native lookup
     // first, with numbers given in the order the entries were made.

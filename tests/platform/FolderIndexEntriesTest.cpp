@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace ptl::platform {
 namespace {
@@ -18,10 +20,16 @@ using test::TempFolder;
 TEST(FolderIndexFromEntries, AnswersLikeTheIndexOfTheRealFolder)
 {
     TempFolder temp;
-    temp.makeFolder("store/Flugzeuge");
+    // Made in case-insensitive name order, a clock tick apart, so that
+    // short names count the same by birth time (this folder) and by name
+    // (an index without a real folder).
+    const auto nextClockTick = [] { std::this_thread::sleep_for(std::chrono::milliseconds(25)); };
     temp.makeFolder("store/flugzeug-alt");
-    temp.write("store/Flugzeuge.dat", "x");
+    nextClockTick();
+    temp.makeFolder("store/Flugzeuge");
     temp.write("store/flugzeugbau.DAT", "x");
+    nextClockTick();
+    temp.write("store/Flugzeuge.dat", "x");
     temp.write("store/eaw setup.ini", "x");
     temp.write("store/EAW.INI", "x");
     temp.write("store/.hidden.dat", "x");

@@ -1,8 +1,13 @@
 // Prints a window's current image on the system's default printer, scaled to
-// fit the printable area with its aspect kept.
+// fit the printable area with its aspect kept. DefaultPrinter_posix.cpp hands
+// the page to CUPS and reads its answer; DefaultPrinter_windows.cpp uses
+// Qt's printing, where the print system answers while the page is sent.
 #pragma once
 
 #include "gallery/qt/WindowPrinter.h"
+
+class QPagedPaintDevice;
+class QPixmap;
 
 namespace ptl {
 
@@ -11,7 +16,8 @@ public:
     MaybeFailure printWindow(QWidget& window) override;
 };
 
-// The failure reported when the desktop has no default printer.
-Failure noDefaultPrinterFailure();
+// Paints the window's image on the device's one page; false when painting
+// could not begin or end.
+bool paintWindowPage(QPagedPaintDevice& device, const QPixmap& image);
 
 } // namespace ptl

@@ -1,26 +1,18 @@
 #include "gallery/qt/DisplayText.h"
 
-#include <QStringDecoder>
-
 namespace ptl {
 
-QString displayText(std::string_view bytes)
+QString displayText(std::string_view utf8)
 {
-    const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(view);
-    if (utf8.hasError()) {
-        return QString::fromLatin1(view);
-    }
-    return text;
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-QString literalToolTip(std::string_view bytes)
+QString literalToolTip(std::string_view utf8)
 {
-    if (bytes.empty()) {
+    if (utf8.empty()) {
         return {};
     }
-    return QStringLiteral("<p style='white-space:pre'>") + displayText(bytes).toHtmlEscaped() +
+    return QStringLiteral("<p style='white-space:pre'>") + displayText(utf8).toHtmlEscaped() +
            QStringLiteral("</p>");
 }
 

@@ -1,6 +1,5 @@
-// Skin names come from the store's descriptors as bytes: UTF-8 when they are
-// valid UTF-8, otherwise the Windows code page of the game's time, read as
-// Latin-1. They are shown as plain text, never as markup.
+// The window model holds its texts as UTF-8, already read by the name rule of
+// platform/NameText.h. They are shown as plain text, never as markup.
 #pragma once
 
 #include <QString>
@@ -9,10 +8,10 @@
 
 namespace ptl {
 
-QString displayText(std::string_view bytes);
+QString displayText(std::string_view utf8);
 
 // A tooltip that shows text literally: tooltips take anything that looks
 // like markup as rich text, so the text goes in escaped and kept on one line.
-QString literalToolTip(std::string_view bytes);
+QString literalToolTip(std::string_view utf8);
 
 } // namespace ptl

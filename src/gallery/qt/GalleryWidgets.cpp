@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 
 namespace ptl {
 
@@ -35,6 +36,34 @@ void ThumbnailCell::mouseReleaseEvent(QMouseEvent* event)
     if (click) {
         emit clicked();
     }
+}
+
+namespace {
+constexpr int captionPadding = 2; // pixels between the border and the text
+}
+
+CaptionLabel::CaptionLabel(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+}
+
+QRect CaptionLabel::textArea() const
+{
+    return contentsRect().adjusted(captionPadding, 0, -captionPadding, 0);
+}
+
+QString CaptionLabel::drawnText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideRight, textArea().width());
+}
+
+void CaptionLabel::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event); // the border
+    QPainter painter(this);
+    style()->drawItemText(&painter, textArea(), static_cast<int>(alignment()), palette(),
+                          isEnabled(), drawnText(), foregroundRole());
 }
 
 SelectionFrame::SelectionFrame(QWidget* parent, QColor colour, int lineWidth)

@@ -27,6 +27,23 @@ private:
     bool pressed_ = false;
 };
 
+// A cell's caption: one line in a box. The label keeps the whole text it
+// was given; a text wider than the box is drawn ending in an ellipsis, never
+// cut through a letter.
+class CaptionLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit CaptionLabel(QWidget* parent);
+
+    // Where the text is drawn, inside the border.
+    QRect textArea() const;
+    // The text as drawn.
+    QString drawnText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // A rectangle outline; clicks pass through it to the thumbnail below.
 class SelectionFrame : public QWidget {
     Q_OBJECT

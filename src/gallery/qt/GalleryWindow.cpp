@@ -10,14 +10,17 @@
 #include "platform/FileServices.h"
 #include "platform/TodayDate.h"
 #include "platform/Twips.h"
+#include "platform/qt/FormButton.h"
+#include "platform/qt/FormFonts.h"
+#include "platform/qt/WindowFrame.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFontDatabase>
 #include <QImageReader>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 
 #include <optional>
 
@@ -36,20 +39,9 @@ QColor colour(const Rgb& rgb)
     return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
-// The forms name Windows fonts; Liberation Sans has Arial's metrics, and the
-// platform's own sans stands in for MS Sans Serif.
 QFont fontOf(const FontSpec& spec)
 {
-    const QString family = QString::fromStdString(spec.family);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    if (QFontDatabase::families().contains(family, Qt::CaseInsensitive)) {
-        font.setFamily(family);
-    } else if (family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0) {
-        font.setFamily(QStringLiteral("Liberation Sans"));
-    }
-    font.setPointSizeF(spec.points);
-    font.setBold(spec.bold);
-    return font;
+    return formFont(spec.family, spec.points, spec.bold);
 }
 
 void paintBackground(QWidget& widget, const Rgb& rgb)
@@ -154,7 +146,7 @@ QLabel* GalleryWindow::image1(int cell) const
 {
     return image1_[cell];
 }
-QLabel* GalleryWindow::label1(int cell) const
+CaptionLabel* GalleryWindow::label1(int cell) const
 {
     return label1_[cell];
 }
@@ -174,7 +166,11 @@ void GalleryWindow::buildWidgets()
         image1_[k] = new ThumbnailCell(this);
         image1_[k]->setObjectName(QStringLiteral("Image1_%1").arg(k));
         connect(image1_[k], &ThumbnailCell::clicked, this, [this, k] { image1Click(k); });
-        label1_[k] = borderedLabel(this, form_.label[k].background);
+        label1_[k] = new CaptionLabel(this);
+        label1_[k]->setFrameShape(QFrame::Box);
+        label1_[k]->setLineWidth(1);
+        paintBackground(*label1_[k], form_.label[k].background);
+        label1_[k]->setFont(fontOf(form_.label[k].font));
         label1_[k]->setObjectName(QStringLiteral("Label1_%1").arg(k));
         // Captions pass clicks on to the window: only the pictures react.
         label1_[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -185,17 +181,17 @@ void GalleryWindow::buildWidgets()
     label2_->setFont(fontOf(form_.label2.font));
     label3_->setFont(fontOf(form_.label3.font));
     label4_->setFont(fontOf(form_.label4.font));
+    // Above the thumbnails, below the buttons that a short layout may move
+    // under a frame left on a lower row.
+    shape1_ = new SelectionFrame(this, colour(form_.shape1.colour), form_.shape1.lineWidth);
+    shape1_->setObjectName(QStringLiteral("Shape1"));
     for (int j = 0; j < gallery::buttonCount; ++j) {
-        command1_[j] = new QPushButton(this);
+        command1_[j] = new FormButton(this);
         command1_[j]->setObjectName(QStringLiteral("Command1_%1").arg(j));
         command1_[j]->setText(displayText(form_.command1[j].caption));
         command1_[j]->setFont(fontOf(form_.command1[j].font));
-        command1_[j]->setAutoDefault(false);
         connect(command1_[j], &QPushButton::clicked, this, [this, j] { command1Click(j); });
     }
-    // Created last, so it lies above the thumbnails.
-    shape1_ = new SelectionFrame(this, colour(form_.shape1.colour), form_.shape1.lineWidth);
-    shape1_->setObjectName(QStringLiteral("Shape1"));
 }
 
 void GalleryWindow::syncWidgets()
@@ -232,46 +228,60 @@ void GalleryWindow::syncWidgets()
     }
     shape1_->setGeometry(pixels(form_.shape1.rect));
     shape1_->setVisible(form_.shape1.visible);
-    shape1_->raise();
     placeWindow();
 }
 
 // The model's sizes are outer sizes. The client area is what remains inside
 // the platform's frame, but never so little that the buttons, which stand
 // below the last visible row of captions, are cut off.
-QSize GalleryWindow::frameExtra() const
+QSize GalleryWindow::clientSize() const
 {
-    return isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
-}
-
-void GalleryWindow::placeWindow()
-{
-    const QSize extra = frameExtra();
-    appliedFrameExtra_ = extra;
-    int clientWidth = twipsToPixels(form_.width) - extra.width();
-    int clientHeight = twipsToPixels(form_.height) - extra.height();
+    const FrameMargins margins = frame_ ? frame_->margins() : FrameMargins{};
+    const PixelRect client =
+        clientOf({0, 0, twipsToPixels(form_.width), twipsToPixels(form_.height)}, margins);
+    int width = client.width;
+    int height = client.height;
     for (const QPushButton* button : command1_) {
         if (!button->isHidden()) {
-            clientHeight = std::max(clientHeight, button->geometry().bottom() + 1 + 4);
-            clientWidth = std::max(clientWidth, button->geometry().right() + 1 + 4);
+            height = std::max(height, button->geometry().bottom() + 1 + 4);
+            width = std::max(width, button->geometry().right() + 1 + 4);
         }
     }
-    setFixedSize(clientWidth, clientHeight);
+    return {width, height};
+}
+
+// Page changes set the size only: the window stays where it is.
+void GalleryWindow::placeWindow()
+{
+    setFixedSize(clientSize());
+}
+
+// The outer top-left corner at the screen's top-left corner.
+void GalleryWindow::placeAtCorner()
+{
+    const QRect area = screen() != nullptr ? screen()->geometry() : QRect();
+    const FrameMargins margins = frame_ ? frame_->margins() : FrameMargins{};
+    const QSize client = clientSize();
+    placeOuter(*this,
+               {area.x(), area.y(), client.width() + margins.left + margins.right,
+                client.height() + margins.top + margins.bottom},
+               margins);
 }
 
 void GalleryWindow::formLoad()
 {
     windows_.unloadSelectionWindow();
-    // Placed before showing as well, so that a window manager maps the
-    // window where the program puts it rather than where it likes.
-    move(0, 0);
-    show();
-    move(0, 0); // top-left corner of the screen, frame included
-    keepAtTopLeft_ = true;
+    // The frame is known before the window is mapped, and the first page
+    // is laid out before it too: the window appears once, at the corner and
+    // at its size, and is never seen elsewhere or resized in view.
+    frame_ = std::make_unique<WindowFrame>(*this);
+    frame_->onChange([this] { placeAtCorner(); });
     CellPictures pictures(image1_);
     GalleryContext context{windows_.state, form_, pictures, todayMonthDayYear()};
     openGalleryPages(context);
     syncWidgets();
+    placeAtCorner();
+    show();
 }
 
 void GalleryWindow::unload()
@@ -337,21 +347,6 @@ void GalleryWindow::command1Click(int index)
     }
     default:
         return;
-    }
-}
-
-// Once the window manager has framed the window, the outer size is known:
-// fit the client area to it and put the frame itself at the corner.
-void GalleryWindow::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    if (frameExtra() == appliedFrameExtra_) {
-        return;
-    }
-    placeWindow();
-    if (keepAtTopLeft_ && !frameExtra().isNull()) {
-        keepAtTopLeft_ = false;
-        move(0, 0);
     }
 }
 

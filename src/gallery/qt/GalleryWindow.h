@@ -6,8 +6,9 @@
 // install/SkinSelection.h) change only that model and the program state; after
 // every handler syncWidgets() copies the model onto the widgets through
 // twipsToPixels, and placeWindow() turns the model's outer size into a client
-// size once the platform's frame is known. Pictures reach the cells through
-// CellPictures, a PictureSource that decodes straight to each cell's size.
+// size inside the platform's frame (platform/qt/WindowFrame.h). Pictures
+// reach the cells through CellPictures, a PictureSource that decodes
+// straight to each cell's size.
 //
 // The window holds no state of its own beyond the model: it reads and writes
 // Module1 through ProgramWindows, which also loads and unloads the two
@@ -17,10 +18,12 @@
 
 #include "gallery/GalleryForm.h"
 #include "gallery/PictureSource.h"
+#include "gallery/qt/GalleryWidgets.h"
 
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -28,8 +31,7 @@ class QPushButton;
 namespace ptl {
 
 class ProgramWindows;
-class ThumbnailCell;
-class SelectionFrame;
+class WindowFrame;
 
 class GalleryWindow : public QWidget {
     Q_OBJECT
@@ -47,7 +49,7 @@ public:
     // For tests and for printing.
     const GalleryForm& form() const { return form_; }
     QLabel* image1(int cell) const;
-    QLabel* label1(int cell) const;
+    CaptionLabel* label1(int cell) const;
     QLabel* label2() const { return label2_; }
     QLabel* label3() const { return label3_; }
     QLabel* label4() const { return label4_; }
@@ -56,7 +58,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
 private:
     class CellPictures;
@@ -64,17 +65,16 @@ private:
     void buildWidgets();
     void syncWidgets();
     void placeWindow();
-    QSize frameExtra() const;
+    void placeAtCorner();
+    QSize clientSize() const;
 
     ProgramWindows& windows_;
     GalleryForm form_;
     bool unloading_ = false;
-    // The frame size that the client size was computed with; a window
-    // manager tells it only some time after the window is shown.
-    QSize appliedFrameExtra_;
-    bool keepAtTopLeft_ = false;
+    // The frame around the window, from its opening on.
+    std::unique_ptr<WindowFrame> frame_;
     std::array<ThumbnailCell*, gallery::cellCount> image1_{};
-    std::array<QLabel*, gallery::cellCount> label1_{};
+    std::array<CaptionLabel*, gallery::cellCount> label1_{};
     QLabel* label2_ = nullptr;
     QLabel* label3_ = nullptr;
     QLabel* label4_ = nullptr;

@@ -24,6 +24,13 @@ QFont formFont(std::string_view family, double points, bool bold)
         // Arial Black is a black face even when not bold.
         font.setFamily(QStringLiteral("Liberation Sans"));
         font.setWeight(QFont::Black);
+    } else if (wanted.compare(QLatin1String("Arial Narrow"), Qt::CaseInsensitive) == 0) {
+        // The first narrow face there is; where none is, Arial itself and
+        // the caption's ellipsis for what does not fit.
+        font.setFamilies({QStringLiteral("Liberation Sans Narrow"),
+                          QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("Arial"),
+                          QStringLiteral("Liberation Sans")});
+        font.setWeight(bold ? QFont::Bold : QFont::Normal);
     } else if (wanted.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0) {
         font.setFamily(QStringLiteral("Liberation Sans"));
         font.setWeight(bold ? QFont::Bold : QFont::Normal);

@@ -1,6 +1,7 @@
 // Fonts and colours as the windows' forms name them, mapped onto what the
 // platform has: "Arial Black" and "Arial" fall back to Liberation Sans (the
-// metric twin of Arial), "MS Sans Serif" to the platform's default sans.
+// metric twin of Arial), "Arial Narrow" to Liberation Sans Narrow, "MS Sans
+// Serif" to the platform's default sans.
 #pragma once
 
 #include <QColor>

@@ -11,7 +11,9 @@
 #include "app/qt/ProgramWindows.h"
 #include "platform/FileServices.h"
 #include "platform/Twips.h"
+#include "platform/qt/FormButton.h"
 #include "platform/qt/FormFonts.h"
+#include "platform/qt/WindowFrame.h"
 #include "selection/BasePlaneTable.h"
 #include "selection/GameFolder.h"
 #include "selection/SelectionLayout.h"
@@ -76,9 +78,8 @@ QLabel* placeLabel(QWidget* parent, const layout::ControlLayout& control)
 
 QPushButton* placeButton(QWidget* parent, const layout::ControlLayout& control)
 {
-    auto* button = place<QPushButton>(parent, control);
+    auto* button = place<FormButton>(parent, control);
     button->setText(qs(control.text));
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -96,6 +97,8 @@ SelectionWindow::SelectionWindow(ProgramWindows& windows)
     fillWith(*this, layout::windowBackground);
     buildControls();
 }
+
+SelectionWindow::~SelectionWindow() = default;
 
 void SelectionWindow::buildControls()
 {
@@ -136,13 +139,15 @@ void SelectionWindow::buildControls()
 
 void SelectionWindow::formLoad()
 {
-    // On screen at once, so that it is seen while the store is scanned.
-    // Placed once before showing (so it does not appear elsewhere first) and
-    // centred again once the frame around it is known.
+    // On screen at once, so that it is seen while the store is scanned, and
+    // centred from its outer size before it is mapped: the frame is known
+    // first, so the window never shows elsewhere. Should the window manager
+    // frame it otherwise after all, it is centred again from that frame.
+    frame_ = std::make_unique<WindowFrame>(*this);
+    frame_->onChange([this] { centreOnScreen(); });
     centreOnScreen();
     show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    centreOnScreen();
 
     Module1& state = windows_.state;
     if (deriveFolders(state, platform::currentDirectory())) {
@@ -170,9 +175,13 @@ void SelectionWindow::centreOnScreen()
         return;
     }
     const QRect area = display->geometry();
-    const QRect outer = frameGeometry(); // title bar and borders included
-    move(area.x() + area.width() / 2 - outer.width() / 2,
-         area.y() + area.height() / 2 - outer.height() / 2);
+    const FrameMargins& margins = frame_->margins();
+    const PixelRect outerSize = outerOf(
+        {0, 0, twipsToPixels(layout::clientWidth), twipsToPixels(layout::clientHeight)}, margins);
+    placeOuter(*this,
+               centredOuter({area.x(), area.y(), area.width(), area.height()}, outerSize.width,
+                            outerSize.height),
+               margins);
 }
 
 void SelectionWindow::fillPlaneList()

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 class QComboBox;
@@ -17,11 +18,13 @@ namespace ptl {
 
 class ProgramWindows;
 struct SearchStop;
+class WindowFrame;
 
 class SelectionWindow : public QWidget {
     Q_OBJECT
 public:
     explicit SelectionWindow(ProgramWindows& windows);
+    ~SelectionWindow() override;
 
     // Form_Load: shows and centres the window, derives the folders, scans
     // the store, checks the installation and fills the plane list.
@@ -55,6 +58,7 @@ private:
     QPushButton* command1_ = nullptr;
     QPushButton* command2_ = nullptr;
     bool unloadedByProgram_ = false;
+    std::unique_ptr<WindowFrame> frame_;
 };
 
 } // namespace ptl

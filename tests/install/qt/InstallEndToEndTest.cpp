@@ -1,7 +1,7 @@
-// The real PtL31 program on a real X server (Xvfb), driven by real input
-// events (xdotool): choose a plane, GO, click a thumbnail, "Load to EAW",
-// then look at the game folder. Skipped, with the reason, where Xvfb or
-// xdotool is missing.
+// The real PtL31 program on a real X desktop (Xvfb with openbox), driven by
+// real input events (xdotool): choose a plane, GO, click a thumbnail, "Load
+// to EAW", then look at the game folder. Skipped, with the reason, where a
+// tool is missing.
 #include "../FolderSnapshot.h"
 #include "gallery/GalleryForm.h"
 #include "gallery/GalleryPages.h"
@@ -9,6 +9,7 @@
 #include "selection/BasePlaneTable.h"
 #include "selection/SelectionLayout.h"
 #include "support/TempFolder.h"
+#include "support/qt/XDesktop.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -32,138 +33,12 @@ namespace fs = std::filesystem;
     return QString::fromStdString(path.string());
 }
 
-bool waitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds) {
-            return false;
-        }
-        QThread::msleep(50);
-    }
-    return true;
-}
-
-// One child process of this test, ended when the test ends.
-class Child {
-public:
-    ~Child()
-    {
-        // Asked to end first, so that an X server removes its socket and lock.
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(5000)) {
-                process.kill();
-                process.waitForFinished(5000);
-            }
-        }
-    }
-    QProcess process;
-};
-
-class XServer {
-public:
-    // Starts Xvfb on a display that it chooses itself: it takes the first
-    // free one under its own lock and writes the number to its output once
-    // clients can connect, so runs beside other X servers never share one.
-    bool start()
-    {
-        xvfb.process.start(QStringLiteral("Xvfb"),
-                           {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                            QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                            QStringLiteral("-screen"), QStringLiteral("0"),
-                            QStringLiteral("1280x1024x24")});
-        if (!xvfb.process.waitForStarted(10000)) {
-            return false;
-        }
-        QByteArray number;
-        waitFor(
-            [&] {
-                xvfb.process.waitForReadyRead(100);
-                number += xvfb.process.readAllStandardOutput();
-                return number.contains('\n') || xvfb.process.state() == QProcess::NotRunning;
-            },
-            10000);
-        number = number.trimmed();
-        if (number.isEmpty()) {
-            return false;
-        }
-        display = QStringLiteral(":") + QString::fromLatin1(number);
-        return true;
-    }
-
-    // Runs xdotool against this display and gives its output.
-    QString xdotool(const QStringList& arguments) const
-    {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display);
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        tool.waitForFinished(10000);
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
-
-    // The visible top-level window with this title other than `other`.
-    std::optional<QString> window(const QString& title, const QString& other = {}) const
-    {
-        std::optional<QString> found;
-        waitFor(
-            [&] {
-                const QStringList ids =
-                    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                             QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)})
-                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                for (const QString& id : ids) {
-                    if (id != other) {
-                        found = id;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            10000);
-        return found;
-    }
-
-    // A left click at a point given in twips inside the window's client area.
-    void clickAt(const QString& window, int leftTwips, int topTwips) const
-    {
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                 QString::number(twipsToPixels(leftTwips)),
-                 QString::number(twipsToPixels(topTwips)), QStringLiteral("click"),
-                 QStringLiteral("1")});
-        QThread::msleep(500);
-    }
-    void key(const QString& name) const
-    {
-        xdotool({QStringLiteral("key"), name});
-        QThread::msleep(250);
-    }
-
-    QString display;
-
-private:
-    Child xvfb;
-};
-
-[[maybe_unused]] std::string toolMissing()
-{
-    for (const char* tool : {"Xvfb", "xdotool"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-            return std::string(tool) + " is not installed";
-        }
-    }
-    return {};
-}
-
 TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinIntoTheGameFolder)
 {
 #ifndef PTL31_EXECUTABLE
     GTEST_SKIP() << "this build has no PtL31 program";
 #else
-    if (const std::string missing = toolMissing(); !missing.empty()) {
+    if (const std::string missing = desktopToolMissing(); !missing.empty()) {
         GTEST_SKIP() << missing << ": the end-to-end run needs a real X server and input events";
     }
 
@@ -188,8 +63,8 @@ TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinIntoTheGameFolder)
     const fs::path game = root.path() / "EAW";
     FolderSnapshot expected = snapshotOf(game);
 
-    XServer x;
-    ASSERT_TRUE(x.start()) << "Xvfb did not start";
+    XDesktop x;
+    ASSERT_TRUE(x.start()) << "Xvfb with openbox did not start";
     Child program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), x.display);
@@ -207,15 +82,14 @@ TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinIntoTheGameFolder)
     const auto plane = std::find_if(basePlaneTable.begin(), basePlaneTable.end(),
                                     [](const BasePlane& p) { return p.code == "109E"; });
     ASSERT_NE(plane, basePlaneTable.end());
-    x.clickAt(*selection, layout::panel.rect.left + layout::combo1.rect.left + 300,
-              layout::panel.rect.top + layout::combo1.rect.top + layout::combo1.rect.height / 2);
+    x.click(*selection, layout::panel.rect.left + layout::combo1.rect.left + 300,
+            layout::panel.rect.top + layout::combo1.rect.top + layout::combo1.rect.height / 2);
     for (auto i = basePlaneTable.begin(); i <= plane; ++i) {
         x.key(QStringLiteral("Down"));
     }
-    x.clickAt(
-        *selection,
-        layout::panel.rect.left + layout::command1.rect.left + layout::command1.rect.width / 2,
-        layout::panel.rect.top + layout::command1.rect.top + layout::command1.rect.height / 2);
+    x.click(*selection,
+            layout::panel.rect.left + layout::command1.rect.left + layout::command1.rect.width / 2,
+            layout::panel.rect.top + layout::command1.rect.top + layout::command1.rect.height / 2);
 
     // The gallery: one skin, so one row, and the buttons under it.
     const auto galleryWindow = x.window(QStringLiteral("Paintloupe 3.1"), *selection);
@@ -224,8 +98,8 @@ TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinIntoTheGameFolder)
     shortLayout(form, 1);
     const TwipsRect cell = form.image[0].rect;
     const TwipsRect load = form.command1[gallery::loadButton].rect;
-    x.clickAt(*galleryWindow, cell.left + cell.width / 2, cell.top + cell.height / 2);
-    x.clickAt(*galleryWindow, load.left + load.width / 2, load.top + load.height / 2);
+    x.click(*galleryWindow, cell.left + cell.width / 2, cell.top + cell.height / 2);
+    x.click(*galleryWindow, load.left + load.width / 2, load.top + load.height / 2);
 
     for (const char* gone : {"P109E03.tpc", "Load190A.dat"}) {
         expected.erase(gone);

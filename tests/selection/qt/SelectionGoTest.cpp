@@ -240,3 +240,37 @@ TEST(SelectionCancel, EndsTheProgramAndSoDoesTheTitleBar)
 
 } // namespace
 } // namespace ptl::test
+
+namespace ptl::test {
+namespace {
+
+TEST(SelectionKeyboard, EnterAndSpacePressTheFocusedButtonNotTheList)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        GameFolder game;
+        game.addSkins(1, 3, "SP09");
+        Program program(currentEdition);
+        program.load();
+        program.chooseWithMouse(planeIndex("Spitfire IXC"));
+        // Enter in the list stays the list's own key.
+        program.combo1()->setFocus();
+        QTest::keyClick(program.combo1(), Qt::Key_Return);
+        EXPECT_EQ(program.windows.galleryWindow(), nullptr);
+
+        program.go()->setFocus();
+        QTest::keyClick(program.go(), key);
+        ASSERT_NE(program.windows.galleryWindow(), nullptr);
+        EXPECT_EQ(program.state.skinCount, 3);
+        program.windows.unloadGallery();
+        Program::collectUnloaded();
+
+        program.load();
+        program.cancel()->setFocus();
+        QTest::keyClick(program.cancel(), key);
+        EXPECT_EQ(program.desktop.endRequests, 1);
+    }
+}
+
+} // namespace
+} // namespace ptl::test

@@ -111,21 +111,77 @@ TEST_F(GalleryOnRealPrinter, PrintPageSendsOnePageOfTheWindowToTheDefaultPrinter
     EXPECT_EQ(g.label1(0)->text(), "121 - Skin 20");
 }
 
-TEST_F(GalleryOnRealPrinter, WithoutDefaultPrinterPrintPageReportsTheFailure)
+// The box Print Page shows, and the gallery going on after it.
+void expectPrintFailureBox(RecordingDesktop& desktop, GalleryWindow& g,
+                           const std::string& description)
+{
+    desktop.messages.clear();
+    QTest::mouseClick(g.command1(5), Qt::LeftButton);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].text, "PtL - Error 482:\r\n" + description);
+    EXPECT_EQ(desktop.messages[0].title, "PtL31");
+    EXPECT_EQ(desktop.messages[0].icon, MessageIcon::Information);
+    EXPECT_TRUE(g.isVisible());
+}
+
+// A queue command of CUPS (in /usr/sbin, often not on a user's PATH), run
+// against the tests' own server that CUPS_SERVER names.
+void queueCommand(const QString& command, const QStringList& arguments)
+{
+    const QString program = QStandardPaths::findExecutable(command).isEmpty()
+                                ? QStandardPaths::findExecutable(command, {"/usr/sbin", "/sbin"})
+                                : QStandardPaths::findExecutable(command);
+    ASSERT_FALSE(program.isEmpty()) << command.toStdString() << " is not installed";
+    QProcess process;
+    process.start(program, arguments);
+    ASSERT_TRUE(process.waitForFinished(20000));
+    ASSERT_EQ(process.exitCode(), 0)
+        << command.toStdString() << ": " << process.readAllStandardError().toStdString();
+}
+
+// Every job the server has, pending, held or done.
+QString jobsOfTheServer()
+{
+    QProcess lpstat;
+    lpstat.start(QStandardPaths::findExecutable("lpstat"), {"-W", "all", "-o"});
+    lpstat.waitForFinished(20000);
+    return QString::fromLocal8Bit(lpstat.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(GalleryOnRealPrinter, RefusingStoppedAndRemovedPrintersEachGiveTheBox)
+{
+    ASSERT_FALSE(QPrinterInfo::defaultPrinter().isNull())
+        << "run through ctest: the server fixture sets CUPS_SERVER";
+    result(30);
+    GalleryWindow& g = openReal();
+
+    queueCommand("cupsreject", {"ptltest"});
+    expectPrintFailureBox(desktop, g, "The printer ptltest is not accepting jobs.");
+    queueCommand("cupsaccept", {"ptltest"});
+
+    // A stopped queue would take the job and keep it: nothing is sent.
+    queueCommand("cupsdisable", {"ptltest"});
+    expectPrintFailureBox(desktop, g, "The printer ptltest is stopped. Nothing was printed.");
+    EXPECT_EQ(jobsOfTheServer(), "");
+    queueCommand("cupsenable", {"ptltest"});
+
+    queueCommand("lpadmin", {"-x", "ptltest"});
+    expectPrintFailureBox(desktop, g, "No default printer is set up");
+
+    QTest::mouseClick(g.command1(2), Qt::LeftButton);
+    EXPECT_EQ(g.label1(0)->text(), "121 - Skin 20");
+    EXPECT_FALSE(g.command1(2)->isEnabled());
+}
+
+TEST_F(GalleryOnRealPrinter, PrintSystemThatDoesNotAnswerGivesTheBox)
 {
     ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull())
         << "run through ctest: this case points CUPS_SERVER at a server that does not exist";
     result(30);
     GalleryWindow& g = openReal();
-    QTest::mouseClick(g.command1(5), Qt::LeftButton);
-    ASSERT_EQ(desktop.messages.size(), 1u);
-    EXPECT_EQ(desktop.messages[0].text, "PtL - Error 482:\r\nNo default printer is set up");
-    EXPECT_EQ(desktop.messages[0].title, "PtL31");
-    EXPECT_EQ(desktop.messages[0].icon, MessageIcon::Information);
-    EXPECT_TRUE(g.isVisible());
+    expectPrintFailureBox(desktop, g, "The print system does not answer.");
     QTest::mouseClick(g.command1(2), Qt::LeftButton);
     EXPECT_EQ(g.label1(0)->text(), "121 - Skin 20");
-    EXPECT_FALSE(g.command1(2)->isEnabled());
 }
 
 } // namespace

@@ -1,0 +1,242 @@
+// Both windows of the real PtL31 on a desktop with a window manager
+// (openbox on Xvfb), which frames them with a title bar and borders: the
+// selection window centred by its outer size, the gallery's outer top-left
+// at the screen's corner with the outer size the program sets, at every
+// opening of one run and after Next Page shrinks it to the last page. Each
+// window is measured as soon as it is visible and again a little later,
+// and every move of a window manager's frame is recorded (xev on the root
+// window): no frame may move while it is on screen, so a window placed late
+// would be caught however briefly it stood elsewhere.
+#include "gallery/GalleryForm.h"
+#include "gallery/GalleryPages.h"
+#include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
+#include "selection/BasePlaneTable.h"
+#include "selection/SelectionLayout.h"
+#include "support/TempFolder.h"
+#include "support/qt/XDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPoint>
+
+#include <map>
+#include <ostream>
+#include <vector>
+
+namespace ptl {
+inline std::ostream& operator<<(std::ostream& out, const PixelRect& r)
+{
+    return out << r.width << "x" << r.height << " at " << r.left << "," << r.top;
+}
+} // namespace ptl
+
+namespace ptl::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace layout = selection_layout;
+
+const PixelRect screen{0, 0, 1280, 1024};
+
+struct PlaneOfTheRun {
+    int index; // in the plane list
+    int skins;
+};
+
+// The gallery's outer height for a result of this many skins.
+int galleryOuterHeight(int skins)
+{
+    if (skins > gallery::cellCount) {
+        return gallery::designOuterHeight; // several pages: the designed height
+    }
+    GalleryForm form = designedGalleryForm(currentEdition);
+    shortLayout(form, skins);
+    return form.height;
+}
+
+void expectSelectionCentred(const XDesktop& x, const QString& window, const char* when)
+{
+    SCOPED_TRACE(when);
+    const XDesktop::Geometry seen = x.geometry(window);
+    ASSERT_TRUE(seen.frame) << "the window manager has not framed the window";
+    EXPECT_GT(seen.frame->top, 0) << "no title bar";
+    EXPECT_EQ(seen.client.width, twipsToPixels(layout::clientWidth));
+    EXPECT_EQ(seen.client.height, twipsToPixels(layout::clientHeight));
+    const PixelRect outer = seen.outer();
+    EXPECT_EQ(outer, centredOuter(screen, outer.width, outer.height));
+}
+
+void expectGalleryAtTheCorner(const XDesktop& x, const QString& window, int skins, const char* when)
+{
+    SCOPED_TRACE(when);
+    const XDesktop::Geometry seen = x.geometry(window);
+    ASSERT_TRUE(seen.frame) << "the window manager has not framed the window";
+    EXPECT_GT(seen.frame->top, 0) << "no title bar";
+    EXPECT_EQ(seen.outer(), (PixelRect{0, 0, twipsToPixels(gallery::designOuterWidth),
+                                       twipsToPixels(galleryOuterHeight(skins))}));
+}
+
+// The moves of top-level windows (the frames) while they were mapped, from
+// xev's report of the root window's substructure events.
+std::vector<std::string> movesWhileVisible(const QString& report)
+{
+    std::vector<std::string> moves;
+    std::map<QString, QPoint> position;
+    std::map<QString, QPoint> mappedAt;
+    const QRegularExpression configured(
+        QStringLiteral("window (0x[0-9a-f]+), \\((-?\\d+),(-?\\d+)\\), width"));
+    const QRegularExpression window(QStringLiteral("event 0x[0-9a-f]+, window (0x[0-9a-f]+)"));
+    for (const QString& block : report.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts)) {
+        const QString event = block.trimmed().section(QLatin1Char(' '), 0, 0);
+        if (event == QLatin1String("ConfigureNotify")) {
+            const QRegularExpressionMatch m = configured.match(block);
+            if (!m.hasMatch()) {
+                continue;
+            }
+            const QPoint at(m.captured(2).toInt(), m.captured(3).toInt());
+            position[m.captured(1)] = at;
+            const auto shown = mappedAt.find(m.captured(1));
+            if (shown != mappedAt.end() && shown->second != at) {
+                moves.push_back(m.captured(1).toStdString() + " moved on screen from " +
+                                std::to_string(shown->second.x()) + "," +
+                                std::to_string(shown->second.y()) + " to " +
+                                std::to_string(at.x()) + "," + std::to_string(at.y()));
+            }
+        } else if (event == QLatin1String("MapNotify") || event == QLatin1String("UnmapNotify")) {
+            const QRegularExpressionMatch m = window.match(block);
+            if (!m.hasMatch() || block.contains(QLatin1String("override YES"))) {
+                continue;
+            }
+            if (event == QLatin1String("MapNotify")) {
+                mappedAt[m.captured(1)] = position[m.captured(1)];
+            } else {
+                mappedAt.erase(m.captured(1));
+            }
+        }
+    }
+    return moves;
+}
+
+TEST(WindowGeometryEndToEnd, BothWindowsArePlacedByTheirOuterSizeAtEveryOpening)
+{
+#ifndef PTL31_EXECUTABLE
+    GTEST_SKIP() << "this build has no PtL31 program";
+#else
+    if (const std::string missing = desktopToolMissing(); !missing.empty()) {
+        GTEST_SKIP() << missing << ": the run needs a real X server and a window manager";
+    }
+    // Five planes, the first five of the list, with results of one page of
+    // one, two and four rows and of two and three pages.
+    const PlaneOfTheRun planes[] = {{0, 1}, {1, 6}, {2, 20}, {3, 21}, {4, 41}};
+    TempFolder root;
+    root.write("EAW/eaw.ini", "[eaw]\n");
+    int number = 1;
+    for (const PlaneOfTheRun& plane : planes) {
+        const std::string code(basePlaneTable[static_cast<std::size_t>(plane.index)].code);
+        for (int i = 0; i < plane.skins; ++i, ++number) {
+            root.write("EAW/Addons/Flugzeuge/" + std::to_string(number) + ".dat",
+                       "\"x\",\"y\",\"Plane:    " + code + "\",\"Name: Skin " +
+                           std::to_string(number) + "\"\r\n");
+        }
+    }
+    const fs::path programFolder = root.makeFolder("EAW/Paintloupe");
+
+    XDesktop x;
+    ASSERT_TRUE(x.start()) << "Xvfb with openbox did not start";
+    // Into a file: a pipe that nobody reads during the run would fill up.
+    const fs::path eventsFile = root.path() / "frame-events.txt";
+    Child events;
+    events.process.setProcessEnvironment(x.environment());
+    events.process.setStandardOutputFile(QString::fromStdString(eventsFile.string()));
+    events.process.start(QStringLiteral("xev"), {QStringLiteral("-root"), QStringLiteral("-event"),
+                                                 QStringLiteral("substructure")});
+    ASSERT_TRUE(events.process.waitForStarted(10000));
+    Child program;
+    QProcessEnvironment environment = x.environment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program.process.setProcessEnvironment(environment);
+    program.process.setWorkingDirectory(QString::fromStdString(programFolder.string()));
+    program.process.start(QStringLiteral(PTL31_EXECUTABLE), {});
+    ASSERT_TRUE(program.process.waitForStarted(10000));
+
+    const QString title = QStringLiteral("Paintloupe 3.1");
+    std::optional<QString> selection = x.window(title);
+    ASSERT_TRUE(selection) << "no selection window";
+    const int comboLeft = layout::panel.rect.left + layout::combo1.rect.left + 300;
+    const int comboTop =
+        layout::panel.rect.top + layout::combo1.rect.top + layout::combo1.rect.height / 2;
+    const int goLeft =
+        layout::panel.rect.left + layout::command1.rect.left + layout::command1.rect.width / 2;
+    const int goTop =
+        layout::panel.rect.top + layout::command1.rect.top + layout::command1.rect.height / 2;
+    const TwipsRect cancel =
+        designedGalleryForm(currentEdition).command1[gallery::cancelButton].rect;
+    const TwipsRect next = designedGalleryForm(currentEdition).command1[gallery::nextButton].rect;
+    // The buttons stand 850 twips above the window's outer bottom.
+    const auto cancelTop = [&](int skins) {
+        return galleryOuterHeight(skins) - gallery::buttonDistanceFromBottom;
+    };
+
+    constexpr int openings = 10;
+    for (int round = 1; round <= openings; ++round) {
+        for (const PlaneOfTheRun& plane : planes) {
+            SCOPED_TRACE("opening " + std::to_string(round) + " with " +
+                         std::to_string(plane.skins) + " skins");
+            expectSelectionCentred(x, *selection, "selection window as it appeared");
+            // The list takes the focus with a click; each Down chooses the
+            // next plane, the first Down the first one. Then GO.
+            QStringList input = XDesktop::clickAt(*selection, comboLeft, comboTop);
+            input << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("20");
+            for (int k = 0; k <= plane.index; ++k) {
+                input << QStringLiteral("Down");
+            }
+            input << XDesktop::clickAt(*selection, goLeft, goTop);
+            x.xdotool(input);
+
+            const std::optional<QString> galleryWindow = x.window(title, *selection);
+            ASSERT_TRUE(galleryWindow) << "no gallery window";
+            expectGalleryAtTheCorner(x, *galleryWindow, plane.skins, "gallery as it appeared");
+            QThread::msleep(300);
+            expectGalleryAtTheCorner(x, *galleryWindow, plane.skins, "gallery a moment later");
+            int skinsShown = plane.skins;
+            if (plane.skins > gallery::cellCount) {
+                // Next Page to the last page, of one skin: the window keeps
+                // its corner and takes the short layout's outer height.
+                x.xdotool(XDesktop::clickAt(*galleryWindow, next.left + next.width / 2,
+                                            cancelTop(plane.skins) + next.height / 2));
+                skinsShown = (plane.skins - 1) % gallery::cellCount + 1;
+                waitFor(
+                    [&] {
+                        return x.geometry(*galleryWindow).client.height <
+                               twipsToPixels(gallery::designOuterHeight) - 30;
+                    },
+                    5000);
+                expectGalleryAtTheCorner(x, *galleryWindow, skinsShown, "after Next Page");
+            }
+
+            x.xdotool(XDesktop::clickAt(*galleryWindow, cancel.left + cancel.width / 2,
+                                        cancelTop(skinsShown) + cancel.height / 2));
+            selection = x.window(title, *galleryWindow);
+            ASSERT_TRUE(selection) << "no selection window after Cancel";
+            QThread::msleep(300);
+            expectSelectionCentred(x, *selection, "selection window a moment later");
+        }
+    }
+    EXPECT_EQ(program.process.state(), QProcess::Running) << "the program ended";
+
+    QThread::msleep(200);
+    events.process.terminate();
+    events.process.waitForFinished(5000);
+    QFile report(QString::fromStdString(eventsFile.string()));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QString recorded = QString::fromLocal8Bit(report.readAll());
+    // Two windows mapped at each of the fifty openings.
+    EXPECT_GE(recorded.count(QStringLiteral("MapNotify")), 2 * openings * 5);
+    EXPECT_EQ(movesWhileVisible(recorded), std::vector<std::string>{});
+#endif
+}
+
+} // namespace
+} // namespace ptl::test
