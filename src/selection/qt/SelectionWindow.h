@@ -1,7 +1,7 @@
 // PtL3A, the selection window: the user picks a base plane from the list and
 // presses GO to search the skin store for it, or Cancel to end the program.
 // The window keeps nothing across its reloads: the chosen plane and the
-// search result stay with ProgramWindows and the program state it holds.
+// search result stay with the WindowSwitchboard and the program state it holds.
 #pragma once
 
 #include <QWidget>
@@ -15,13 +15,13 @@ class QPushButton;
 
 namespace ptl {
 
-class ProgramWindows;
+class WindowSwitchboard;
 struct SearchStop;
 
 class SelectionWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SelectionWindow(ProgramWindows& windows);
+    explicit SelectionWindow(WindowSwitchboard& windows);
 
     // Form_Load: shows and centres the window, derives the folders, scans
     // the store, checks the installation and fills the plane list.
@@ -47,7 +47,7 @@ private:
     void showWarning(const std::string& text);
     void returnToIdle();
 
-    ProgramWindows& windows_;
+    WindowSwitchboard& windows_;
     QFrame* panel_ = nullptr;
     QLabel* label1_ = nullptr;
     QComboBox* combo1_ = nullptr;
