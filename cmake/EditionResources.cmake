@@ -1,62 +1,35 @@
-# The Windows version resources of the two executables, written from the
-# version data in src/edition/EditionProfile.h so that each value is set in
-# one place. The .rc files are written on every platform (a core test reads
-# them back); only a Windows build compiles them.
+# Writes the version data of cmake/EditionVersions.cmake into the header
+# that the edition profiles include and into the Windows version resource
+# of each executable. The .rc files are written on every platform (a core
+# test reads them back); only a Windows build compiles them.
 #
 # After include():
-#   PAINTLOUPE_PROGRAMS          the profiles' file names (PtL31 PaintloupeC)
+#   PAINTLOUPE_PROGRAMS          the executables' file names (PtL31 PaintloupeC)
 #   PAINTLOUPE_RC_<file name>    the generated .rc of that executable
 #   PAINTLOUPE_RESOURCE_DIR      the folder that holds them
+#   PAINTLOUPE_GENERATED_DIR     the include folder of edition/EditionVersions.h
 #   target paintloupe_version_resources (Windows only): both .rc compiled
 
-set(PAINTLOUPE_PROFILE_HEADER ${PROJECT_SOURCE_DIR}/src/edition/EditionProfile.h)
+include(${CMAKE_CURRENT_LIST_DIR}/EditionVersions.cmake)
+
 set(PAINTLOUPE_ICON_FILE ${PROJECT_SOURCE_DIR}/packaging/paintloupe.ico)
 # Cached: the tests, in another folder scope, read the files back.
 set(PAINTLOUPE_RESOURCE_DIR ${PROJECT_BINARY_DIR}/edition-resources CACHE INTERNAL "")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${PAINTLOUPE_PROFILE_HEADER} ${PROJECT_SOURCE_DIR}/packaging/version.rc.in)
-
-file(READ ${PAINTLOUPE_PROFILE_HEADER} _ptl_header)
-
-# The text of one profile's initializer: from "<name>{" to the next "};".
-function(_ptl_profile_text profile out)
-  string(FIND "${_ptl_header}" "EditionProfile ${profile}{" start)
-  if(start EQUAL -1)
-    message(FATAL_ERROR "EditionProfile.h defines no profile ${profile}")
-  endif()
-  string(SUBSTRING "${_ptl_header}" ${start} -1 rest)
-  string(FIND "${rest}" "};" end)
-  string(SUBSTRING "${rest}" 0 ${end} text)
-  set(${out} "${text}" PARENT_SCOPE)
-endfunction()
-
-# One ".field = value" of a profile's text: a quoted text or a whole number.
-function(_ptl_field text field kind out)
-  if(kind STREQUAL "text")
-    set(pattern "\\.${field} *= *\"([^\"]*)\"")
-  else()
-    set(pattern "\\.${field} *= *([0-9]+)")
-  endif()
-  if(NOT text MATCHES "${pattern}")
-    message(FATAL_ERROR "EditionProfile.h: no .${field} in the version data")
-  endif()
-  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
-endfunction()
+set(PAINTLOUPE_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 
 set(_ptl_programs "")
-foreach(profile currentEdition earlierEdition)
-  _ptl_profile_text(${profile} text)
-  string(FIND "${text}" ".version" at)
-  string(SUBSTRING "${text}" ${at} -1 text)
-  _ptl_field("${text}" productName text PTL_PRODUCT_NAME)
-  _ptl_field("${text}" displayVersion text PTL_DISPLAY_VERSION)
-  _ptl_field("${text}" internalName text PTL_INTERNAL_NAME)
-  _ptl_field("${text}" fileName text PTL_FILE_NAME)
-  _ptl_field("${text}" comment text PTL_COMMENT)
-  foreach(part major minor patch build)
-    string(TOUPPER ${part} upper)
-    _ptl_field("${text}" ${part} number PTL_${upper})
-  endforeach()
+set(PTL_VERSION_DEFINITIONS "")
+foreach(edition IN LISTS PAINTLOUPE_EDITIONS)
+  set(PTL_PRODUCT_NAME "${${edition}_PRODUCT_NAME}")
+  set(PTL_DISPLAY_VERSION "${${edition}_DISPLAY_VERSION}")
+  set(PTL_INTERNAL_NAME "${${edition}_INTERNAL_NAME}")
+  set(PTL_FILE_NAME "${${edition}_FILE_NAME}")
+  set(PTL_COMMENT "${${edition}_COMMENT}")
+  list(GET ${edition}_NUMBERS 0 PTL_MAJOR)
+  list(GET ${edition}_NUMBERS 1 PTL_MINOR)
+  list(GET ${edition}_NUMBERS 2 PTL_PATCH)
+  list(GET ${edition}_NUMBERS 3 PTL_BUILD)
+
   if(PTL_COMMENT STREQUAL "")
     set(PTL_COMMENT_LINE "")
   else()
@@ -67,8 +40,22 @@ foreach(profile currentEdition earlierEdition)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/version.rc.in ${rc} @ONLY)
   set(PAINTLOUPE_RC_${PTL_FILE_NAME} ${rc})
   list(APPEND _ptl_programs ${PTL_FILE_NAME})
+
+  string(APPEND PTL_VERSION_DEFINITIONS
+         "inline constexpr VersionData ${edition}EditionVersion{\n"
+         "    .productName = \"${PTL_PRODUCT_NAME}\",\n"
+         "    .displayVersion = \"${PTL_DISPLAY_VERSION}\",\n"
+         "    .major = ${PTL_MAJOR},\n"
+         "    .minor = ${PTL_MINOR},\n"
+         "    .patch = ${PTL_PATCH},\n"
+         "    .build = ${PTL_BUILD},\n"
+         "    .internalName = \"${PTL_INTERNAL_NAME}\",\n"
+         "    .fileName = \"${PTL_FILE_NAME}\",\n"
+         "    .comment = \"${PTL_COMMENT}\",\n"
+         "};\n\n")
 endforeach()
-unset(_ptl_header)
+configure_file(${PROJECT_SOURCE_DIR}/src/edition/EditionVersions.h.in
+               ${PAINTLOUPE_GENERATED_DIR}/edition/EditionVersions.h @ONLY)
 # Cached: the tests, in another folder scope, use the names too.
 set(PAINTLOUPE_PROGRAMS ${_ptl_programs} CACHE INTERNAL "")
 

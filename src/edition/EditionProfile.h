@@ -3,6 +3,8 @@
 // the profile as a parameter and consults it instead of testing the edition.
 #pragma once
 
+#include "edition/EditionVersions.h"
+
 #include <string_view>
 
 namespace ptl {
@@ -23,19 +25,6 @@ enum class SearchStopReport {
 enum class PlaneCodeHome {
     ProgramState,    // Module1::planeCode
     SelectionWindow, // a member of the selection window that outlives its reloads
-};
-
-// Version data of one executable. These values are the only place they are
-// written: the Qt application name and version come from here, and the
-// build reads them from this file to write the Windows version resource
-// (cmake/EditionResources.cmake), so keep each on its own "name = value" line.
-struct VersionData {
-    std::string_view productName;    // also the Qt application name
-    std::string_view displayVersion; // file and product version as text
-    int major, minor, patch, build;  // file and product version as numbers
-    std::string_view internalName;
-    std::string_view fileName; // the executable, without ".exe"
-    std::string_view comment;  // empty when none
 };
 
 struct EditionProfile {
@@ -60,7 +49,7 @@ struct EditionProfile {
 
     std::string_view printFailurePrefix; // start of the printing failure box
 
-    VersionData version;
+    VersionData version; // from cmake/EditionVersions.cmake
 };
 
 inline constexpr EditionProfile currentEdition{
@@ -77,19 +66,7 @@ inline constexpr EditionProfile currentEdition{
     .deletesPlaneFilesFirst = true,
     .copiesLoadAndVcgGroups = true,
     .printFailurePrefix = "PtL - Error ",
-    // clang-format off
-    .version = {
-        .productName = "PtL31",
-        .displayVersion = "3.01",
-        .major = 3,
-        .minor = 1,
-        .patch = 0,
-        .build = 0,
-        .internalName = "PtL31",
-        .fileName = "PtL31",
-        .comment = "",
-    },
-    // clang-format on
+    .version = currentEditionVersion,
 };
 
 inline constexpr EditionProfile earlierEdition{
@@ -106,19 +83,7 @@ inline constexpr EditionProfile earlierEdition{
     .deletesPlaneFilesFirst = false,
     .copiesLoadAndVcgGroups = false,
     .printFailurePrefix = "Error ",
-    // clang-format off
-    .version = {
-        .productName = "Ploupe1",
-        .displayVersion = "1.00",
-        .major = 1,
-        .minor = 0,
-        .patch = 0,
-        .build = 0,
-        .internalName = "PaintloupeC",
-        .fileName = "PaintloupeC",
-        .comment = "Beta Version",
-    },
-    // clang-format on
+    .version = earlierEditionVersion,
 };
 
 } // namespace ptl

@@ -17,7 +17,7 @@ void keepUntilCollected(std::vector<QPointer<QWidget>>& unloaded, QWidget* windo
 
 ProgramWindows::ProgramWindows(Module1& state, const EditionProfile& profile, DesktopSeams& desktop,
                                WindowPrinter& printer)
-    : state(state), profile(profile), desktop(desktop), printer(printer)
+    : WindowSwitchboard(state, profile, desktop), printer(printer)
 {
 }
 
@@ -61,7 +61,7 @@ void ProgramWindows::unloadSelectionWindow()
 void ProgramWindows::loadGallery()
 {
     unloadGallery();
-    gallery_ = new GalleryWindow(*this);
+    gallery_ = new GalleryWindow(*this, printer);
     gallery_->formLoad();
 }
 
@@ -73,13 +73,6 @@ void ProgramWindows::unloadGallery()
         gallery_ = nullptr;
         window->unload();
     }
-}
-
-std::string& chosenPlaneCode(ProgramWindows& windows)
-{
-    return windows.profile.planeCodeHome == PlaneCodeHome::ProgramState
-               ? windows.state.planeCode
-               : windows.selectionWindowPlaneCode;
 }
 
 } // namespace ptl

@@ -1,6 +1,5 @@
 #include "gallery/qt/GalleryWindow.h"
 
-#include "app/qt/ProgramWindows.h"
 #include "gallery/GalleryPages.h"
 #include "gallery/qt/DisplayText.h"
 #include "gallery/qt/GalleryWidgets.h"
@@ -13,6 +12,7 @@
 #include "platform/qt/FormButton.h"
 #include "platform/qt/FormFonts.h"
 #include "platform/qt/WindowFrame.h"
+#include "state/WindowSwitchboard.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -132,8 +132,8 @@ private:
     std::optional<platform::FolderIndex> folder_;
 };
 
-GalleryWindow::GalleryWindow(ProgramWindows& windows)
-    : windows_(windows), form_(designedGalleryForm(windows.profile))
+GalleryWindow::GalleryWindow(WindowSwitchboard& windows, WindowPrinter& printer)
+    : windows_(windows), printer_(printer), form_(designedGalleryForm(windows.profile))
 {
     setObjectName(QStringLiteral("PtL3B"));
     buildWidgets();
@@ -337,7 +337,7 @@ void GalleryWindow::command1Click(int index)
         windows_.desktop.endProgram();
         return;
     case gallery::printButton: {
-        if (const MaybeFailure failed = windows_.printer.printWindow(*this)) {
+        if (const MaybeFailure failed = printer_.printWindow(*this)) {
             windows_.desktop.showMessage({std::string(windows_.profile.printFailurePrefix) +
                                               std::to_string(failed->number) + ":\r\n" +
                                               failed->description,

@@ -11,9 +11,10 @@
 // straight to each cell's size.
 //
 // The window holds no state of its own beyond the model: it reads and writes
-// Module1 through ProgramWindows, which also loads and unloads the two
+// Module1 through the WindowSwitchboard, which also loads and unloads the two
 // windows. Message boxes and ending the program go through the DesktopSeams
-// there, printing through its WindowPrinter, so tests can watch both.
+// there, printing through the WindowPrinter it is given, so tests can watch
+// both.
 #pragma once
 
 #include "gallery/GalleryForm.h"
@@ -30,13 +31,14 @@ class QPushButton;
 
 namespace ptl {
 
-class ProgramWindows;
+class WindowSwitchboard;
+class WindowPrinter;
 class WindowFrame;
 
 class GalleryWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit GalleryWindow(ProgramWindows& windows);
+    GalleryWindow(WindowSwitchboard& windows, WindowPrinter& printer);
     ~GalleryWindow() override;
 
     void formLoad();
@@ -68,7 +70,8 @@ private:
     void placeAtCorner();
     QSize clientSize() const;
 
-    ProgramWindows& windows_;
+    WindowSwitchboard& windows_;
+    WindowPrinter& printer_;
     GalleryForm form_;
     bool unloading_ = false;
     // The frame around the window, from its opening on.

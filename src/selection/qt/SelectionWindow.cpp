@@ -1,14 +1,13 @@
 // PtL3A, the selection window. Form_Load derives the folders, scans the
 // store and fills the plane list; GO runs the skin search on this thread and
 // hands over to the gallery; Cancel and the title bar end the program.
-// Everything it reads and writes goes through ProgramWindows: the program
-// state (Module1), the edition profile for every value that differs between
+// Everything it reads and writes goes through the WindowSwitchboard: the
+// program state (Module1), the edition profile for every value that differs between
 // the editions, the desktop seams for message boxes and the program's end,
 // and loadGallery() for the next window. The layout comes from the twips
 // model in selection/SelectionLayout.h, converted to pixels in one place.
 #include "selection/qt/SelectionWindow.h"
 
-#include "app/qt/ProgramWindows.h"
 #include "platform/FileServices.h"
 #include "platform/Twips.h"
 #include "platform/qt/FormButton.h"
@@ -19,6 +18,7 @@
 #include "selection/SelectionLayout.h"
 #include "selection/SkinScan.h"
 #include "selection/SkinSearch.h"
+#include "state/WindowSwitchboard.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -85,7 +85,7 @@ QPushButton* placeButton(QWidget* parent, const layout::ControlLayout& control)
 
 } // namespace
 
-SelectionWindow::SelectionWindow(ProgramWindows& windows)
+SelectionWindow::SelectionWindow(WindowSwitchboard& windows)
     : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),

@@ -1,7 +1,7 @@
 // PtL3A, the selection window: the user picks a base plane from the list and
 // presses GO to search the skin store for it, or Cancel to end the program.
 // The window keeps nothing across its reloads: the chosen plane and the
-// search result stay with ProgramWindows and the program state it holds.
+// search result stay with the WindowSwitchboard and the program state it holds.
 #pragma once
 
 #include <QWidget>
@@ -16,14 +16,14 @@ class QPushButton;
 
 namespace ptl {
 
-class ProgramWindows;
+class WindowSwitchboard;
 struct SearchStop;
 class WindowFrame;
 
 class SelectionWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SelectionWindow(ProgramWindows& windows);
+    explicit SelectionWindow(WindowSwitchboard& windows);
     ~SelectionWindow() override;
 
     // Form_Load: shows and centres the window, derives the folders, scans
@@ -50,7 +50,7 @@ private:
     void showWarning(const std::string& text);
     void returnToIdle();
 
-    ProgramWindows& windows_;
+    WindowSwitchboard& windows_;
     QFrame* panel_ = nullptr;
     QLabel* label1_ = nullptr;
     QComboBox* combo1_ = nullptr;
