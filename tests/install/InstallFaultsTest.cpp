@@ -2,6 +2,7 @@
 // holds afterwards exactly the files, names and bytes it held before. Faults
 // that root would not feel come from the platform layer's fault seam.
 #include "GameFolderFixture.h"
+#include "install/InstallRecovery.h"
 #include "platform/FaultInjection.h"
 
 #include <gtest/gtest.h>
@@ -173,29 +174,41 @@ TEST(InstallFaults, FilesThatCannotBePutBackStayKeptAndTheMessageSaysWhere)
     GameFolderFixture f;
     fillSkinAndGame(f);
     ScopedFaults faults;
-    // The second copy fails, and the file the first copy created cannot be
-    // removed, so the kept P109E01.tpc has no free place to go back to.
+    // The second copy fails, and the old P109E01.tpc, which the first copy
+    // replaced, cannot be moved back (in use).
     faults.arm(FaultPoint::OpenForRead, "37_P109E02.tpc", makeFailure(failure::permissionDenied));
-    faults.arm(FaultPoint::Delete, "P109E01.tpc", makeFailure(failure::permissionDenied));
+    faults.arm(FaultPoint::Rename, "*-P109E01.tpc", makeFailure(failure::permissionDenied));
 
     const InstallOutcome outcome = f.install(37);
 
     ASSERT_TRUE(outcome.stopMessage);
-    fs::path keeping;
-    for (const auto& entry : fs::directory_iterator(f.game)) {
-        if (entry.path().filename().string().find("paintloupe-undo") != std::string::npos) {
-            keeping = entry.path();
-        }
-    }
-    ASSERT_FALSE(keeping.empty()) << *outcome.stopMessage;
+    const fs::path keeping = f.game / ".paintloupe-undo";
+    ASSERT_TRUE(fs::is_directory(keeping)) << *outcome.stopMessage;
     EXPECT_NE(outcome.stopMessage->find(platform::native::textFromPath(keeping)), std::string::npos)
         << *outcome.stopMessage;
-    EXPECT_NE(outcome.stopMessage->find("P109E01.tpc"), std::string::npos) << *outcome.stopMessage;
-    EXPECT_EQ(fileBytes(keeping / "P109E01.tpc"), "old tpc 01");
+    std::string keptName;
+    for (const auto& entry : fs::directory_iterator(keeping)) {
+        if (entry.path().filename().string().ends_with("-P109E01.tpc")) {
+            keptName = entry.path().filename().string();
+        }
+    }
+    ASSERT_FALSE(keptName.empty());
+    EXPECT_EQ(fileBytes(keeping / keptName), "old tpc 01");
+    EXPECT_NE(outcome.stopMessage->find("P109E01.tpc: Permission denied"), std::string::npos)
+        << *outcome.stopMessage;
+    EXPECT_NE(outcome.stopMessage->find("\n" + keptName), std::string::npos)
+        << *outcome.stopMessage;
     // Everything else came back.
     EXPECT_EQ(fileBytes(f.game / "P109E03.tpc"), "old tpc 03");
     EXPECT_EQ(fileBytes(f.game / "Load190A.dat"), "other plane's load");
     EXPECT_FALSE(fs::exists(f.game / "P109E02.tpc"));
+
+    // Once the file is free, the next start puts it back and clears up.
+    platform::disarmAllFaults();
+    const RecoveryOutcome later = recoverInterruptedInstallation(f.game);
+    EXPECT_EQ(later.result, RecoveryOutcome::Result::RolledBack) << later.message;
+    EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "old tpc 01");
+    EXPECT_FALSE(fs::exists(keeping));
 }
 
 } // namespace
