@@ -36,6 +36,10 @@ std::optional<std::string> decoded(std::string_view text)
 {
     std::string name;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte <= 0x20 || byte >= 0x7F) {
+            return std::nullopt; // never written unencoded
+        }
         if (text[i] != '%') {
             name += text[i];
             continue;

@@ -309,7 +309,7 @@ private:
 
         // The new content, complete and on the disk.
         std::unique_ptr<native::WriteHandle> writer;
-        if (auto failed = native::createNew(inKeeping(temporary), writer)) {
+        if (auto failed = native::createNew(inKeeping(temporary), writer, gameFolder_)) {
             return copyFailed(*failed);
         }
         if (auto failed = copyContent(*reader, *writer)) {

@@ -95,8 +95,9 @@ MaybeFailure removeEmptyFolder(const std::filesystem::path& folder);
 MaybeFailure syncFolder(const std::filesystem::path& folder);
 
 // Writes a new file with the given content source (used by copies). Its
-// permissions are the folder's ordinary ones for files (the folder's read
-// and write bits, the owner's always), whatever the umask.
+// permissions are the ordinary ones for files in modeFolder (its own folder
+// when empty): that folder's read and write bits, the owner's always,
+// whatever the umask.
 class WriteHandle {
 public:
     virtual ~WriteHandle() = default;
@@ -104,7 +105,8 @@ public:
     // Flushes to the disk and closes.
     virtual MaybeFailure finish() = 0;
 };
-MaybeFailure createNew(const std::filesystem::path& path, std::unique_ptr<WriteHandle>& handle);
+MaybeFailure createNew(const std::filesystem::path& path, std::unique_ptr<WriteHandle>& handle,
+                       const std::filesystem::path& modeFolder = {});
 
 // A small text file that records the steps of one installation: each
 // append is on the disk when it returns. While the handle is open the file

@@ -409,11 +409,13 @@ int openNewWithMode(const fs::path& path, mode_t mode)
     return fd;
 }
 
-MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handle)
+MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handle,
+                       const fs::path& modeFolder)
 {
     changingOperationPoint();
     handle.reset();
-    const int fd = openNewWithMode(path, fileModeIn(path.parent_path()));
+    const int fd =
+        openNewWithMode(path, fileModeIn(modeFolder.empty() ? path.parent_path() : modeFolder));
     if (fd < 0) {
         return failureFromErrno(errno);
     }

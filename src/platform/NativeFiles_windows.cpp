@@ -426,7 +426,7 @@ MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
     return std::nullopt;
 }
 
-MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handle)
+MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handle, const fs::path&)
 {
     changingOperationPoint();
     handle.reset();

@@ -4,6 +4,7 @@
 #include "GameFolderFixture.h"
 #include "install/InstallRecovery.h"
 #include "platform/FaultInjection.h"
+#include "support/PlatformRules.h"
 
 #include <gtest/gtest.h>
 
@@ -69,10 +70,20 @@ const StopCase stopCases[] = {
          f.gameFile("P109E02.tpc", "old read-only tpc 02");
          makeReadOnly(f.game / "P109E02.tpc");
      },
-     "P109E02.tpc", ""},
+     "P109E02.tpc in the game folder is read-only.", ""},
     {"target is a folder",
      [](GameFolderFixture& f, ScopedFaults&) { f.gameFile("P109E02.tpc/inside.txt", "kept"); },
-     "P109E02.tpc", ""},
+     "P109E02.tpc in the game folder is not a file.", ""},
+    {"the game folder cannot be written",
+     [](GameFolderFixture&, ScopedFaults& faults) {
+         faults.arm(FaultPoint::MakeFolder, "*", makeFailure(failure::permissionDenied));
+     },
+     "cannot be written", "Permission denied"},
+    {"the game folder fills up while the steps are recorded",
+     [](GameFolderFixture&, ScopedFaults& faults) {
+         faults.arm(FaultPoint::Write, "journal.txt", makeFailure(failure::diskFull));
+     },
+     "cannot be written", "Disk full"},
     // Copies write a hidden temporary file ".ptl-*.tmp" first: a full disk
     // stops the first .tpc copy after the deletions have been done.
     {"disk fills up during the .tpc copies",
@@ -115,8 +126,51 @@ TEST(InstallFaults, TpcFailureLeavesTheGameFolderAsBeforeInBothEditions)
             EXPECT_NE(outcome.stopMessage->find(row.reason), std::string::npos)
                 << *outcome.stopMessage;
             EXPECT_EQ(f.snapshot(), before);
+            for (const char* internal : {"set aside", "keeping folder", "undo"}) {
+                EXPECT_EQ(outcome.stopMessage->find(internal), std::string::npos)
+                    << *outcome.stopMessage;
+            }
         }
     }
+}
+
+// The same for real, where the platform lets a user be refused.
+TEST(InstallFaults, AGameFolderWithoutWritePermissionSaysSoAndStaysAsItWas)
+{
+    if (onWindows() || runningAsRoot()) {
+        GTEST_SKIP() << "write permission only refuses a user that is not root, on POSIX";
+    }
+    GameFolderFixture f;
+    fillSkinAndGame(f);
+    const FolderSnapshot before = f.snapshot();
+    fs::permissions(f.game,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+
+    const InstallOutcome outcome = f.install(37);
+
+    fs::permissions(f.game, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_TRUE(outcome.stopMessage);
+    EXPECT_EQ(*outcome.stopMessage, "Skin 37 was not installed.\nThe game folder " +
+                                        f.state.gameDir +
+                                        " cannot be written: Permission denied\n"
+                                        "The game folder is as it was before.");
+    EXPECT_EQ(f.snapshot(), before);
+}
+
+// Where the file system has no hard links (FAT), old files are moved aside
+// instead: the outcome is the same.
+TEST(InstallFaults, WithoutHardLinksTheInstallationEndsTheSame)
+{
+    GameFolderFixture withLinks;
+    GameFolderFixture without;
+    fillSkinAndGame(withLinks);
+    fillSkinAndGame(without);
+    EXPECT_FALSE(withLinks.install(37).stopMessage);
+    ScopedFaults faults;
+    faults.arm(FaultPoint::Link, "*", makeFailure(failure::permissionDenied));
+    EXPECT_FALSE(without.install(37).stopMessage);
+    EXPECT_EQ(without.snapshot(), withLinks.snapshot());
 }
 
 #ifdef _WIN32
