@@ -92,7 +92,7 @@ RecoveryOutcome recoverInterruptedInstallation(const fs::path& gameFolder)
     return {RecoveryOutcome::Result::RolledBack, std::move(box)};
 }
 
-RecoveryOutcome recoverInterruptedInstallation(std::string_view gameDir)
+RecoveryOutcome recoverInterruptedInstallationAt(std::string_view gameDir)
 {
     const auto gameFolder = platform::resolveExisting(gameDir);
     if (!gameFolder) {

@@ -25,6 +25,6 @@ struct RecoveryOutcome {
 
 RecoveryOutcome recoverInterruptedInstallation(const std::filesystem::path& gameFolder);
 // The same for the game folder's text (the program state's gameDir).
-RecoveryOutcome recoverInterruptedInstallation(std::string_view gameDir);
+RecoveryOutcome recoverInterruptedInstallationAt(std::string_view gameDir);
 
 } // namespace ptl

@@ -9,6 +9,7 @@
 #include "selection/qt/SelectionWindow.h"
 
 #include "app/qt/ProgramWindows.h"
+#include "install/InstallRecovery.h"
 #include "platform/FileServices.h"
 #include "platform/Twips.h"
 #include "platform/qt/FormFonts.h"
@@ -161,6 +162,13 @@ void SelectionWindow::formLoad()
     }
     // An eaw.ini that exists but cannot be opened is still an installation.
     fillPlaneList();
+
+    // An installation cut short by a crash or a kill is undone at once.
+    const RecoveryOutcome recovery = recoverInterruptedInstallationAt(state.gameDir);
+    if (!recovery.message.empty()) {
+        windows_.desktop.showMessage({recovery.message, MessageIcon::Information,
+                                      std::string(windows_.profile.messageTitle)});
+    }
 }
 
 void SelectionWindow::centreOnScreen()
