@@ -19,8 +19,10 @@ std::vector<UndoProblem> undoSteps(const fs::path& gameFolder,
     for (const JournalEntry& entry : entries | std::views::reverse) {
         switch (entry.kind) {
         case JournalEntry::Kind::Create: {
+            // Only under exactly its own name: on Windows a name in another
+            // letter case would find the player's file it replaced.
             const fs::path made = gameFolder / native::pathFromText(entry.name);
-            if (native::entryExists(made)) {
+            if (native::existsWithExactName(made)) {
                 moved = true;
                 if (auto failed = native::removeFile(made)) {
                     problems.push_back({entry.name, failed->description});

@@ -275,6 +275,10 @@ private:
             if (native::isReadOnly(path)) {
                 return CopyFault{name + " in the game folder is read-only."};
             }
+            if (auto failed = native::checkReplaceable(path)) {
+                return CopyFault{
+                    name + " in the game folder could not be replaced: " + failed->description};
+            }
         }
 
         // The store file opens before anything changes.
@@ -350,12 +354,7 @@ private:
                              " in the game folder could not be replaced: " + failed->description};
         }
         made_.erase(over);
-        if (over != target && native::renameNoReplace(inGame(over), inGame(target))) {
-            // The file keeps the old letter case, as Windows would keep it.
-            made_.insert(over);
-        } else {
-            made_.insert(target);
-        }
+        made_.insert(over != target ? takeStoreCase(over, target) : target);
         for (std::size_t i = 1; i < matches.size(); ++i) {
             const std::string& twin = matches[i];
             // One that cannot go (in use) stays beside the new file.
@@ -367,6 +366,28 @@ private:
             }
         }
         return std::nullopt;
+    }
+
+    // Gives a file replaced in place the store's letter case; returns the
+    // name it has then. Where a rename that changes only the case is a
+    // no-op (wine on a case-sensitive disk), the file goes through the
+    // keeping folder, recorded as a temporary file on the way.
+    std::string takeStoreCase(const std::string& name, const std::string& target)
+    {
+        (void)native::renameNoReplace(inGame(name), inGame(target));
+        if (native::existsWithExactName(inGame(target))) {
+            return target;
+        }
+        const std::string passing = ".ptl-" + std::to_string(++serial_) + ".tmp";
+        if (journal_.record({{JournalEntry::Kind::Temporary, passing, {}}}) ||
+            native::renameNoReplace(inGame(name), inKeeping(passing))) {
+            return name;
+        }
+        if (native::renameNoReplace(inKeeping(passing), inGame(target))) {
+            (void)native::renameNoReplace(inKeeping(passing), inGame(name));
+            return name;
+        }
+        return target;
     }
 
     const Module1& state_;

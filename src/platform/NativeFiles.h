@@ -83,6 +83,13 @@ MaybeFailure moveOver(const std::filesystem::path& source, const std::filesystem
 MaybeFailure linkFile(const std::filesystem::path& existing, const std::filesystem::path& newName);
 // Whether an entry of that name exists (a symbolic link is not followed).
 bool entryExists(const std::filesystem::path& path);
+// Whether the entry exists under exactly that name, letter case included
+// (Windows finds it under any case).
+bool existsWithExactName(const std::filesystem::path& path);
+// Fails when a file could not be replaced or removed right now because
+// another program holds it open without letting it go (Windows); nothing to
+// ask on POSIX, where an open file can always be replaced.
+MaybeFailure checkReplaceable(const std::filesystem::path& path);
 
 // Makes a folder that only its owner may list, enter and change
 // (rwx------ on POSIX, whatever the umask); fails when it exists.

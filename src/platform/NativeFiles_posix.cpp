@@ -453,6 +453,16 @@ bool entryExists(const fs::path& path)
     return entryStatus(path, info) == 0;
 }
 
+bool existsWithExactName(const fs::path& path)
+{
+    return entryExists(path);
+}
+
+MaybeFailure checkReplaceable(const fs::path& path)
+{
+    return faultAt(FaultPoint::Replace, path);
+}
+
 MaybeFailure makePrivateFolder(const fs::path& folder)
 {
     changingOperationPoint();

@@ -476,6 +476,33 @@ bool entryExists(const fs::path& path)
     return attributesOf(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool existsWithExactName(const fs::path& path)
+{
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    ::FindClose(search);
+    return path.filename().native() == found.cFileName;
+}
+
+// Opening for deletion is refused while another program holds the file open
+// without sharing it.
+MaybeFailure checkReplaceable(const fs::path& path)
+{
+    if (MaybeFailure injected = injectedFault(FaultPoint::Replace, nameOf(path))) {
+        return injected;
+    }
+    Handle file(::CreateFileW(path.c_str(), DELETE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.valid()) {
+        return lastFailure();
+    }
+    return std::nullopt;
+}
+
 // Windows has no umask: a new folder takes its parent's access rules.
 MaybeFailure makePrivateFolder(const fs::path& folder)
 {

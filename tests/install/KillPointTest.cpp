@@ -86,6 +86,18 @@ void makeGame(const fs::path& game, bool tpcFailsAtTheEnd)
     }
 }
 
+// Read-only fixtures first get their write permission back (Windows will
+// not remove a read-only file).
+void removeRun(const fs::path& folder)
+{
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, error);
+    }
+    fs::remove_all(folder, error);
+}
+
 struct Scenario {
     const char* name;
     bool earlierEdition = false;
@@ -121,6 +133,20 @@ std::vector<std::string> replacedNames(const FolderSnapshot& before, const Folde
         }
     }
     return names;
+}
+
+// What a failure report needs: the names at the kill and the journal.
+std::string namesAndJournal(const FolderSnapshot& snapshot)
+{
+    std::string text;
+    for (const auto& [name, content] : snapshot) {
+        if (name.ends_with("journal.txt")) {
+            text += content;
+        } else if (!name.starts_with("Addons")) {
+            text += name + " (" + content.substr(0, 12) + ")\n";
+        }
+    }
+    return text;
 }
 
 struct Reference {
@@ -199,13 +225,14 @@ TEST(KillPoints, EveryKillPointEndsAsBeforeOrAsAfterOnceTheProgramStartsAgain)
                     EXPECT_EQ(recovery.message, "");
                 }
             } else {
-                ASSERT_EQ(now, reference.after) << "neither as before nor as after";
+                ASSERT_EQ(now, reference.after) << "neither as before nor as after; at the kill:\n"
+                                                << namesAndJournal(atTheKill);
                 // Killed while clearing up, or once nothing was left to clear.
                 EXPECT_NE(recovery.result, RecoveryOutcome::Result::RolledBack);
                 EXPECT_EQ(recovery.message, "");
                 ++endedAfter;
             }
-            fs::remove_all(game.parent_path());
+            removeRun(game.parent_path());
         }
         std::cout << "[ kill points ] " << scenario.name << ": " << total << " kill points, "
                   << endedBefore << " ended as before, " << endedAfter << " as after\n";
@@ -243,7 +270,7 @@ TEST(KillPoints, ARecoveryCutShortAtAnyPointFinishesAtTheNextStart)
             (void)recoverInterruptedInstallation(game);
             const FolderSnapshot now = snapshotOf(game);
             EXPECT_TRUE(now == reference.before || now == reference.after);
-            fs::remove_all(game.parent_path());
+            removeRun(game.parent_path());
             if (code == 0) {
                 break;
             }
