@@ -463,6 +463,13 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
     case RecoveryOutcome::Result::ClearedAway:
         break;
     }
+    if (native::entryExists(keepingFolderIn(*gameFolder))) {
+        // A completed installation whose files could not all be removed.
+        outcome.stopMessage = notInstalled(skin) + "\nThe folder " +
+                              native::textFromPath(keepingFolderIn(*gameFolder)) +
+                              " of an earlier installation could not be removed.";
+        return outcome;
+    }
 
     std::vector<std::string> laterNames = listStore(state.skinDir, prefix + "*.3dz");
     if (profile.copiesLoadAndVcgGroups) {

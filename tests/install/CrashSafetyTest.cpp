@@ -194,6 +194,30 @@ TEST(CrashSafety, ARecoveryThatCannotFinishSaysWhereTheFilesAreAndTriesAgainLate
     EXPECT_EQ(f.snapshot(), before);
 }
 
+// Another copy of the program in the middle of an installation holds its
+// journal: a start in the meantime must leave that installation alone.
+TEST(CrashSafety, AnInstallationThatIsStillRunningIsLeftAlone)
+{
+    GameFolderFixture f;
+    f.storeFile("37_P109E01.tpc", "new tpc 01");
+    f.gameFile("P109E01.tpc", "new tpc 01");
+    f.gameFile(".paintloupe-undo/1-P109E01.tpc", "old tpc 01");
+    std::unique_ptr<platform::native::JournalHandle> running;
+    ASSERT_FALSE(platform::native::createJournal(keepingFolder(f) / "journal.txt", running));
+    ASSERT_FALSE(running->append(journalHeader(37, "109E") + "keep 1-P109E01.tpc P109E01.tpc\n"));
+    const FolderSnapshot meanwhile = f.snapshot();
+
+    EXPECT_EQ(recoverInterruptedInstallation(f.game).result, RecoveryOutcome::Result::Running);
+    const InstallOutcome outcome = f.install(37);
+    ASSERT_TRUE(outcome.stopMessage);
+    EXPECT_NE(outcome.stopMessage->find("Another Paintloupe is installing"), std::string::npos);
+    EXPECT_EQ(f.snapshot(), meanwhile);
+
+    running.reset(); // that program was killed
+    EXPECT_EQ(recoverInterruptedInstallation(f.game).result, RecoveryOutcome::Result::RolledBack);
+    EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "old tpc 01");
+}
+
 TEST(CrashSafety, AJournalOfACompletedInstallationIsClearedAwaySilently)
 {
     GameFolderFixture f;
