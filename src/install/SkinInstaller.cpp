@@ -181,8 +181,8 @@ public:
         return problems;
     }
 
-    // Marks the installation complete once all its renames are on the disk,
-    // then clears the kept files away.
+    // Marks the installation complete once all its renames are on the disk;
+    // from then on its kept files are no longer needed (clearAway).
     MaybeFailure complete()
     {
         (void)native::syncFolder(journal_.keepingFolder());
