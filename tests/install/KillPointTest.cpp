@@ -48,7 +48,8 @@ void write(const fs::path& file, std::string_view content)
 // Skin 37 with every kind of file over a plane that has all of its own:
 // one replaced by a large file, letter-case twins (where the file system
 // keeps them apart), a read-only file only a deletion matches, Load files of
-// two planes, and a file outside the deletion patterns that a copy replaces.
+// two planes, a file outside the deletion patterns that a copy replaces, and
+// names with a blank and with a Windows-1252 byte.
 void makeGame(const fs::path& game, bool tpcFailsAtTheEnd)
 {
     const fs::path store = game / "Addons/Flugzeuge";
@@ -74,6 +75,11 @@ void makeGame(const fs::path& game, bool tpcFailsAtTheEnd)
     write(game / "Load190A.dat", "other plane's load");
     write(game / "P190A01.tpc", "other plane's tpc");
     write(game / "Cockpit.tpc", "old cockpit");
+    write(game / "P109E 06.tpc", "old tpc with a blank in its name");
+    if (!onWindows()) {
+        // A Windows-1252 name copied over to a Linux disk: bytes, not UTF-8.
+        write(game / "P109E07\xE4.tpc", "old tpc with an a-umlaut");
+    }
     if (!fileNamesIgnoreCase()) {
         write(game / "p109e02.TPC", "old tpc 02, the twin");
         write(game / "COCKPIT.TPC", "old cockpit, the twin");
