@@ -343,6 +343,11 @@ private:
                 movedAside = true;
             }
         }
+        if (!matches.empty() && !made_.contains(matches.front())) {
+            // The old file's second name must last through a power cut
+            // before the rename that takes its first one.
+            (void)native::syncFolder(journal_.keepingFolder());
+        }
         const std::string over = inPlace.value_or(target);
         if (auto failed = native::replaceFile(inKeeping(temporary), inGame(over))) {
             (void)native::removeFile(inKeeping(temporary));

@@ -49,7 +49,14 @@ void runJob(const ChildJob& job)
 
 int runInChild(const ChildJob& job)
 {
-    const pid_t child = ::fork();
+    pid_t child = -1;
+    // A busy machine may refuse a new process for a moment.
+    for (int attempt = 0; attempt < 20 && child < 0; ++attempt) {
+        child = ::fork();
+        if (child < 0) {
+            ::usleep(50000);
+        }
+    }
     if (child == 0) {
         if (job.umask != 0) {
             ::umask(static_cast<mode_t>(job.umask));
@@ -124,8 +131,15 @@ int runInChild(const ChildJob& job)
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    const BOOL started = ::CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0,
-                                          nullptr, nullptr, &startup, &process);
+    BOOL started = FALSE;
+    // A busy machine (wine under load) may refuse a new process for a moment.
+    for (int attempt = 0; attempt < 20 && !started; ++attempt) {
+        started = ::CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, &startup, &process);
+        if (!started) {
+            ::Sleep(50);
+        }
+    }
     ::SetEnvironmentVariableW(jobVariable, nullptr);
     if (!started) {
         return -1;
