@@ -3,7 +3,6 @@
 #include "platform/NativeFiles.h"
 
 #include <algorithm>
-#include <ranges>
 
 namespace ptl {
 
@@ -16,7 +15,8 @@ std::vector<UndoProblem> undoSteps(const fs::path& gameFolder,
     const fs::path keeping = keepingFolderIn(gameFolder);
     std::vector<UndoProblem> problems;
     bool moved = false;
-    for (const JournalEntry& entry : entries | std::views::reverse) {
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const JournalEntry& entry = *it;
         switch (entry.kind) {
         case JournalEntry::Kind::Create: {
             // Only under exactly its own name: on Windows a name in another
@@ -111,7 +111,7 @@ std::vector<std::string> filesInKeepingFolder(const fs::path& gameFolder)
             names.push_back(entry.name);
         }
     }
-    std::ranges::sort(names);
+    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -263,7 +263,7 @@ private:
                 matches.push_back(entry.name);
             }
         }
-        std::ranges::sort(matches, [&](const std::string& a, const std::string& b) {
+        std::sort(matches.begin(), matches.end(), [&](const std::string& a, const std::string& b) {
             return (a == target) > (b == target) || ((a == target) == (b == target) && a < b);
         });
         for (const std::string& name : matches) {
