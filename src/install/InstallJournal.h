@@ -1,59 +1,91 @@
-// What an installation changed in the game folder before its .tpc group
-// succeeded, so that a failure of that group can undo all of it.
+// The journal of one installation: a small text file in the installation's
+// own hidden folder inside the game folder, written before the first change
+// and added to before every step, each addition on the disk before the step
+// is taken. Whatever ends the program, the journal names everything the
+// installation may have changed, so that the next start can undo it.
 //
-// Game files that would be deleted or overwritten are moved (renamed) into a
-// hidden folder of the installation's own inside the game folder: the same
-// volume, so keeping a file costs nothing and cannot half-fail. Files that the
-// copies newly create are noted so that a rollback can remove them.
+// The folder's name is the same for every installation in a game folder, so
+// a later start finds it. It holds the journal, the game files the
+// installation replaced or deleted ("<n>-<name>", the same file under a
+// second name or moved there) and the temporary files of the copies.
+//
+// The file is one line per fact, '\n' after each, names percent-encoded:
+//   Paintloupe installation 1
+//   skin 37
+//   plane 109E
+//   keep 1-P109E03.tpc P109E03.tpc    a game file, kept under the first name
+//   temp .ptl-2.tmp                   a temporary file of a copy
+//   create P109E02.tpc                a game file the installation makes
+//   complete                          nothing is to be undone any more
+// A line without its '\n' was cut short by the end of the program and was
+// not acted on.
 #pragma once
 
 #include "platform/Failure.h"
+#include "platform/NativeFiles.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ptl {
 
-class InstallJournal {
+inline constexpr std::string_view keepingFolderName = ".paintloupe-undo";
+inline constexpr std::string_view journalFileName = "journal.txt";
+
+std::filesystem::path keepingFolderIn(const std::filesystem::path& gameFolder);
+
+struct JournalEntry {
+    enum class Kind { Keep, Temporary, Create, Complete };
+    Kind kind = Kind::Complete;
+    std::string name; // the game file (Keep, Create) or the temporary file
+    std::string kept; // Keep: the name in the keeping folder
+
+    friend bool operator==(const JournalEntry&, const JournalEntry&) = default;
+};
+
+struct JournalContent {
+    std::optional<std::int16_t> skin;
+    std::string plane;
+    std::vector<JournalEntry> entries; // in the order they were written
+    bool complete = false;
+    // A whole line that is not one of ours: nothing may be undone by guess.
+    bool damaged = false;
+};
+
+std::string journalHeader(std::int16_t skin, std::string_view plane);
+std::string journalLine(const JournalEntry& entry);
+JournalContent parseJournal(std::string_view text);
+
+// Writes the journal of the installation running in this process.
+class JournalWriter {
 public:
-    explicit InstallJournal(std::filesystem::path gameFolder);
+    explicit JournalWriter(std::filesystem::path gameFolder);
 
-    // Moves a game file into the keeping folder (made on first use); the
-    // file's place in the game folder is free afterwards.
-    MaybeFailure keepAside(const std::filesystem::path& gameFile);
-    // A file that a copy created where no file of that name was.
-    void noteCreated(const std::filesystem::path& gameFile);
-    bool created(const std::filesystem::path& gameFile) const;
-    // Forgets a created file that is about to be replaced by another copy.
-    void forgetCreated(const std::filesystem::path& gameFile);
+    // Makes the keeping folder and the journal, with its header.
+    MaybeFailure begin(std::int16_t skin, std::string_view plane);
+    // Adds the entries in one write that is on the disk when this returns.
+    // After a failed addition every later one fails too, so that the file
+    // never holds a line glued to a half-written one.
+    MaybeFailure record(const std::vector<JournalEntry>& entries);
+    // Lets go of the file (it stays on the disk).
+    void close();
 
-    struct Problem {
-        std::string name;        // the game file's name
-        std::string description; // the platform's reason
-    };
-    // Removes the created files, then puts every kept file back under its old
-    // name. The keeping folder goes when everything is back; otherwise it
-    // stays, with what could not be put back, and the problems say what.
-    std::vector<Problem> rollBack();
-    // Throws the kept files away with their folder. False when something of
-    // it is left in the game folder.
-    bool discard();
-
-    // The keeping folder; empty until a file was kept.
+    const std::vector<JournalEntry>& entries() const { return entries_; }
     const std::filesystem::path& keepingFolder() const { return keepingFolder_; }
+    bool begun() const { return begun_; }
 
 private:
-    MaybeFailure makeKeepingFolder();
-
-    struct Kept {
-        std::filesystem::path original;
-        std::filesystem::path kept;
-    };
     std::filesystem::path gameFolder_;
     std::filesystem::path keepingFolder_;
-    std::vector<Kept> kept_;
-    std::vector<std::filesystem::path> created_;
+    std::unique_ptr<platform::native::JournalHandle> handle_;
+    std::vector<JournalEntry> entries_;
+    bool begun_ = false;
+    bool broken_ = false;
 };
 
 } // namespace ptl

@@ -1,6 +1,8 @@
 // "Load to EAW": replaces the plane's skin files in the game folder with the
 // selected skin's files from the store. A failure of the .tpc group leaves the
-// game folder exactly as it was before the installation.
+// game folder exactly as it was before the installation, and so does a crash,
+// a kill or a power cut at any point, once the program has started again
+// (InstallRecovery.h); SkinInstaller.cpp says how.
 #pragma once
 
 #include "edition/EditionProfile.h"
@@ -22,7 +24,10 @@ struct InstallOutcome {
     // Set when the installation's own keeping folder could not be removed
     // after a successful installation: says where it is.
     std::optional<std::string> leftBehind;
-    // The one information box that lists skippedCopies (and leftBehind);
+    // An earlier installation that was cut short and has been undone first.
+    std::optional<std::string> recoveredFirst;
+    // The one information box that tells recoveredFirst, lists skippedCopies
+    // and tells leftBehind;
     // empty when there is nothing to tell.
     std::string reportText() const;
 };

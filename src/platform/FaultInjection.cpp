@@ -2,6 +2,8 @@
 
 #include "platform/FileServices.h"
 
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace ptl::platform {
@@ -21,7 +23,35 @@ std::vector<ArmedFault>& armedFaults()
     return faults;
 }
 
+std::size_t operationsSoFar = 0;
+std::optional<std::size_t> killAfter;
+
 } // namespace
+
+void armKillAfterOperations(std::size_t completed)
+{
+    operationsSoFar = 0;
+    killAfter = completed;
+}
+
+void countOperationsFromHere()
+{
+    operationsSoFar = 0;
+    killAfter.reset();
+}
+
+std::size_t changingOperationsSoFar()
+{
+    return operationsSoFar;
+}
+
+void changingOperationPoint()
+{
+    if (killAfter && operationsSoFar == *killAfter) {
+        std::_Exit(killExitCode);
+    }
+    ++operationsSoFar;
+}
 
 void armFault(FaultPoint point, std::string namePattern, Failure failure)
 {

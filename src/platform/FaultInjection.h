@@ -4,6 +4,7 @@
 
 #include "platform/Failure.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ enum class FaultPoint {
     Delete,      // deleting a file
     Replace,     // putting a written file in place over its target
     Rename,      // moving a file within a volume
+    Link,        // giving a file a second name (a hard link)
+    MakeFolder,  // making a folder
 };
 
 // Arms a fault: every operation at that point on a file whose name (last
@@ -30,6 +33,20 @@ void disarmAllFaults();
 MaybeFailure injectedFault(FaultPoint point, std::string_view fileName);
 // True while any fault is armed: lets a hot path skip working out the name.
 bool anyFaultArmed();
+
+// Kill points: every operation that changes the disk (making, writing,
+// syncing, renaming, linking or removing a file or folder) passes one point
+// before it starts. Armed with n, the process ends abruptly at the point that
+// n operations have passed, with std::_Exit(killExitCode) and no clean-up at
+// all, as a crash, a kill or a power cut after those n operations would end
+// it. Unarmed, the points only count.
+inline constexpr int killExitCode = 86;
+void armKillAfterOperations(std::size_t completed);
+// Counts from 0 again without a kill point.
+void countOperationsFromHere();
+std::size_t changingOperationsSoFar();
+// Asked by the platform layer before each changing operation.
+void changingOperationPoint();
 
 // Disarms every fault when it goes out of scope.
 class ScopedFaults {

@@ -82,7 +82,36 @@ MaybeFailure replaceFile(const std::filesystem::path& source, const std::filesys
 // Renames within a volume; fails when target exists.
 MaybeFailure renameNoReplace(const std::filesystem::path& source,
                              const std::filesystem::path& target);
-// Writes a new file with the given content source (used by copies).
+// Renames source over target in one step, whatever stands at target (a
+// read-only file included): puts a kept file back where it came from.
+MaybeFailure moveOver(const std::filesystem::path& source, const std::filesystem::path& target);
+// Gives an existing file a second name on the same volume (a hard link);
+// fails when newName exists or the file system has no hard links.
+MaybeFailure linkFile(const std::filesystem::path& existing, const std::filesystem::path& newName);
+// Whether an entry of that name exists (a symbolic link is not followed).
+bool entryExists(const std::filesystem::path& path);
+// Whether the entry exists under exactly that name, letter case included
+// (Windows finds it under any case).
+bool existsWithExactName(const std::filesystem::path& path);
+// Fails when a file could not be replaced or removed right now because
+// another program holds it open without letting it go (Windows); nothing to
+// ask on POSIX, where an open file can always be replaced.
+MaybeFailure checkReplaceable(const std::filesystem::path& path);
+
+// Makes a folder that only its owner may list, enter and change
+// (rwx------ on POSIX, whatever the umask); fails when it exists.
+MaybeFailure makePrivateFolder(const std::filesystem::path& folder);
+// Removes a folder that is empty.
+MaybeFailure removeEmptyFolder(const std::filesystem::path& folder);
+// Makes the entries of a folder durable (names made, renamed or removed),
+// so that a power cut cannot take them back. Nothing to do on Windows,
+// where every rename is written through.
+MaybeFailure syncFolder(const std::filesystem::path& folder);
+
+// Writes a new file with the given content source (used by copies). Its
+// permissions are the ordinary ones for files in modeFolder (its own folder
+// when empty): that folder's read and write bits, the owner's always,
+// whatever the umask.
 class WriteHandle {
 public:
     virtual ~WriteHandle() = default;
@@ -90,7 +119,25 @@ public:
     // Flushes to the disk and closes.
     virtual MaybeFailure finish() = 0;
 };
-MaybeFailure createNew(const std::filesystem::path& path, std::unique_ptr<WriteHandle>& handle);
+MaybeFailure createNew(const std::filesystem::path& path, std::unique_ptr<WriteHandle>& handle,
+                       const std::filesystem::path& modeFolder = {});
+
+// A small text file that records the steps of one installation: each
+// append is on the disk when it returns. While the handle is open the file
+// is held by this process, so that another copy of the program can tell an
+// installation that is running from one that was cut short.
+class JournalHandle {
+public:
+    virtual ~JournalHandle() = default;
+    virtual MaybeFailure append(std::string_view text) = 0;
+};
+// A new file, readable and writable by its owner only; fails when it exists.
+MaybeFailure createJournal(const std::filesystem::path& path,
+                           std::unique_ptr<JournalHandle>& handle);
+// Reads a whole journal. heldElsewhere is set (and nothing read) when a
+// running process holds it.
+MaybeFailure readJournal(const std::filesystem::path& path, std::string& content,
+                         bool& heldElsewhere);
 
 // Maps a std::error_code from the standard library to the catalogue.
 Failure failureFromError(const std::error_code& error);

@@ -12,6 +12,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +102,7 @@ public:
 
     MaybeFailure write(const unsigned char* data, std::size_t size) override
     {
+        changingOperationPoint();
         if (MaybeFailure fault = injectedFault(FaultPoint::Write, name_)) {
             return fault;
         }
@@ -120,6 +122,7 @@ public:
 
     MaybeFailure finish() override
     {
+        changingOperationPoint();
         // Asked here as well, so that an empty copy meets an armed fault too.
         if (MaybeFailure fault = injectedFault(FaultPoint::Write, name_)) {
             return fault;
@@ -311,6 +314,7 @@ std::unique_ptr<FolderHandle> openFolder(const fs::path& folder)
 
 MaybeFailure removeFile(const fs::path& path)
 {
+    changingOperationPoint();
     if (MaybeFailure fault = faultAt(FaultPoint::Delete, path)) {
         return fault;
     }
@@ -332,6 +336,7 @@ MaybeFailure removeFile(const fs::path& path)
 
 MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
 {
+    changingOperationPoint();
     if (MaybeFailure fault = faultAt(FaultPoint::Replace, target)) {
         return fault;
     }
@@ -356,6 +361,7 @@ MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
 
 MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
 {
+    changingOperationPoint();
     if (MaybeFailure fault = faultAt(FaultPoint::Rename, source)) {
         return fault;
     }
@@ -382,17 +388,239 @@ MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
     return std::nullopt;
 }
 
-MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handle)
+// The ordinary permissions of a new file in that folder: the folder's read
+// and write bits, the owner's read and write always.
+mode_t fileModeIn(const fs::path& folder)
 {
-    handle.reset();
+    struct stat info {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0) {
+        return 0644;
+    }
+    return (info.st_mode & 0666) | S_IRUSR | S_IWUSR;
+}
+
+// Opens a new file and gives it exactly `mode`: the umask only takes bits
+// away at the open, and a umask such as 0222 would leave it read-only.
+int openNewWithMode(const fs::path& path, mode_t mode)
+{
     int fd = -1;
     do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
     } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return -1;
+    }
+    changingOperationPoint();
+    if (::fchmod(fd, mode) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(path.c_str());
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handle,
+                       const fs::path& modeFolder)
+{
+    changingOperationPoint();
+    handle.reset();
+    const int fd =
+        openNewWithMode(path, fileModeIn(modeFolder.empty() ? path.parent_path() : modeFolder));
     if (fd < 0) {
         return failureFromErrno(errno);
     }
     handle = std::make_unique<PosixWriteHandle>(fd, nameOf(path));
+    return std::nullopt;
+}
+
+MaybeFailure moveOver(const fs::path& source, const fs::path& target)
+{
+    changingOperationPoint();
+    if (MaybeFailure fault = faultAt(FaultPoint::Rename, source)) {
+        return fault;
+    }
+    if (::rename(source.c_str(), target.c_str()) != 0) {
+        return failureFromErrno(errno);
+    }
+    return std::nullopt;
+}
+
+MaybeFailure linkFile(const fs::path& existing, const fs::path& newName)
+{
+    changingOperationPoint();
+    if (MaybeFailure fault = faultAt(FaultPoint::Link, existing)) {
+        return fault;
+    }
+    if (::link(existing.c_str(), newName.c_str()) != 0) {
+        return failureFromErrno(errno);
+    }
+    return std::nullopt;
+}
+
+bool entryExists(const fs::path& path)
+{
+    struct stat info {};
+    return entryStatus(path, info) == 0;
+}
+
+bool existsWithExactName(const fs::path& path)
+{
+    return entryExists(path);
+}
+
+MaybeFailure checkReplaceable(const fs::path& path)
+{
+    return faultAt(FaultPoint::Replace, path);
+}
+
+MaybeFailure makePrivateFolder(const fs::path& folder)
+{
+    changingOperationPoint();
+    if (MaybeFailure fault = faultAt(FaultPoint::MakeFolder, folder)) {
+        return fault;
+    }
+    if (::mkdir(folder.c_str(), S_IRWXU) != 0) {
+        return failureFromErrno(errno);
+    }
+    changingOperationPoint();
+    // The umask may have taken the owner's own bits away.
+    if (::chmod(folder.c_str(), S_IRWXU) != 0) {
+        const int error = errno;
+        ::rmdir(folder.c_str());
+        return failureFromErrno(error);
+    }
+    return std::nullopt;
+}
+
+MaybeFailure removeEmptyFolder(const fs::path& folder)
+{
+    changingOperationPoint();
+    if (::rmdir(folder.c_str()) != 0) {
+        return failureFromErrno(errno);
+    }
+    return std::nullopt;
+}
+
+MaybeFailure syncFolder(const fs::path& folder)
+{
+    changingOperationPoint();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return failureFromErrno(errno);
+    }
+    const int synced = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    // Some file systems cannot sync a folder; their renames are as durable
+    // as they get.
+    if (synced != 0 && synced != EINVAL && synced != EROFS) {
+        return failureFromErrno(synced);
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Far beyond any installation's steps: a bigger file is no journal of ours.
+constexpr std::size_t largestJournal = 4u << 20;
+
+class PosixJournalHandle final : public JournalHandle {
+public:
+    PosixJournalHandle(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    ~PosixJournalHandle() override { ::close(fd_); } // the lock goes with it
+    PosixJournalHandle(const PosixJournalHandle&) = delete;
+    PosixJournalHandle& operator=(const PosixJournalHandle&) = delete;
+
+    MaybeFailure append(std::string_view text) override
+    {
+        changingOperationPoint();
+        if (MaybeFailure fault = injectedFault(FaultPoint::Write, name_)) {
+            return fault;
+        }
+        while (!text.empty()) {
+            const ssize_t count = ::write(fd_, text.data(), text.size());
+            if (count < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return failureFromErrno(errno);
+            }
+            text.remove_prefix(static_cast<std::size_t>(count));
+        }
+        if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
+            return failureFromErrno(errno);
+        }
+        return std::nullopt;
+    }
+
+private:
+    int fd_;
+    std::string name_;
+};
+
+} // namespace
+
+MaybeFailure createJournal(const fs::path& path, std::unique_ptr<JournalHandle>& handle)
+{
+    changingOperationPoint();
+    handle.reset();
+    if (MaybeFailure fault = faultAt(FaultPoint::Write, path)) {
+        return fault;
+    }
+    const int fd = openNewWithMode(path, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        return failureFromErrno(errno);
+    }
+    // Held for as long as this process lives; a kill lets go of it.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK && errno != EOPNOTSUPP) {
+        const int error = errno;
+        ::close(fd);
+        return failureFromErrno(error);
+    }
+    handle = std::make_unique<PosixJournalHandle>(fd, nameOf(path));
+    return std::nullopt;
+}
+
+MaybeFailure readJournal(const fs::path& path, std::string& content, bool& heldElsewhere)
+{
+    content.clear();
+    heldElsewhere = false;
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return failureFromErrno(errno);
+    }
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        heldElsewhere = true;
+        return std::nullopt;
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            const int error = errno;
+            ::close(fd);
+            content.clear();
+            return failureFromErrno(error);
+        }
+        if (count == 0) {
+            break;
+        }
+        content.append(buffer, static_cast<std::size_t>(count));
+        if (content.size() > largestJournal) {
+            ::close(fd);
+            content.clear();
+            return makeFailure(failure::pathFileAccess);
+        }
+    }
+    ::close(fd);
     return std::nullopt;
 }
 

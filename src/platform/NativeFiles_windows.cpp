@@ -257,6 +257,7 @@ public:
 
     MaybeFailure write(const unsigned char* data, std::size_t size) override
     {
+        changingOperationPoint();
         if (MaybeFailure injected = injectedFault(FaultPoint::Write, name_)) {
             return injected;
         }
@@ -277,6 +278,7 @@ public:
 
     MaybeFailure finish() override
     {
+        changingOperationPoint();
         // Asked here as well, so that an empty copy meets an armed fault too.
         if (MaybeFailure injected = injectedFault(FaultPoint::Write, name_)) {
             return injected;
@@ -392,6 +394,7 @@ MaybeFailure openForRead(const fs::path& path, std::unique_ptr<ReadHandle>& hand
 
 MaybeFailure removeFile(const fs::path& path)
 {
+    changingOperationPoint();
     if (MaybeFailure injected = injectedFault(FaultPoint::Delete, nameOf(path))) {
         return injected;
     }
@@ -411,6 +414,7 @@ MaybeFailure removeFile(const fs::path& path)
 // moves the new file in and leaves "rf*.tmp" files behind on failure.
 MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
 {
+    changingOperationPoint();
     if (MaybeFailure injected = injectedFault(FaultPoint::Replace, nameOf(target))) {
         return injected;
     }
@@ -426,6 +430,7 @@ MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
 
 MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
 {
+    changingOperationPoint();
     if (MaybeFailure injected = injectedFault(FaultPoint::Rename, nameOf(source))) {
         return injected;
     }
@@ -435,8 +440,9 @@ MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
     return std::nullopt;
 }
 
-MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handle)
+MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handle, const fs::path&)
 {
+    changingOperationPoint();
     handle.reset();
     std::string name = nameOf(path);
     HANDLE created = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -446,6 +452,194 @@ MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handl
     }
     handle = std::make_unique<WindowsWriteHandle>(created, std::move(name));
     return std::nullopt;
+}
+
+// A read-only target is replaced too: this puts a kept file back.
+MaybeFailure moveOver(const fs::path& source, const fs::path& target)
+{
+    changingOperationPoint();
+    if (MaybeFailure injected = injectedFault(FaultPoint::Rename, nameOf(source))) {
+        return injected;
+    }
+    const DWORD attributes = attributesOf(target);
+    if (hasAttribute(attributes, FILE_ATTRIBUTE_READONLY) &&
+        !hasAttribute(attributes, FILE_ATTRIBUTE_DIRECTORY)) {
+        ::SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    }
+    if (!::MoveFileExW(source.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return lastFailure();
+    }
+    return std::nullopt;
+}
+
+MaybeFailure linkFile(const fs::path& existing, const fs::path& newName)
+{
+    changingOperationPoint();
+    if (MaybeFailure injected = injectedFault(FaultPoint::Link, nameOf(existing))) {
+        return injected;
+    }
+    if (!::CreateHardLinkW(newName.c_str(), existing.c_str(), nullptr)) {
+        return lastFailure();
+    }
+    return std::nullopt;
+}
+
+bool entryExists(const fs::path& path)
+{
+    return attributesOf(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool existsWithExactName(const fs::path& path)
+{
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    ::FindClose(search);
+    return path.filename().native() == found.cFileName;
+}
+
+// Opening for deletion is refused while another program holds the file open
+// without sharing it.
+MaybeFailure checkReplaceable(const fs::path& path)
+{
+    if (MaybeFailure injected = injectedFault(FaultPoint::Replace, nameOf(path))) {
+        return injected;
+    }
+    Handle file(::CreateFileW(path.c_str(), DELETE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.valid()) {
+        return lastFailure();
+    }
+    return std::nullopt;
+}
+
+// Windows has no umask: a new folder takes its parent's access rules.
+MaybeFailure makePrivateFolder(const fs::path& folder)
+{
+    changingOperationPoint();
+    if (MaybeFailure injected = injectedFault(FaultPoint::MakeFolder, nameOf(folder))) {
+        return injected;
+    }
+    if (!::CreateDirectoryW(folder.c_str(), nullptr)) {
+        return lastFailure();
+    }
+    return std::nullopt;
+}
+
+MaybeFailure removeEmptyFolder(const fs::path& folder)
+{
+    changingOperationPoint();
+    if (!::RemoveDirectoryW(folder.c_str())) {
+        return lastFailure();
+    }
+    return std::nullopt;
+}
+
+MaybeFailure syncFolder(const fs::path&)
+{
+    changingOperationPoint();
+    return std::nullopt;
+}
+
+namespace {
+
+// Far beyond any installation's steps: a bigger file is no journal of ours.
+constexpr DWORD largestJournal = 4u << 20;
+
+class WindowsJournalHandle final : public JournalHandle {
+public:
+    WindowsJournalHandle(HANDLE handle, std::string name) : handle_(handle), name_(std::move(name))
+    {
+    }
+
+    MaybeFailure append(std::string_view text) override
+    {
+        changingOperationPoint();
+        if (MaybeFailure injected = injectedFault(FaultPoint::Write, name_)) {
+            return injected;
+        }
+        while (!text.empty()) {
+            DWORD done = 0;
+            const DWORD wanted = static_cast<DWORD>(std::min(text.size(), largestChunk));
+            if (!::WriteFile(handle_.get(), text.data(), wanted, &done, nullptr)) {
+                return lastFailure();
+            }
+            if (done == 0) {
+                return makeFailure(failure::diskFull);
+            }
+            text.remove_prefix(done);
+        }
+        if (!::FlushFileBuffers(handle_.get())) {
+            return lastFailure();
+        }
+        return std::nullopt;
+    }
+
+private:
+    Handle handle_;
+    std::string name_;
+};
+
+} // namespace
+
+// Opened without write sharing: while it is open no other process can open
+// it to write, and readJournal sees it as held.
+MaybeFailure createJournal(const fs::path& path, std::unique_ptr<JournalHandle>& handle)
+{
+    changingOperationPoint();
+    handle.reset();
+    std::string name = nameOf(path);
+    if (MaybeFailure injected = injectedFault(FaultPoint::Write, name)) {
+        return injected;
+    }
+    HANDLE created =
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+    if (created == INVALID_HANDLE_VALUE) {
+        return lastFailure();
+    }
+    handle = std::make_unique<WindowsJournalHandle>(created, std::move(name));
+    return std::nullopt;
+}
+
+MaybeFailure readJournal(const fs::path& path, std::string& content, bool& heldElsewhere)
+{
+    content.clear();
+    heldElsewhere = false;
+    // Sharing reading only: refused while a writer has it open.
+    Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_SHARING_VIOLATION) {
+            heldElsewhere = true;
+            return std::nullopt;
+        }
+        return failureFromWin32(error);
+    }
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
+        return makeFailure(failure::pathFileAccess);
+    }
+    char buffer[4096];
+    for (;;) {
+        DWORD done = 0;
+        if (!::ReadFile(file.get(), buffer, sizeof buffer, &done, nullptr)) {
+            content.clear();
+            return lastFailure();
+        }
+        if (done == 0) {
+            return std::nullopt;
+        }
+        content.append(buffer, done);
+        if (content.size() > largestJournal) {
+            content.clear();
+            return makeFailure(failure::pathFileAccess);
+        }
+    }
 }
 
 Failure failureFromError(const std::error_code& error)

@@ -2,7 +2,9 @@
 // holds afterwards exactly the files, names and bytes it held before. Faults
 // that root would not feel come from the platform layer's fault seam.
 #include "GameFolderFixture.h"
+#include "install/InstallRecovery.h"
 #include "platform/FaultInjection.h"
+#include "support/PlatformRules.h"
 
 #include <gtest/gtest.h>
 
@@ -68,10 +70,20 @@ const StopCase stopCases[] = {
          f.gameFile("P109E02.tpc", "old read-only tpc 02");
          makeReadOnly(f.game / "P109E02.tpc");
      },
-     "P109E02.tpc", ""},
+     "P109E02.tpc in the game folder is read-only.", ""},
     {"target is a folder",
      [](GameFolderFixture& f, ScopedFaults&) { f.gameFile("P109E02.tpc/inside.txt", "kept"); },
-     "P109E02.tpc", ""},
+     "P109E02.tpc in the game folder is not a file.", ""},
+    {"the game folder cannot be written",
+     [](GameFolderFixture&, ScopedFaults& faults) {
+         faults.arm(FaultPoint::MakeFolder, "*", makeFailure(failure::permissionDenied));
+     },
+     "cannot be written", "Permission denied"},
+    {"the game folder fills up while the steps are recorded",
+     [](GameFolderFixture&, ScopedFaults& faults) {
+         faults.arm(FaultPoint::Write, "journal.txt", makeFailure(failure::diskFull));
+     },
+     "cannot be written", "Disk full"},
     // Copies write a hidden temporary file ".ptl-*.tmp" first: a full disk
     // stops the first .tpc copy after the deletions have been done.
     {"disk fills up during the .tpc copies",
@@ -114,8 +126,51 @@ TEST(InstallFaults, TpcFailureLeavesTheGameFolderAsBeforeInBothEditions)
             EXPECT_NE(outcome.stopMessage->find(row.reason), std::string::npos)
                 << *outcome.stopMessage;
             EXPECT_EQ(f.snapshot(), before);
+            for (const char* internal : {"set aside", "keeping folder", "undo"}) {
+                EXPECT_EQ(outcome.stopMessage->find(internal), std::string::npos)
+                    << *outcome.stopMessage;
+            }
         }
     }
+}
+
+// The same for real, where the platform lets a user be refused.
+TEST(InstallFaults, AGameFolderWithoutWritePermissionSaysSoAndStaysAsItWas)
+{
+    if (onWindows() || runningAsRoot()) {
+        GTEST_SKIP() << "write permission only refuses a user that is not root, on POSIX";
+    }
+    GameFolderFixture f;
+    fillSkinAndGame(f);
+    const FolderSnapshot before = f.snapshot();
+    fs::permissions(f.game,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+
+    const InstallOutcome outcome = f.install(37);
+
+    fs::permissions(f.game, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_TRUE(outcome.stopMessage);
+    EXPECT_EQ(*outcome.stopMessage, "Skin 37 was not installed.\nThe game folder " +
+                                        f.state.gameDir +
+                                        " cannot be written: Permission denied\n"
+                                        "The game folder is as it was before.");
+    EXPECT_EQ(f.snapshot(), before);
+}
+
+// Where the file system has no hard links (FAT), old files are moved aside
+// instead: the outcome is the same.
+TEST(InstallFaults, WithoutHardLinksTheInstallationEndsTheSame)
+{
+    GameFolderFixture withLinks;
+    GameFolderFixture without;
+    fillSkinAndGame(withLinks);
+    fillSkinAndGame(without);
+    EXPECT_FALSE(withLinks.install(37).stopMessage);
+    ScopedFaults faults;
+    faults.arm(FaultPoint::Link, "*", makeFailure(failure::permissionDenied));
+    EXPECT_FALSE(without.install(37).stopMessage);
+    EXPECT_EQ(without.snapshot(), withLinks.snapshot());
 }
 
 #ifdef _WIN32
@@ -173,29 +228,41 @@ TEST(InstallFaults, FilesThatCannotBePutBackStayKeptAndTheMessageSaysWhere)
     GameFolderFixture f;
     fillSkinAndGame(f);
     ScopedFaults faults;
-    // The second copy fails, and the file the first copy created cannot be
-    // removed, so the kept P109E01.tpc has no free place to go back to.
+    // The second copy fails, and the old P109E01.tpc, which the first copy
+    // replaced, cannot be moved back (in use).
     faults.arm(FaultPoint::OpenForRead, "37_P109E02.tpc", makeFailure(failure::permissionDenied));
-    faults.arm(FaultPoint::Delete, "P109E01.tpc", makeFailure(failure::permissionDenied));
+    faults.arm(FaultPoint::Rename, "*-P109E01.tpc", makeFailure(failure::permissionDenied));
 
     const InstallOutcome outcome = f.install(37);
 
     ASSERT_TRUE(outcome.stopMessage);
-    fs::path keeping;
-    for (const auto& entry : fs::directory_iterator(f.game)) {
-        if (entry.path().filename().string().find("paintloupe-undo") != std::string::npos) {
-            keeping = entry.path();
-        }
-    }
-    ASSERT_FALSE(keeping.empty()) << *outcome.stopMessage;
+    const fs::path keeping = f.game / ".paintloupe-undo";
+    ASSERT_TRUE(fs::is_directory(keeping)) << *outcome.stopMessage;
     EXPECT_NE(outcome.stopMessage->find(platform::native::textFromPath(keeping)), std::string::npos)
         << *outcome.stopMessage;
-    EXPECT_NE(outcome.stopMessage->find("P109E01.tpc"), std::string::npos) << *outcome.stopMessage;
-    EXPECT_EQ(fileBytes(keeping / "P109E01.tpc"), "old tpc 01");
+    std::string keptName;
+    for (const auto& entry : fs::directory_iterator(keeping)) {
+        if (entry.path().filename().string().ends_with("-P109E01.tpc")) {
+            keptName = entry.path().filename().string();
+        }
+    }
+    ASSERT_FALSE(keptName.empty());
+    EXPECT_EQ(fileBytes(keeping / keptName), "old tpc 01");
+    EXPECT_NE(outcome.stopMessage->find("P109E01.tpc: Permission denied"), std::string::npos)
+        << *outcome.stopMessage;
+    EXPECT_NE(outcome.stopMessage->find("\n" + keptName), std::string::npos)
+        << *outcome.stopMessage;
     // Everything else came back.
     EXPECT_EQ(fileBytes(f.game / "P109E03.tpc"), "old tpc 03");
     EXPECT_EQ(fileBytes(f.game / "Load190A.dat"), "other plane's load");
     EXPECT_FALSE(fs::exists(f.game / "P109E02.tpc"));
+
+    // Once the file is free, the next start puts it back and clears up.
+    platform::disarmAllFaults();
+    const RecoveryOutcome later = recoverInterruptedInstallation(f.game);
+    EXPECT_EQ(later.result, RecoveryOutcome::Result::RolledBack) << later.message;
+    EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "old tpc 01");
+    EXPECT_FALSE(fs::exists(keeping));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // model in selection/SelectionLayout.h, converted to pixels in one place.
 #include "selection/qt/SelectionWindow.h"
 
+#include "install/InstallRecovery.h"
 #include "platform/FileServices.h"
 #include "platform/Twips.h"
 #include "platform/qt/FormButton.h"
@@ -166,6 +167,13 @@ void SelectionWindow::formLoad()
     }
     // An eaw.ini that exists but cannot be opened is still an installation.
     fillPlaneList();
+
+    // An installation cut short by a crash or a kill is undone at once.
+    const RecoveryOutcome recovery = recoverInterruptedInstallationAt(state.gameDir);
+    if (!recovery.message.empty()) {
+        windows_.desktop.showMessage({recovery.message, MessageIcon::Information,
+                                      std::string(windows_.profile.messageTitle)});
+    }
 }
 
 void SelectionWindow::centreOnScreen()

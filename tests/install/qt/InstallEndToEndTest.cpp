@@ -17,10 +17,17 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <csignal>
+#include <sys/types.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <optional>
 
 namespace ptl::test {
@@ -28,60 +35,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
+[[maybe_unused]] std::string fileBytesOf(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 [[maybe_unused]] QString qs(const fs::path& path)
 {
     return QString::fromStdString(path.string());
 }
 
-TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinIntoTheGameFolder)
+// The real program started in the game's program folder on this X server.
+void startProgram(Child& program, const XDesktop& x, const fs::path& programFolder)
 {
-#ifndef PTL31_EXECUTABLE
-    GTEST_SKIP() << "this build has no PtL31 program";
-#else
-    if (const std::string missing = desktopToolMissing(); !missing.empty()) {
-        GTEST_SKIP() << missing << ": the end-to-end run needs a real X server and input events";
-    }
-
-    // A generated game: one skin of the Bf 109E-4 with its files, the game's
-    // own files of that plane, and a Load file of another plane.
-    TempFolder root;
-    root.write("EAW/eaw.ini", "[eaw]\n");
-    root.write("EAW/Addons/Flugzeuge/12.dat",
-               "\"x\",\"y\",\"Plane:    109E\",\"Name: Yellow 7\"\n");
-    root.write("EAW/Addons/Flugzeuge/12_P109E01.tpc", "skin 12 texture 01");
-    root.write("EAW/Addons/Flugzeuge/12_P109E02.tpc", "skin 12 texture 02");
-    root.write("EAW/Addons/Flugzeuge/12_P109E.3dz", "skin 12 model");
-    root.write("EAW/Addons/Flugzeuge/12_Load109E.dat", "skin 12 load");
-    QImage picture(120, 90, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    ASSERT_TRUE(picture.save(qs(root.path() / "EAW/Addons/Flugzeuge/12.jpg"), "JPG"));
-    root.write("EAW/P109E01.tpc", "stock texture 01");
-    root.write("EAW/P109E03.tpc", "stock texture 03");
-    root.write("EAW/Load190A.dat", "load of the Fw 190");
-    root.write("EAW/P190A01.tpc", "Fw 190 texture");
-    const fs::path programFolder = root.makeFolder("EAW/Paintloupe");
-    const fs::path game = root.path() / "EAW";
-    FolderSnapshot expected = snapshotOf(game);
-
-    XDesktop x;
-    ASSERT_TRUE(x.start()) << "Xvfb with openbox did not start";
-    Child program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), x.display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     program.process.setProcessEnvironment(environment);
     program.process.setWorkingDirectory(qs(programFolder));
     program.process.start(QStringLiteral(PTL31_EXECUTABLE), {});
-    ASSERT_TRUE(program.process.waitForStarted(10000));
+}
 
-    // The selection window: the plane list takes the focus with a click, and
-    // each Down key chooses the next plane, the first Down the first one.
+// Chooses the Bf 109E-4 by keyboard, GO, clicks the only thumbnail and
+// "Load to EAW", as a user would.
+void installTheOnlySkin(const XDesktop& x, bool settle = true)
+{
     const auto selection = x.window(QStringLiteral("Paintloupe 3.1"));
     ASSERT_TRUE(selection) << "no selection window";
     namespace layout = selection_layout;
     const auto plane = std::find_if(basePlaneTable.begin(), basePlaneTable.end(),
                                     [](const BasePlane& p) { return p.code == "109E"; });
     ASSERT_NE(plane, basePlaneTable.end());
+    // The plane list takes the focus with a click, and each Down key
+    // chooses the next plane, the first Down the first one.
     x.click(*selection, layout::panel.rect.left + layout::combo1.rect.left + 300,
             layout::panel.rect.top + layout::combo1.rect.top + layout::combo1.rect.height / 2);
     for (auto i = basePlaneTable.begin(); i <= plane; ++i) {
@@ -99,7 +86,54 @@ TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinIntoTheGameFolder)
     const TwipsRect cell = form.image[0].rect;
     const TwipsRect load = form.command1[gallery::loadButton].rect;
     x.click(*galleryWindow, cell.left + cell.width / 2, cell.top + cell.height / 2);
-    x.click(*galleryWindow, load.left + load.width / 2, load.top + load.height / 2);
+    if (settle) {
+        x.click(*galleryWindow, load.left + load.width / 2, load.top + load.height / 2);
+    } else {
+        x.xdotool(XDesktop::clickAt(*galleryWindow, load.left + load.width / 2,
+                                    load.top + load.height / 2));
+    }
+}
+
+// A generated game: one skin of the Bf 109E-4, the game's own files of
+// that plane, and a Load file of another plane.
+fs::path makeGame(const TempFolder& root)
+{
+    root.write("EAW/eaw.ini", "[eaw]\n");
+    root.write("EAW/Addons/Flugzeuge/12.dat",
+               "\"x\",\"y\",\"Plane:    109E\",\"Name: Yellow 7\"\n");
+    QImage picture(120, 90, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    picture.save(qs(root.path() / "EAW/Addons/Flugzeuge/12.jpg"), "JPG");
+    root.write("EAW/P109E01.tpc", "stock texture 01");
+    root.write("EAW/P109E03.tpc", "stock texture 03");
+    root.write("EAW/Load190A.dat", "load of the Fw 190");
+    root.write("EAW/P190A01.tpc", "Fw 190 texture");
+    return root.makeFolder("EAW/Paintloupe");
+}
+
+TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinIntoTheGameFolder)
+{
+#ifndef PTL31_EXECUTABLE
+    GTEST_SKIP() << "this build has no PtL31 program";
+#else
+    if (const std::string missing = desktopToolMissing(); !missing.empty()) {
+        GTEST_SKIP() << missing << ": the end-to-end run needs a real X server and input events";
+    }
+    TempFolder root;
+    const fs::path programFolder = makeGame(root);
+    root.write("EAW/Addons/Flugzeuge/12_P109E01.tpc", "skin 12 texture 01");
+    root.write("EAW/Addons/Flugzeuge/12_P109E02.tpc", "skin 12 texture 02");
+    root.write("EAW/Addons/Flugzeuge/12_P109E.3dz", "skin 12 model");
+    root.write("EAW/Addons/Flugzeuge/12_Load109E.dat", "skin 12 load");
+    const fs::path game = root.path() / "EAW";
+    FolderSnapshot expected = snapshotOf(game);
+
+    XDesktop x;
+    ASSERT_TRUE(x.start()) << "Xvfb with openbox did not start";
+    Child program;
+    startProgram(program, x, programFolder);
+    ASSERT_TRUE(program.process.waitForStarted(10000));
+    installTheOnlySkin(x);
 
     for (const char* gone : {"P109E03.tpc", "Load190A.dat"}) {
         expected.erase(gone);
@@ -111,6 +145,126 @@ TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinIntoTheGameFolder)
     waitFor([&] { return snapshotOf(game) == expected; }, 10000);
     EXPECT_EQ(snapshotOf(game), expected);
     EXPECT_EQ(program.process.state(), QProcess::Running) << "the program ended";
+#endif
+}
+
+// Names, sizes and a digest of the bytes of every entry: the large files of
+// the next test are compared without holding them in memory.
+std::map<std::string, std::string> digestOf(const fs::path& root)
+{
+    std::map<std::string, std::string> digest;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().lexically_relative(root).generic_string();
+        if (entry.is_directory()) {
+            digest[name + "/"] = "<folder>";
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::uint64_t hash = 14695981039346656037ull;
+        std::vector<char> buffer(1 << 20);
+        std::uint64_t size = 0;
+        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
+               in.gcount() > 0) {
+            for (std::streamsize i = 0; i < in.gcount(); ++i) {
+                hash = (hash ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ull;
+            }
+            size += static_cast<std::uint64_t>(in.gcount());
+        }
+        const bool readOnly =
+            (entry.status().permissions() & fs::perms::owner_write) == fs::perms::none;
+        digest[name] =
+            std::to_string(size) + " " + std::to_string(hash) + (readOnly ? " read-only" : "");
+    }
+    return digest;
+}
+
+void writeLarge(const fs::path& file, std::size_t megabytes, char seed)
+{
+    std::ofstream out(file, std::ios::binary);
+    std::string block(1 << 20, seed);
+    for (std::size_t i = 0; i < megabytes; ++i) {
+        block[i % block.size()] = static_cast<char>(i);
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+}
+
+// The real program is killed (SIGKILL) while it copies a large file; started
+// again, it puts the game folder back before it shows its one box.
+TEST(InstallEndToEnd, RealProgramKilledMidCopyPutsTheGameFolderBackAtItsNextStart)
+{
+#if !defined(PTL31_EXECUTABLE) || defined(_WIN32)
+    GTEST_SKIP() << "this build has no PtL31 program to kill";
+#else
+    if (const std::string missing = desktopToolMissing(); !missing.empty()) {
+        GTEST_SKIP() << missing << ": the end-to-end run needs a real X server and input events";
+    }
+    TempFolder root;
+    const fs::path programFolder = makeGame(root);
+    const fs::path store = root.path() / "EAW/Addons/Flugzeuge";
+    constexpr std::size_t megabytes = 400;
+    writeLarge(store / "12_P109E01.tpc", megabytes, 'a');
+    writeLarge(store / "12_P109E02.tpc", megabytes, 'b');
+    root.write("EAW/Addons/Flugzeuge/12_P109E.3dz", "skin 12 model");
+    const fs::path game = root.path() / "EAW";
+    const auto before = digestOf(game);
+
+    XDesktop x;
+    ASSERT_TRUE(x.start()) << "Xvfb with openbox did not start";
+    {
+        Child program;
+        startProgram(program, x, programFolder);
+        ASSERT_TRUE(program.process.waitForStarted(10000));
+        installTheOnlySkin(x, false);
+        // Killed as soon as a temporary file of a copy has content.
+        const fs::path keeping = game / ".paintloupe-undo";
+        std::uintmax_t written = 0;
+        QElapsedTimer timer;
+        timer.start();
+        bool copying = false;
+        while (!copying && timer.elapsed() < 20000) {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(keeping, error)) {
+                if (entry.path().extension() == ".tmp") {
+                    written = entry.file_size(error);
+                    copying = !error;
+                }
+            }
+            if (!copying) {
+                QThread::usleep(200);
+            }
+        }
+        ::kill(static_cast<pid_t>(program.process.processId()), SIGKILL);
+        program.process.waitForFinished(5000);
+        ASSERT_TRUE(copying) << "no copy was seen under way";
+        // Killed between the start of a copy and its rename into place.
+        bool temporaryLeft = false;
+        for (const auto& entry : fs::directory_iterator(keeping)) {
+            temporaryLeft = temporaryLeft || entry.path().extension() == ".tmp";
+        }
+        EXPECT_TRUE(temporaryLeft) << "the copy was in place before the kill";
+        std::cout << "[ killed ] a copy had written " << (written >> 20) << " of " << megabytes
+                  << " MiB when it was seen\n";
+        // Each file the copies replace is there, old or new, never missing.
+        const auto atTheKill = digestOf(game);
+        ASSERT_TRUE(atTheKill.contains("P109E01.tpc"));
+        EXPECT_TRUE(atTheKill.at("P109E01.tpc") == before.at("P109E01.tpc") ||
+                    atTheKill.at("P109E01.tpc").starts_with(std::to_string(megabytes << 20)));
+        EXPECT_NE(atTheKill, before);
+    }
+
+    Child again;
+    startProgram(again, x, programFolder);
+    ASSERT_TRUE(again.process.waitForStarted(10000));
+    const auto box = x.window(QStringLiteral("PtL31"));
+    ASSERT_TRUE(box) << "no recovery box";
+    EXPECT_EQ(digestOf(game), before);
+    x.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), *box});
+    x.key(QStringLiteral("Return"));
+    EXPECT_TRUE(waitFor([&] { return !x.window(QStringLiteral("PtL31"), {}, 500); }, 10000))
+        << "the box stayed";
+    EXPECT_TRUE(x.window(QStringLiteral("Paintloupe 3.1")));
+    EXPECT_EQ(digestOf(game), before);
+    EXPECT_EQ(again.process.state(), QProcess::Running) << "the program ended";
 #endif
 }
 

@@ -1,0 +1,128 @@
+#include "install/InstallUndo.h"
+
+#include "platform/NativeFiles.h"
+
+#include <algorithm>
+
+namespace ptl {
+
+namespace fs = std::filesystem;
+namespace native = platform::native;
+
+std::vector<UndoProblem> undoSteps(const fs::path& gameFolder,
+                                   const std::vector<JournalEntry>& entries)
+{
+    const fs::path keeping = keepingFolderIn(gameFolder);
+    std::vector<UndoProblem> problems;
+    bool moved = false;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const JournalEntry& entry = *it;
+        switch (entry.kind) {
+        case JournalEntry::Kind::Create: {
+            // Only under exactly its own name: on Windows a name in another
+            // letter case would find the player's file it replaced.
+            const fs::path made = gameFolder / native::pathFromText(entry.name);
+            if (native::existsWithExactName(made)) {
+                moved = true;
+                if (auto failed = native::removeFile(made)) {
+                    problems.push_back({entry.name, failed->description});
+                }
+            }
+            break;
+        }
+        case JournalEntry::Kind::Keep: {
+            // Still there under its second name: the step happened (or the
+            // file is a second name of the one in place), so it goes back.
+            const fs::path kept = keeping / native::pathFromText(entry.kept);
+            if (native::entryExists(kept)) {
+                moved = true;
+                if (auto failed =
+                        native::moveOver(kept, gameFolder / native::pathFromText(entry.name))) {
+                    problems.push_back({entry.name, failed->description});
+                }
+            }
+            break;
+        }
+        case JournalEntry::Kind::Temporary: {
+            const fs::path temporary = keeping / native::pathFromText(entry.name);
+            if (native::entryExists(temporary)) {
+                (void)native::removeFile(temporary); // cleared with the folder otherwise
+            }
+            break;
+        }
+        case JournalEntry::Kind::Complete:
+            break;
+        }
+    }
+    if (moved) {
+        // The files must be back for good before the journal may go.
+        (void)native::syncFolder(gameFolder);
+    }
+    return problems;
+}
+
+MaybeFailure clearKeepingFolder(const fs::path& gameFolder)
+{
+    const fs::path keeping = keepingFolderIn(gameFolder);
+    if (!native::entryExists(keeping)) {
+        return std::nullopt;
+    }
+    std::vector<native::ListedEntry> entries;
+    if (auto failed = native::listFolder(keeping, entries)) {
+        return failed;
+    }
+    MaybeFailure firstFailure;
+    bool hasJournal = false;
+    for (const native::ListedEntry& entry : entries) {
+        if (entry.name == journalFileName) {
+            hasJournal = true;
+            continue;
+        }
+        const fs::path path = keeping / native::pathFromText(entry.name);
+        MaybeFailure failed =
+            entry.regularFile ? native::removeFile(path) : native::removeEmptyFolder(path);
+        if (failed && !firstFailure) {
+            firstFailure = std::move(failed);
+        }
+    }
+    if (firstFailure) {
+        return firstFailure;
+    }
+    if (hasJournal) {
+        if (auto failed = native::removeFile(keeping / native::pathFromText(journalFileName))) {
+            return failed;
+        }
+    }
+    if (auto failed = native::removeEmptyFolder(keeping)) {
+        return failed;
+    }
+    return native::syncFolder(gameFolder);
+}
+
+std::vector<std::string> filesInKeepingFolder(const fs::path& gameFolder)
+{
+    std::vector<native::ListedEntry> entries;
+    std::vector<std::string> names;
+    if (native::listFolder(keepingFolderIn(gameFolder), entries)) {
+        return names;
+    }
+    for (const native::ListedEntry& entry : entries) {
+        if (entry.name != journalFileName) {
+            names.push_back(entry.name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string whereTheFilesAre(const fs::path& gameFolder)
+{
+    std::string text = "The files that are not back yet are in " +
+                       native::textFromPath(keepingFolderIn(gameFolder)) + ":";
+    for (const std::string& name : filesInKeepingFolder(gameFolder)) {
+        text += "\n" + name;
+    }
+    return text;
+}
+
+} // namespace ptl

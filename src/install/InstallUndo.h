@@ -1,0 +1,40 @@
+// Undoing an installation from its journal, and clearing its keeping folder
+// away. The same steps serve an installation whose .tpc group failed and the
+// start-up after an installation that was cut short, so both end alike.
+// Every step looks at what is there before it acts, so running the undo again
+// after it was itself cut short finishes the work.
+#pragma once
+
+#include "install/InstallJournal.h"
+#include "platform/Failure.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ptl {
+
+struct UndoProblem {
+    std::string name;        // the game file that is not back
+    std::string description; // the platform's reason
+};
+
+// Undoes the recorded steps, newest first: removes the files the
+// installation made, puts each kept file back under its own name and letter
+// case, removes the temporary files. Empty when everything is back.
+std::vector<UndoProblem> undoSteps(const std::filesystem::path& gameFolder,
+                                   const std::vector<JournalEntry>& entries);
+
+// Removes the keeping folder: every file in it but the journal, then the
+// journal, then the folder, so that a folder without a journal is always
+// empty. Only for a folder whose files are all back or no longer needed.
+MaybeFailure clearKeepingFolder(const std::filesystem::path& gameFolder);
+
+// The files in the keeping folder but the journal, by name.
+std::vector<std::string> filesInKeepingFolder(const std::filesystem::path& gameFolder);
+
+// The lines that tell a player where the files that are not back are:
+// "The files that are not back yet are in <folder>:" and one line each.
+std::string whereTheFilesAre(const std::filesystem::path& gameFolder);
+
+} // namespace ptl

@@ -1,0 +1,157 @@
+#include "ChildProcess.h"
+
+#include "edition/EditionProfile.h"
+#include "install/InstallRecovery.h"
+#include "install/SkinInstaller.h"
+#include "platform/FaultInjection.h"
+#include "platform/NativeFiles.h"
+#include "state/Module1.h"
+
+#include <cstdlib>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace ptl::test {
+
+namespace native = platform::native;
+
+void runJob(const ChildJob& job)
+{
+    platform::ScopedFaults faults;
+    if (job.withoutHardLinks) {
+        faults.arm(platform::FaultPoint::Link, "*", makeFailure(failure::permissionDenied));
+    }
+    if (job.killAfter) {
+        platform::armKillAfterOperations(*job.killAfter);
+    }
+    const std::string gameDir = native::textFromPath(job.game);
+    if (job.mode == ChildJob::Mode::Recover) {
+        (void)recoverInterruptedInstallation(job.game);
+    } else {
+        const EditionProfile& profile = job.earlierEdition ? earlierEdition : currentEdition;
+        Module1 state(profile);
+        state.gameDir = gameDir;
+        state.skinDir = gameDir + "\\Addons\\Flugze~1\\";
+        state.planeCode = "109E";
+        state.selectedSkin = job.skin;
+        (void)installSelectedSkin(state, profile, "109E");
+    }
+}
+
+#ifndef _WIN32
+
+int runInChild(const ChildJob& job)
+{
+    pid_t child = -1;
+    // A busy machine may refuse a new process for a moment.
+    for (int attempt = 0; attempt < 20 && child < 0; ++attempt) {
+        child = ::fork();
+        if (child < 0) {
+            ::usleep(50000);
+        }
+    }
+    if (child == 0) {
+        if (job.umask != 0) {
+            ::umask(static_cast<mode_t>(job.umask));
+        }
+        runJob(job);
+        std::_Exit(0);
+    }
+    if (child < 0) {
+        return -1;
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+    }
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    return 128 + WTERMSIG(status); // a signal: 134 for an abort
+}
+
+#else
+
+namespace {
+
+constexpr const wchar_t* jobVariable = L"PAINTLOUPE_CHILD_JOB";
+
+// "mode edition skin kill links|game folder"
+std::wstring jobText(const ChildJob& job)
+{
+    std::wstring text = job.mode == ChildJob::Mode::Recover ? L"R " : L"I ";
+    text += job.earlierEdition ? L"E " : L"C ";
+    text += std::to_wstring(job.skin) + L" ";
+    text += job.killAfter ? std::to_wstring(*job.killAfter) : L"-";
+    text += job.withoutHardLinks ? L" N|" : L" L|";
+    return text + job.game.wstring();
+}
+
+// The child side: started with the job in its environment, it runs the job
+// and ends before the tests' main runs.
+const bool childRan = [] {
+    wchar_t buffer[4096];
+    const DWORD length = ::GetEnvironmentVariableW(jobVariable, buffer, 4096);
+    if (length == 0 || length >= 4096) {
+        return false;
+    }
+    const std::wstring text(buffer, length);
+    const auto bar = text.find(L'|');
+    ChildJob job;
+    job.mode = text[0] == L'R' ? ChildJob::Mode::Recover : ChildJob::Mode::Install;
+    job.earlierEdition = text[2] == L'E';
+    std::size_t at = 4;
+    job.skin = static_cast<std::int16_t>(std::stoi(text.substr(at)));
+    at = text.find(L' ', at) + 1;
+    if (text[at] != L'-') {
+        job.killAfter = std::stoull(text.substr(at));
+    }
+    job.withoutHardLinks = text[bar - 1] == L'N';
+    job.game = std::filesystem::path(text.substr(bar + 1));
+    runJob(job);
+    std::_Exit(0);
+}();
+
+} // namespace
+
+int runInChild(const ChildJob& job)
+{
+    wchar_t self[MAX_PATH];
+    if (::GetModuleFileNameW(nullptr, self, MAX_PATH) == 0) {
+        return -1;
+    }
+    ::SetEnvironmentVariableW(jobVariable, jobText(job).c_str());
+    std::wstring commandLine = L"\"" + std::wstring(self) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    BOOL started = FALSE;
+    // A busy machine (wine under load) may refuse a new process for a moment.
+    for (int attempt = 0; attempt < 20 && !started; ++attempt) {
+        started = ::CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, &startup, &process);
+        if (!started) {
+            ::Sleep(50);
+        }
+    }
+    ::SetEnvironmentVariableW(jobVariable, nullptr);
+    if (!started) {
+        return -1;
+    }
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return static_cast<int>(code);
+}
+
+#endif
+
+} // namespace ptl::test

@@ -1,0 +1,290 @@
+// The installation's promise, tried at every point: the process is ended
+// abruptly after its k-th changing file-system operation, for every k from 0
+// to the last, and the start-up recovery then runs. The whole game folder
+// (names, letter case, bytes, read-only flags, nothing of the installation's
+// own) must then be exactly as it was before the click or exactly as the
+// complete installation leaves it; and at the moment of the kill every file
+// the installation replaces is there, old or new.
+#include "ChildProcess.h"
+#include "FolderSnapshot.h"
+#include "install/InstallRecovery.h"
+#include "platform/FaultInjection.h"
+#include "support/PlatformRules.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace ptl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string interrupted =
+    "The installation of skin 37 was interrupted. The game folder has been put back as it was "
+    "before.";
+
+// More than one copy buffer (64 KiB), so that kills fall inside a copy.
+std::string largeContent(char seed)
+{
+    std::string text(150 * 1024, seed);
+    for (std::size_t i = 0; i < text.size(); i += 97) {
+        text[i] = static_cast<char>('a' + i % 26);
+    }
+    return text;
+}
+
+void write(const fs::path& file, std::string_view content)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary)
+        .write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+// Skin 37 with every kind of file over a plane that has all of its own:
+// one replaced by a large file, letter-case twins (where the file system
+// keeps them apart), a read-only file only a deletion matches, Load files of
+// two planes, a file outside the deletion patterns that a copy replaces, and
+// names with a blank and with a Windows-1252 byte.
+void makeGame(const fs::path& game, bool tpcFailsAtTheEnd)
+{
+    const fs::path store = game / "Addons/Flugzeuge";
+    write(game / "eaw.ini", "[eaw]\n");
+    write(game / "Paintloupe/PtL31.exe", "program");
+    write(store / "37.dat", "\"a\",\"b\",\"Plane:    109E\",\"Name: Yellow 7\"\n");
+    write(store / "37_P109E01.tpc", largeContent('n'));
+    write(store / "37_P109E02.tpc", "new tpc 02");
+    write(store / "37_Cockpit.tpc", "new cockpit");
+    write(store / "37_P109E.3dz", "new 3dz");
+    write(store / "37_Load109E.dat", "new load");
+    write(store / "37_vcg_109E.dat", "new vcg");
+    write(store / "38_P109E01.tpc", "skin 38");
+
+    write(game / "P109E01.tpc", largeContent('o'));
+    write(game / "P109E02.tpc", "old tpc 02");
+    write(game / "P109E03.tpc", "old tpc 03");
+    write(game / "P109E04.tpc", "old read-only tpc 04");
+    makeReadOnly(game / "P109E04.tpc");
+    write(game / "p109e.3DZ", "old 3dz, other case");
+    write(game / "VCG_109E.dat", "old vcg");
+    write(game / "Load109E.dat", "old load");
+    write(game / "Load190A.dat", "other plane's load");
+    write(game / "P190A01.tpc", "other plane's tpc");
+    write(game / "Cockpit.tpc", "old cockpit");
+    write(game / "P109E 06.tpc", "old tpc with a blank in its name");
+    if (!onWindows()) {
+        // A Windows-1252 name copied over to a Linux disk: bytes, not UTF-8.
+        write(game / "P109E07\xE4.tpc", "old tpc with an a-umlaut");
+    }
+    if (!fileNamesIgnoreCase()) {
+        write(game / "p109e02.TPC", "old tpc 02, the twin");
+        write(game / "COCKPIT.TPC", "old cockpit, the twin");
+    }
+    if (tpcFailsAtTheEnd) {
+        // Listed last of the .tpc group; its copy fails on the read-only file.
+        write(store / "37_P109E09.tpc", "new tpc 09");
+        write(game / "P109E09.tpc", "old read-only tpc 09");
+        makeReadOnly(game / "P109E09.tpc");
+    }
+}
+
+// Read-only fixtures first get their write permission back (Windows will
+// not remove a read-only file).
+void removeRun(const fs::path& folder)
+{
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, error);
+    }
+    fs::remove_all(folder, error);
+}
+
+struct Scenario {
+    const char* name;
+    bool earlierEdition = false;
+    bool tpcFailsAtTheEnd = false;
+    bool withoutHardLinks = false;
+};
+
+const Scenario scenarios[] = {
+    {"current edition, full plane", false, false, false},
+    {"earlier edition", true, false, false},
+    {"current edition, .tpc copy fails at the end", false, true, false},
+    {"current edition, no hard links", false, false, true},
+};
+
+ChildJob installJob(const Scenario& scenario, const fs::path& game)
+{
+    ChildJob job;
+    job.earlierEdition = scenario.earlierEdition;
+    job.withoutHardLinks = scenario.withoutHardLinks;
+    job.game = game;
+    return job;
+}
+
+// The names that exist before and after with other content: files the
+// installation replaces, which must never be missing.
+std::vector<std::string> replacedNames(const FolderSnapshot& before, const FolderSnapshot& after)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, content] : before) {
+        const auto later = after.find(name);
+        if (later != after.end() && later->second != content) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// What a failure report needs: the names at the kill and the journal.
+std::string namesAndJournal(const FolderSnapshot& snapshot)
+{
+    std::string text;
+    for (const auto& [name, content] : snapshot) {
+        if (name.ends_with("journal.txt")) {
+            text += content;
+        } else if (!name.starts_with("Addons")) {
+            text += name + " (" + content.substr(0, 12) + ")\n";
+        }
+    }
+    return text;
+}
+
+struct Reference {
+    FolderSnapshot before;
+    FolderSnapshot after;
+    std::size_t operations = 0;
+};
+
+Reference referenceRun(const Scenario& scenario, const fs::path& game)
+{
+    makeGame(game, scenario.tpcFailsAtTheEnd);
+    Reference reference;
+    reference.before = snapshotOf(game);
+    platform::countOperationsFromHere();
+    runJob(installJob(scenario, game));
+    reference.operations = platform::changingOperationsSoFar();
+    reference.after = snapshotOf(game);
+    return reference;
+}
+
+// Killed after its last operation, the child has nothing left to be cut
+// short in: it runs to its end.
+bool runsToItsEnd(const Scenario& scenario, const fs::path& game, std::size_t killAfter)
+{
+    makeGame(game, scenario.tpcFailsAtTheEnd);
+    ChildJob job = installJob(scenario, game);
+    job.killAfter = killAfter;
+    return runInChild(job) == 0;
+}
+
+TEST(KillPoints, EveryKillPointEndsAsBeforeOrAsAfterOnceTheProgramStartsAgain)
+{
+    for (const Scenario& scenario : scenarios) {
+        SCOPED_TRACE(scenario.name);
+        TempFolder root;
+        const Reference reference = referenceRun(scenario, root.path() / "reference/EAW");
+        if (scenario.tpcFailsAtTheEnd) {
+            ASSERT_EQ(reference.after, reference.before);
+        } else {
+            ASSERT_NE(reference.after, reference.before);
+        }
+        const auto mustStay = replacedNames(reference.before, reference.after);
+        const std::size_t total = reference.operations;
+        ASSERT_GT(total, 20u);
+        ASSERT_TRUE(runsToItsEnd(scenario, root.path() / "last/EAW", total));
+
+        std::size_t endedBefore = 0;
+        std::size_t endedAfter = 0;
+        for (std::size_t k = 0; k < total; ++k) {
+            SCOPED_TRACE("killed after operation " + std::to_string(k));
+            const fs::path game = root.path() / ("run-" + std::to_string(k)) / "EAW";
+            makeGame(game, scenario.tpcFailsAtTheEnd);
+            ChildJob job = installJob(scenario, game);
+            job.killAfter = k;
+            ASSERT_EQ(runInChild(job), platform::killExitCode);
+
+            // Without hard links the old file is moved aside before the new
+            // one comes, so there is a moment without it: the stated fallback.
+            const FolderSnapshot atTheKill = snapshotOf(game);
+            for (const std::string& name :
+                 scenario.withoutHardLinks ? std::vector<std::string>() : mustStay) {
+                const auto found = atTheKill.find(name);
+                ASSERT_NE(found, atTheKill.end()) << name << " was missing";
+                EXPECT_TRUE(found->second == reference.before.at(name) ||
+                            found->second == reference.after.at(name))
+                    << name << " was neither old nor new";
+            }
+
+            const RecoveryOutcome recovery = recoverInterruptedInstallation(game);
+            const FolderSnapshot now = snapshotOf(game);
+            if (now == reference.before) {
+                ++endedBefore;
+                if (recovery.result == RecoveryOutcome::Result::RolledBack) {
+                    EXPECT_EQ(recovery.message, interrupted);
+                } else {
+                    EXPECT_EQ(recovery.message, "");
+                }
+            } else {
+                ASSERT_EQ(now, reference.after) << "neither as before nor as after; at the kill:\n"
+                                                << namesAndJournal(atTheKill);
+                // Killed while clearing up, or once nothing was left to clear.
+                EXPECT_NE(recovery.result, RecoveryOutcome::Result::RolledBack);
+                EXPECT_EQ(recovery.message, "");
+                ++endedAfter;
+            }
+            removeRun(game.parent_path());
+        }
+        std::cout << "[ kill points ] " << scenario.name << ": " << total << " kill points, "
+                  << endedBefore << " ended as before, " << endedAfter << " as after\n";
+        if (!scenario.tpcFailsAtTheEnd) {
+            EXPECT_GT(endedAfter, 0u);
+        }
+    }
+}
+
+// A recovery may be cut short as well: run it again and it finishes the work.
+TEST(KillPoints, ARecoveryCutShortAtAnyPointFinishesAtTheNextStart)
+{
+    const Scenario& scenario = scenarios[0];
+    TempFolder root;
+    const Reference reference = referenceRun(scenario, root.path() / "reference/EAW");
+    const std::size_t total = reference.operations;
+    std::size_t recoveryKills = 0;
+    // Every fifth installation kill point keeps the run short; each of them
+    // has its recovery killed at every one of its own points.
+    for (std::size_t k = 1; k < total; k += 5) {
+        for (std::size_t j = 0;; ++j) {
+            SCOPED_TRACE("installation killed after " + std::to_string(k) + ", recovery after " +
+                         std::to_string(j));
+            const fs::path game = root.path() / ("run-" + std::to_string(k)) / "EAW";
+            makeGame(game, scenario.tpcFailsAtTheEnd);
+            ChildJob install = installJob(scenario, game);
+            install.killAfter = k;
+            ASSERT_EQ(runInChild(install), platform::killExitCode);
+            ChildJob recover = install;
+            recover.mode = ChildJob::Mode::Recover;
+            recover.killAfter = j;
+            const int code = runInChild(recover);
+            ASSERT_TRUE(code == 0 || code == platform::killExitCode) << code;
+
+            (void)recoverInterruptedInstallation(game);
+            const FolderSnapshot now = snapshotOf(game);
+            EXPECT_TRUE(now == reference.before || now == reference.after);
+            removeRun(game.parent_path());
+            if (code == 0) {
+                break;
+            }
+            ++recoveryKills;
+        }
+    }
+    std::cout << "[ kill points ] recoveries cut short: " << recoveryKills << "\n";
+}
+
+} // namespace
+} // namespace ptl::test
