@@ -9,6 +9,18 @@ PAINTLOUPE_RUN_PACKAGES=(
     xvfb xauth
 )
 
+# The Windows programs (scripts/build-windows): the cross compiler, the
+# source package tools (dpkg-dev) that fetch and unpack Debian's qt6-base
+# source, perl for Qt 6.4's header generator, and Debian's Qt for the host
+# tools. Their tests run them under wine on Xvfb with openbox.
+PAINTLOUPE_WINDOWS_PACKAGES=(
+    cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev perl
+)
+PAINTLOUPE_WINDOWS_TEST_PACKAGES=(
+    "${PAINTLOUPE_WINDOWS_PACKAGES[@]}"
+    wine wine64 xvfb xauth xdotool openbox x11-utils
+)
+
 # Everything the whole test suite needs on top: the Windows cross build run
 # under wine, CUPS for Qt's printing support, window automation for
 # the tests that drive the programs under Xvfb, pdftoppm to look at a printed
@@ -18,6 +30,7 @@ PAINTLOUPE_TEST_PACKAGES=(
     "${PAINTLOUPE_RUN_PACKAGES[@]}"
     g++-mingw-w64-x86-64-posix wine wine64
     cups cups-client poppler-utils xdotool clang libclang-rt-dev imagemagick
+    "${PAINTLOUPE_WINDOWS_TEST_PACKAGES[@]}"
 )
 
 # Installs those of the given packages that dpkg does not list as installed.
