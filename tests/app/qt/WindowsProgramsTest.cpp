@@ -15,6 +15,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,18 @@ protected:
         x().clickAt(window, rect.left + rect.width / 2, rect.top + rect.height / 2);
     }
 
+    // With PAINTLOUPE_SCREENSHOTS set, the screen is kept there for people
+    // to look at, as <program>-<what>.png.
+    void keepScreenshot(const char* what) const
+    {
+        const char* folder = std::getenv("PAINTLOUPE_SCREENSHOTS");
+        if (folder != nullptr && *folder != '\0') {
+            const fs::path file =
+                fs::path(folder) / (std::string(profile().version.fileName) + "-" + what + ".png");
+            x().screenshot().save(QString::fromStdString(file.string()));
+        }
+    }
+
     // The colour in the middle of a gallery cell, as the screen shows it.
     QColor cellColour(const QString& gallery, const TwipsRect& cell) const
     {
@@ -200,9 +214,30 @@ FolderSnapshot afterInstallingSkin12(FolderSnapshot game, bool currentEditionRul
     return game;
 }
 
-bool mostly(const QColor& colour, Qt::GlobalColor wanted)
+// The game folder without the skin store: what an installation may change.
+FolderSnapshot gameFiles(const fs::path& game)
 {
-    const QColor w(wanted);
+    FolderSnapshot files = snapshotOf(game);
+    std::erase_if(files, [](const auto& entry) { return entry.first.starts_with("Addons/"); });
+    return files;
+}
+
+// An installation runs to its end in the program's own time.
+FolderSnapshot gameFilesOnceSettledAs(const fs::path& game, const FolderSnapshot& expected)
+{
+    FolderSnapshot files;
+    for (int tries = 0; tries < 60; ++tries) {
+        files = gameFiles(game);
+        if (files == expected) {
+            break;
+        }
+        QThread::msleep(250);
+    }
+    return files;
+}
+
+bool mostly(const QColor& colour, const QColor& w)
+{
     return std::abs(colour.red() - w.red()) < 60 && std::abs(colour.green() - w.green()) < 60 &&
            std::abs(colour.blue() - w.blue()) < 60;
 }
@@ -220,7 +255,8 @@ TEST_P(WindowsPrograms, ChoosePageInstallCancelAsAPlayerDoes)
         folder.skin(number, "109E", pageColour(number));
     }
     folder.skinFilesOf12();
-    const FolderSnapshot before = snapshotOf(folder.game);
+    const FolderSnapshot before = gameFiles(folder.game);
+    const FolderSnapshot store = snapshotOf(folder.game / "Addons");
 
     auto program = start(folder.programFolder);
     const auto selection = x().window(caption(), {}, windowWait);
@@ -231,10 +267,13 @@ TEST_P(WindowsPrograms, ChoosePageInstallCancelAsAPlayerDoes)
     EXPECT_NEAR(outer.center().x(), WineDesktop::screenWidth / 2, 3) << outer.x();
     EXPECT_NEAR(outer.center().y(), WineDesktop::screenHeight / 2, 3) << outer.y();
 
+    keepScreenshot("selection");
+
     choosePlaneAndGo(*selection, "109E");
     const auto gallery = x().window(caption(), *selection);
     ASSERT_TRUE(gallery) << "no gallery window";
     ASSERT_TRUE(x().noWindow(boxTitle(), 1000)) << "a message box is open";
+    keepScreenshot("gallery");
     // At the screen's top-left corner. Wine sizes the title bar itself and
     // the window manager draws its own, a few pixels apart.
     const QRect galleryOuter = x().outerArea(*gallery);
@@ -255,7 +294,9 @@ TEST_P(WindowsPrograms, ChoosePageInstallCancelAsAPlayerDoes)
     clickControl(*gallery, form.image[11].rect);
     clickControl(*gallery, form.command1[gallery::loadButton].rect);
     EXPECT_TRUE(x().noWindow(boxTitle(), 2000)) << "a successful installation says nothing";
-    EXPECT_EQ(snapshotOf(folder.game), afterInstallingSkin12(before, current()));
+    const FolderSnapshot expected = afterInstallingSkin12(before, current());
+    EXPECT_EQ(gameFilesOnceSettledAs(folder.game, expected), expected);
+    EXPECT_TRUE(snapshotOf(folder.game / "Addons") == store) << "the skin store was changed";
 
     // Cancel goes back to a new selection window; its Cancel ends the program.
     clickControl(*gallery, form.command1[gallery::cancelButton].rect);
@@ -298,7 +339,7 @@ TEST_P(WindowsPrograms, ReadOnlyGameFileFailsTheInstallationAndKeepsTheFolder)
     fs::permissions(folder.game / "P109E01.tpc",
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    const FolderSnapshot before = snapshotOf(folder.game);
+    const FolderSnapshot before = gameFiles(folder.game);
 
     auto program = start(folder.programFolder);
     const auto selection = x().window(caption(), {}, windowWait);
@@ -314,7 +355,75 @@ TEST_P(WindowsPrograms, ReadOnlyGameFileFailsTheInstallationAndKeepsTheFolder)
     const auto box = x().window(boxTitle());
     EXPECT_TRUE(box) << "the failed installation said nothing";
     x().key(QStringLiteral("Return"));
-    EXPECT_EQ(snapshotOf(folder.game), before);
+    EXPECT_EQ(gameFilesOnceSettledAs(folder.game, before), before);
+
+    clickControl(*gallery, form.command1[gallery::exitButton].rect);
+    EXPECT_TRUE(program->endsCleanly(15000)) << program->output().toStdString();
+}
+
+// Wine hands a Windows print job to CUPS; the stage points it at a CUPS
+// server of the tests' own whose queue writes each job to one file.
+TEST_P(WindowsPrograms, PrintPageDeliversOnePageShowingTheWindow)
+{
+    const char* output = std::getenv("PTL_PRINT_OUTPUT");
+    if (output == nullptr || *output == '\0') {
+        GTEST_SKIP() << "no CUPS server of the tests' own (PTL_PRINT_OUTPUT is not set; "
+                        "scripts/test-windows-gui starts one with scripts/test-cups)";
+    }
+    const fs::path printed(output);
+    std::error_code ignored;
+    fs::remove(printed, ignored);
+    GameFolder folder;
+    for (int number = 1; number <= 3; ++number) {
+        folder.skin(number, "109E", Qt::blue);
+    }
+
+    auto program = start(folder.programFolder);
+    const auto selection = x().window(caption(), {}, windowWait);
+    ASSERT_TRUE(selection) << program->output().toStdString();
+    choosePlaneAndGo(*selection, "109E");
+    const auto gallery = x().window(caption(), *selection);
+    ASSERT_TRUE(gallery) << "no gallery window";
+    GalleryForm form = designedGalleryForm(profile());
+    shortLayout(form, 3);
+    clickControl(*gallery, form.command1[gallery::printButton].rect);
+    EXPECT_TRUE(x().noWindow(boxTitle(), 2000)) << "printing failed with a box";
+
+    // The job is done when the file stops growing.
+    std::uintmax_t size = 0;
+    for (int tries = 0; tries < 120; ++tries) {
+        QThread::msleep(500);
+        const std::uintmax_t now = fs::exists(printed) ? fs::file_size(printed, ignored) : 0;
+        if (now > 0 && now == size) {
+            break;
+        }
+        size = now;
+    }
+    ASSERT_GT(size, 0U) << "nothing was printed";
+    const QString pdf = QString::fromStdString(printed.string());
+    const QString pages = x().run(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(pages.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))))
+        << pages.toStdString();
+    // What is on the page is the window: its orange background and the
+    // blue thumbnails.
+    const QString png = pdf + QStringLiteral(".page");
+    x().run(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), pdf, png});
+    const QImage page(png + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull()) << "the printed file is not a PDF page";
+    int background = 0;
+    int thumbnails = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            background += mostly(c, QColor(255, 192, 128));
+            thumbnails += mostly(c, Qt::blue);
+        }
+    }
+    const int all = page.width() * page.height();
+    EXPECT_GT(background, all / 20);
+    EXPECT_GT(thumbnails, all / 200);
 
     clickControl(*gallery, form.command1[gallery::exitButton].rect);
     EXPECT_TRUE(program->endsCleanly(15000)) << program->output().toStdString();
