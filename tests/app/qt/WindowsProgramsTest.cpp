@@ -293,9 +293,10 @@ TEST_P(WindowsPrograms, ChoosePageInstallCancelAsAPlayerDoes)
     // Skin 12 is cell 11 of the first page.
     clickControl(*gallery, form.image[11].rect);
     clickControl(*gallery, form.command1[gallery::loadButton].rect);
-    EXPECT_TRUE(x().noWindow(boxTitle(), 2000)) << "a successful installation says nothing";
     const FolderSnapshot expected = afterInstallingSkin12(before, current());
     EXPECT_EQ(gameFilesOnceSettledAs(folder.game, expected), expected);
+    EXPECT_EQ(x().window(boxTitle(), {}, 1500), std::nullopt)
+        << "a successful installation says nothing";
     EXPECT_TRUE(snapshotOf(folder.game / "Addons") == store) << "the skin store was changed";
 
     // Cancel goes back to a new selection window; its Cancel ends the program.
@@ -387,7 +388,7 @@ TEST_P(WindowsPrograms, PrintPageDeliversOnePageShowingTheWindow)
     GalleryForm form = designedGalleryForm(profile());
     shortLayout(form, 3);
     clickControl(*gallery, form.command1[gallery::printButton].rect);
-    EXPECT_TRUE(x().noWindow(boxTitle(), 2000)) << "printing failed with a box";
+    EXPECT_EQ(x().window(boxTitle(), {}, 2000), std::nullopt) << "printing failed with a box";
 
     // The job is done when the file stops growing.
     std::uintmax_t size = 0;
