@@ -3,6 +3,9 @@
 #   cmake -S . -B build-windows -G Ninja \
 #         -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake -DPAINTLOUPE_WITH_QT=OFF
 #
+# or, for the programs themselves, against the static Qt that
+# scripts/build-windows builds: -DPAINTLOUPE_WINDOWS_QT=<that Qt's prefix>.
+#
 # The -posix flavour of the compiler is required: the -win32 flavour has no
 # std::thread. Everything is linked statically so the executables need no
 # MinGW runtime DLLs next to them, under wine or on a player's machine.
@@ -26,6 +29,19 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# The Qt layer and the two programs build against a static Qt for Windows
+# (scripts/build-windows makes one): -DPAINTLOUPE_WINDOWS_QT=<its prefix>.
+# Its tools (moc, rcc, uic) are the build machine's own Qt of the same
+# version.
+set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PAINTLOUPE_WINDOWS_QT)
+if(PAINTLOUPE_WINDOWS_QT)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${PAINTLOUPE_WINDOWS_QT})
+  list(APPEND CMAKE_PREFIX_PATH ${PAINTLOUPE_WINDOWS_QT})
+  set(QT_HOST_PATH /usr CACHE PATH "The build machine's Qt")
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-gnu/cmake
+      CACHE PATH "Its CMake packages")
+endif()
 
 # Test executables (and gtest discovery) run through wine. Debian's wine
 # package provides "wine"; a machine with only wine64 has that instead.

@@ -11,6 +11,19 @@ PAINTLOUPE_RUN_PACKAGES=(
     fonts-liberation xvfb xauth
 )
 
+# The Windows programs (scripts/build-windows): the cross compiler, the
+# source package tools (dpkg-dev) that fetch and unpack Debian's qt6-base
+# source, perl for Qt 6.4's header generator, and Debian's Qt for the host
+# tools. Their tests run them under wine (with wine's own fonts, Tahoma
+# among them) on Xvfb with openbox, and look at the screen with ImageMagick.
+PAINTLOUPE_WINDOWS_PACKAGES=(
+    cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev perl
+)
+PAINTLOUPE_WINDOWS_TEST_PACKAGES=(
+    "${PAINTLOUPE_WINDOWS_PACKAGES[@]}"
+    wine wine64 fonts-wine xvfb xauth xdotool openbox x11-utils imagemagick
+)
+
 # Everything the whole test suite needs on top: the Windows cross build run
 # under wine, a CUPS server and its queue commands for the printing tests,
 # a window manager (openbox) and window automation and measuring (xdotool,
@@ -22,6 +35,7 @@ PAINTLOUPE_TEST_PACKAGES=(
     "${PAINTLOUPE_RUN_PACKAGES[@]}"
     g++-mingw-w64-x86-64-posix wine wine64
     cups cups-client poppler-utils openbox xdotool x11-utils clang libclang-rt-dev imagemagick
+    "${PAINTLOUPE_WINDOWS_TEST_PACKAGES[@]}"
 )
 
 # Installs those of the given packages that dpkg does not list as installed.

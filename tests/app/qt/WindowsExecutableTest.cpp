@@ -1,0 +1,246 @@
+// The .exe files themselves, read byte by byte as Windows reads them: a
+// 64-bit program for the Windows GUI subsystem (no console window) whose
+// resources carry the icon and the version data each deliverable must show
+// in Explorer's properties.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ptl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<unsigned char>;
+
+std::uint32_t read16(const Bytes& b, std::size_t at)
+{
+    return at + 2 <= b.size() ? b[at] | (b[at + 1] << 8) : 0;
+}
+std::uint32_t read32(const Bytes& b, std::size_t at)
+{
+    return at + 4 <= b.size() ? read16(b, at) | (read16(b, at + 2) << 16) : 0;
+}
+
+// The parts of a PE32+ file that matter here.
+struct Executable {
+    Bytes bytes;
+    std::uint32_t magic = 0;
+    std::uint32_t subsystem = 0;
+    std::uint32_t resourceRva = 0;
+    struct Section {
+        std::uint32_t rva, size, fileOffset;
+    };
+    std::vector<Section> sections;
+
+    std::optional<std::size_t> offsetOf(std::uint32_t rva) const
+    {
+        for (const Section& s : sections) {
+            if (rva >= s.rva && rva < s.rva + s.size) {
+                return rva - s.rva + s.fileOffset;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+std::optional<Executable> readExecutable(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    Executable exe;
+    exe.bytes.assign(std::istreambuf_iterator<char>(in), {});
+    const Bytes& b = exe.bytes;
+    if (b.size() < 64 || b[0] != 'M' || b[1] != 'Z') {
+        return std::nullopt;
+    }
+    const std::size_t pe = read32(b, 0x3C);
+    if (read32(b, pe) != 0x00004550) { // "PE\0\0"
+        return std::nullopt;
+    }
+    const std::size_t coff = pe + 4;
+    const std::uint32_t sectionCount = read16(b, coff + 2);
+    const std::uint32_t optionalSize = read16(b, coff + 16);
+    const std::size_t optional = coff + 20;
+    exe.magic = read16(b, optional);
+    exe.subsystem = read16(b, optional + 68);
+    // Data directory 2 (resources) of a PE32+ optional header.
+    exe.resourceRva = read32(b, optional + 112 + 2 * 8);
+    const std::size_t table = optional + optionalSize;
+    for (std::uint32_t i = 0; i < sectionCount; ++i) {
+        const std::size_t s = table + i * 40;
+        const std::uint32_t virtualSize = read32(b, s + 8);
+        const std::uint32_t rawSize = read32(b, s + 16);
+        exe.sections.push_back(
+            {read32(b, s + 12), std::max(virtualSize, rawSize), read32(b, s + 20)});
+    }
+    return exe;
+}
+
+// The resource types at the root of the resource tree, and the data of the
+// first resource of one type (first name, first language).
+std::set<std::uint32_t> resourceTypes(const Executable& exe)
+{
+    std::set<std::uint32_t> types;
+    const auto root = exe.offsetOf(exe.resourceRva);
+    if (!root) {
+        return types;
+    }
+    const std::uint32_t count = read16(exe.bytes, *root + 12) + read16(exe.bytes, *root + 14);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        types.insert(read32(exe.bytes, *root + 16 + i * 8));
+    }
+    return types;
+}
+
+std::optional<Bytes> firstResource(const Executable& exe, std::uint32_t type)
+{
+    const auto root = exe.offsetOf(exe.resourceRva);
+    if (!root) {
+        return std::nullopt;
+    }
+    const Bytes& b = exe.bytes;
+    // Three levels: type, name, language; then the data entry.
+    std::size_t directory = *root;
+    for (int level = 0; level < 3; ++level) {
+        const std::uint32_t count = read16(b, directory + 12) + read16(b, directory + 14);
+        std::optional<std::uint32_t> next;
+        for (std::uint32_t i = 0; i < count && !next; ++i) {
+            const std::size_t entry = directory + 16 + i * 8;
+            if (level > 0 || read32(b, entry) == type) {
+                next = read32(b, entry + 4);
+            }
+        }
+        if (!next) {
+            return std::nullopt;
+        }
+        const std::uint32_t target = *next & 0x7FFFFFFF;
+        if (level < 2 && (*next & 0x80000000) == 0) {
+            return std::nullopt;
+        }
+        directory = *root + target;
+    }
+    const auto data = exe.offsetOf(read32(b, directory));
+    const std::uint32_t size = read32(b, directory + 4);
+    if (!data || *data + size > b.size()) {
+        return std::nullopt;
+    }
+    return Bytes(b.begin() + static_cast<std::ptrdiff_t>(*data),
+                 b.begin() + static_cast<std::ptrdiff_t>(*data + size));
+}
+
+std::string utf16At(const Bytes& b, std::size_t& at)
+{
+    std::string text;
+    for (; at + 1 < b.size(); at += 2) {
+        const std::uint32_t c = read16(b, at);
+        if (c == 0) {
+            at += 2;
+            break;
+        }
+        text += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return text;
+}
+
+struct VersionInfo {
+    std::uint32_t fileMs = 0, fileLs = 0, productMs = 0, productLs = 0;
+    std::map<std::string, std::string> strings;
+};
+
+// Walks the VS_VERSIONINFO tree: each block is length, value length, type,
+// key, padding to 4 bytes, value, then its children.
+void walkVersionBlock(const Bytes& b, std::size_t start, std::size_t end, VersionInfo& info)
+{
+    while (start + 6 < end) {
+        const std::uint32_t length = read16(b, start);
+        const std::uint32_t valueLength = read16(b, start + 2);
+        const std::uint32_t type = read16(b, start + 4);
+        if (length < 6 || start + length > end) {
+            return;
+        }
+        std::size_t at = start + 6;
+        const std::string key = utf16At(b, at);
+        at = (at + 3) & ~std::size_t{3};
+        if (key == "VS_VERSION_INFO" && valueLength >= 52 && read32(b, at) == 0xFEEF04BD) {
+            info.fileMs = read32(b, at + 8);
+            info.fileLs = read32(b, at + 12);
+            info.productMs = read32(b, at + 16);
+            info.productLs = read32(b, at + 20);
+        }
+        if (type == 1 && valueLength > 0 && key != "VS_VERSION_INFO" && key != "Translation") {
+            std::size_t valueAt = at;
+            info.strings[key] = utf16At(b, valueAt);
+        }
+        const std::size_t valueBytes = type == 1 ? valueLength * 2 : valueLength;
+        const std::size_t children = (at + valueBytes + 3) & ~std::size_t{3};
+        if (key == "VS_VERSION_INFO" || key == "StringFileInfo" || key.size() == 8) {
+            walkVersionBlock(b, children, start + length, info);
+        }
+        start = (start + length + 3) & ~std::size_t{3};
+    }
+}
+
+constexpr std::uint32_t iconType = 3;
+constexpr std::uint32_t iconGroupType = 14;
+constexpr std::uint32_t versionType = 16;
+
+struct Deliverable {
+    const char* exeName;
+    std::uint32_t numbersMs, numbersLs; // 3.1.0.0 is 0x00030001, 0x00000000
+    const char* version;
+    const char* product;
+    const char* internal;
+    const char* comment; // nullptr: none
+};
+
+TEST(WindowsExecutable, EachIsA64BitGuiProgramWithIconAndVersionData)
+{
+    const char* folder = std::getenv("PAINTLOUPE_WINDOWS_PROGRAMS");
+    if (folder == nullptr || *folder == '\0') {
+        GTEST_SKIP() << "PAINTLOUPE_WINDOWS_PROGRAMS is not set: scripts/test-windows-gui "
+                        "builds the .exe files and runs these tests";
+    }
+    const Deliverable table[] = {
+        {"PtL31.exe", 0x00030001, 0, "3.01", "PtL31", "PtL31", nullptr},
+        {"PaintloupeC.exe", 0x00010000, 0, "1.00", "Ploupe1", "PaintloupeC", "Beta Version"},
+    };
+    for (const Deliverable& d : table) {
+        SCOPED_TRACE(d.exeName);
+        const auto exe = readExecutable(fs::path(folder) / d.exeName);
+        ASSERT_TRUE(exe) << "not a PE file";
+        EXPECT_EQ(exe->magic, 0x20BU) << "not PE32+";
+        EXPECT_EQ(exe->subsystem, 2U) << "not the Windows GUI subsystem";
+
+        const std::set<std::uint32_t> types = resourceTypes(*exe);
+        EXPECT_TRUE(types.count(iconType) && types.count(iconGroupType)) << "no icon";
+        const auto version = firstResource(*exe, versionType);
+        ASSERT_TRUE(version) << "no version resource";
+        VersionInfo info;
+        walkVersionBlock(*version, 0, version->size(), info);
+        EXPECT_EQ(info.fileMs, d.numbersMs);
+        EXPECT_EQ(info.fileLs, d.numbersLs);
+        EXPECT_EQ(info.productMs, d.numbersMs);
+        EXPECT_EQ(info.productLs, d.numbersLs);
+        std::map<std::string, std::string> expected = {
+            {"FileVersion", d.version},      {"ProductVersion", d.version},
+            {"ProductName", d.product},      {"InternalName", d.internal},
+            {"OriginalFilename", d.exeName},
+        };
+        if (d.comment != nullptr) {
+            expected["Comments"] = d.comment;
+        }
+        EXPECT_EQ(info.strings, expected);
+    }
+}
+
+} // namespace
+} // namespace ptl::test

@@ -1,0 +1,439 @@
+// The real Windows programs, PtL31.exe and PaintloupeC.exe, as a player
+// meets them: under wine, on an X server of the tests' own with a real
+// window manager, driven by real clicks and keys, in a generated game
+// folder that is compared whole afterwards. The programs come from
+// scripts/build-windows; PAINTLOUPE_WINDOWS_PROGRAMS names their folder.
+#include "app/qt/WineDesktop.h"
+#include "edition/EditionProfile.h"
+#include "gallery/GalleryForm.h"
+#include "gallery/GalleryPages.h"
+#include "install/FolderSnapshot.h"
+#include "platform/Twips.h"
+#include "selection/BasePlaneTable.h"
+#include "selection/SelectionLayout.h"
+#include "support/TempFolder.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace ptl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+QString qs(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+constexpr int windowWait = 30000; // a first start in a fresh prefix is slow
+
+// One desktop for the whole run: a wine prefix takes seconds to make.
+class WindowsPrograms : public ::testing::TestWithParam<const EditionProfile*> {
+public:
+    static void SetUpTestSuite()
+    {
+        const char* folder = std::getenv("PAINTLOUPE_WINDOWS_PROGRAMS");
+        if (folder == nullptr || *folder == '\0') {
+            setupProblem() = "PAINTLOUPE_WINDOWS_PROGRAMS is not set: scripts/test-windows-gui "
+                             "builds the .exe files and runs these tests";
+            return;
+        }
+        programs() = folder;
+        desktop() = std::make_unique<WineDesktop>();
+        setupProblem() = desktop()->start(WINE_GUI_PREFIX);
+    }
+    static void TearDownTestSuite() { desktop().reset(); }
+
+protected:
+    void SetUp() override
+    {
+        if (!setupProblem().empty()) {
+            if (programs().empty()) {
+                GTEST_SKIP() << setupProblem();
+            }
+            FAIL() << setupProblem();
+        }
+        const fs::path exe = programs() / (std::string(profile().version.fileName) + ".exe");
+        ASSERT_TRUE(fs::exists(exe)) << exe << " is missing";
+    }
+
+    const EditionProfile& profile() const { return *GetParam(); }
+    bool current() const { return &profile() == &currentEdition; }
+    QString caption() const { return qs(profile().windowCaption); }
+    QString boxTitle() const { return qs(profile().messageTitle); }
+    WineDesktop& x() const { return *desktop(); }
+
+    std::unique_ptr<WineProgram> start(const fs::path& programFolder) const
+    {
+        return std::make_unique<WineProgram>(
+            x(), programs() / (std::string(profile().version.fileName) + ".exe"), programFolder);
+    }
+
+    // The plane list takes the focus with a click; each Down key chooses the
+    // next plane, the first one the first plane.
+    void choosePlaneAndGo(const QString& selection, std::string_view code) const
+    {
+        namespace layout = selection_layout;
+        const auto plane = std::find_if(basePlaneTable.begin(), basePlaneTable.end(),
+                                        [&](const BasePlane& p) { return p.code == code; });
+        ASSERT_NE(plane, basePlaneTable.end());
+        x().clickAt(selection, layout::panel.rect.left + layout::combo1.rect.left + 300,
+                    layout::panel.rect.top + layout::combo1.rect.top +
+                        layout::combo1.rect.height / 2);
+        for (auto i = basePlaneTable.begin(); i <= plane; ++i) {
+            x().key(QStringLiteral("Down"));
+        }
+        x().clickAt(
+            selection,
+            layout::panel.rect.left + layout::command1.rect.left + layout::command1.rect.width / 2,
+            layout::panel.rect.top + layout::command1.rect.top + layout::command1.rect.height / 2);
+    }
+
+    void clickCancel(const QString& selection) const
+    {
+        namespace layout = selection_layout;
+        x().clickAt(
+            selection,
+            layout::panel.rect.left + layout::command2.rect.left + layout::command2.rect.width / 2,
+            layout::panel.rect.top + layout::command2.rect.top + layout::command2.rect.height / 2);
+    }
+
+    void clickControl(const QString& window, const TwipsRect& rect) const
+    {
+        x().clickAt(window, rect.left + rect.width / 2, rect.top + rect.height / 2);
+    }
+
+    // With PAINTLOUPE_SCREENSHOTS set, the screen is kept there for people
+    // to look at, as <program>-<what>.png.
+    void keepScreenshot(const char* what) const
+    {
+        const char* folder = std::getenv("PAINTLOUPE_SCREENSHOTS");
+        if (folder != nullptr && *folder != '\0') {
+            const fs::path file =
+                fs::path(folder) / (std::string(profile().version.fileName) + "-" + what + ".png");
+            x().screenshot().save(QString::fromStdString(file.string()));
+        }
+    }
+
+    // The colour in the middle of a gallery cell, as the screen shows it.
+    QColor cellColour(const QString& gallery, const TwipsRect& cell) const
+    {
+        const QRect client = x().clientArea(gallery);
+        const QImage screen = x().screenshot();
+        return screen.pixelColor(client.x() + twipsToPixels(cell.left + cell.width / 2),
+                                 client.y() + twipsToPixels(cell.top + cell.height / 2));
+    }
+
+private:
+    static std::unique_ptr<WineDesktop>& desktop()
+    {
+        static std::unique_ptr<WineDesktop> instance;
+        return instance;
+    }
+    static std::string& setupProblem()
+    {
+        static std::string problem;
+        return problem;
+    }
+    static fs::path& programs()
+    {
+        static fs::path folder;
+        return folder;
+    }
+};
+
+std::string descriptor(std::string_view code, std::string_view name)
+{
+    return "\"x\",\"y\",\"Plane:    " + std::string(code) + "\",\"Name: " + std::string(name) +
+           "\"\r\n";
+}
+
+void writePicture(const TempFolder& root, const std::string& relative, Qt::GlobalColor colour)
+{
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(colour);
+    ASSERT_TRUE(picture.save(QString::fromStdString((root.path() / relative).string()), "JPG"));
+}
+
+// A game folder as players have it: eaw.ini, the program's folder, the
+// skin store Addons\Flugzeuge (which the program reaches as its short
+// name Flugze~1), the game's own skin files of the Bf 109E-4, and files of
+// another plane. Skin 12 has all four kinds of skin file.
+struct GameFolder {
+    TempFolder root;
+    fs::path game = root.path() / "EAW";
+    fs::path programFolder;
+
+    GameFolder()
+    {
+        root.write("EAW/eaw.ini", "[eaw]\r\n");
+        root.write("EAW/P109E01.tpc", "stock texture 01");
+        root.write("EAW/P109E03.tpc", "stock texture 03");
+        root.write("EAW/Load190A.dat", "load of the Fw 190");
+        root.write("EAW/P190A01.tpc", "Fw 190 texture");
+        programFolder = root.makeFolder("EAW/Paintloupe");
+    }
+    void skin(int number, std::string_view code, Qt::GlobalColor colour) const
+    {
+        const std::string store = "EAW/Addons/Flugzeuge/" + std::to_string(number);
+        root.write(store + ".dat", descriptor(code, "Skin " + std::to_string(number)));
+        writePicture(root, store + ".jpg", colour);
+    }
+    void skinFilesOf12() const
+    {
+        root.write("EAW/Addons/Flugzeuge/12_P109E01.tpc", "skin 12 texture 01");
+        root.write("EAW/Addons/Flugzeuge/12_P109E02.tpc", "skin 12 texture 02");
+        root.write("EAW/Addons/Flugzeuge/12_P109E.3dz", "skin 12 model");
+        root.write("EAW/Addons/Flugzeuge/12_Load109E.dat", "skin 12 load");
+    }
+};
+
+// What "Load to EAW" of skin 12 leaves in the game folder: the current
+// edition replaces the plane's skin files, the earlier one only copies the
+// .tpc and .3dz files over.
+FolderSnapshot afterInstallingSkin12(FolderSnapshot game, bool currentEditionRules)
+{
+    if (currentEditionRules) {
+        game.erase("P109E03.tpc");
+        game.erase("Load190A.dat");
+        game["Load109E.dat"] = "skin 12 load";
+    }
+    game["P109E01.tpc"] = "skin 12 texture 01";
+    game["P109E02.tpc"] = "skin 12 texture 02";
+    game["P109E.3dz"] = "skin 12 model";
+    return game;
+}
+
+// The game folder without the skin store: what an installation may change.
+FolderSnapshot gameFiles(const fs::path& game)
+{
+    FolderSnapshot files = snapshotOf(game);
+    std::erase_if(files, [](const auto& entry) { return entry.first.starts_with("Addons/"); });
+    return files;
+}
+
+// An installation runs to its end in the program's own time.
+FolderSnapshot gameFilesOnceSettledAs(const fs::path& game, const FolderSnapshot& expected)
+{
+    FolderSnapshot files;
+    for (int tries = 0; tries < 60; ++tries) {
+        files = gameFiles(game);
+        if (files == expected) {
+            break;
+        }
+        QThread::msleep(250);
+    }
+    return files;
+}
+
+bool mostly(const QColor& colour, const QColor& w)
+{
+    return std::abs(colour.red() - w.red()) < 60 && std::abs(colour.green() - w.green()) < 60 &&
+           std::abs(colour.blue() - w.blue()) < 60;
+}
+
+// Three full pages: skins 1-20 red, 21-40 green, 41-60 blue.
+Qt::GlobalColor pageColour(int number)
+{
+    return number <= 20 ? Qt::red : number <= 40 ? Qt::green : Qt::blue;
+}
+
+TEST_P(WindowsPrograms, ChoosePageInstallCancelAsAPlayerDoes)
+{
+    GameFolder folder;
+    for (int number = 1; number <= 60; ++number) {
+        folder.skin(number, "109E", pageColour(number));
+    }
+    folder.skinFilesOf12();
+    const FolderSnapshot before = gameFiles(folder.game);
+    const FolderSnapshot store = snapshotOf(folder.game / "Addons");
+
+    auto program = start(folder.programFolder);
+    const auto selection = x().window(caption(), {}, windowWait);
+    ASSERT_TRUE(selection) << "no selection window; the program said:\n"
+                           << program->output().toStdString();
+    // Centred on the screen, frame included.
+    const QRect outer = x().outerArea(*selection);
+    EXPECT_NEAR(outer.center().x(), WineDesktop::screenWidth / 2, 3) << outer.x();
+    EXPECT_NEAR(outer.center().y(), WineDesktop::screenHeight / 2, 3) << outer.y();
+
+    keepScreenshot("selection");
+
+    choosePlaneAndGo(*selection, "109E");
+    const auto gallery = x().window(caption(), *selection);
+    ASSERT_TRUE(gallery) << "no gallery window";
+    ASSERT_TRUE(x().noWindow(boxTitle(), 1000)) << "a message box is open";
+    keepScreenshot("gallery");
+    // At the screen's top-left corner. Wine sizes the title bar itself and
+    // the window manager draws its own, a few pixels apart.
+    const QRect galleryOuter = x().outerArea(*gallery);
+    EXPECT_LE(galleryOuter.x(), 1);
+    EXPECT_LE(galleryOuter.y(), 4);
+
+    const GalleryForm form = designedGalleryForm(profile());
+    const TwipsRect firstCell = form.image[0].rect;
+    // Three pages open on the next-to-last one.
+    EXPECT_TRUE(mostly(cellColour(*gallery, firstCell), Qt::green));
+    clickControl(*gallery, form.command1[gallery::nextButton].rect);
+    EXPECT_TRUE(mostly(cellColour(*gallery, firstCell), Qt::blue));
+    clickControl(*gallery, form.command1[gallery::previousButton].rect);
+    clickControl(*gallery, form.command1[gallery::previousButton].rect);
+    EXPECT_TRUE(mostly(cellColour(*gallery, firstCell), Qt::red));
+
+    // Skin 12 is cell 11 of the first page.
+    clickControl(*gallery, form.image[11].rect);
+    clickControl(*gallery, form.command1[gallery::loadButton].rect);
+    const FolderSnapshot expected = afterInstallingSkin12(before, current());
+    EXPECT_EQ(gameFilesOnceSettledAs(folder.game, expected), expected);
+    EXPECT_EQ(x().window(boxTitle(), {}, 1500), std::nullopt)
+        << "a successful installation says nothing";
+    EXPECT_TRUE(snapshotOf(folder.game / "Addons") == store) << "the skin store was changed";
+
+    // Cancel goes back to a new selection window; its Cancel ends the program.
+    clickControl(*gallery, form.command1[gallery::cancelButton].rect);
+    const auto again = x().window(caption(), *gallery);
+    ASSERT_TRUE(again) << "Cancel showed no selection window";
+    clickCancel(*again);
+    EXPECT_TRUE(program->endsCleanly(15000)) << program->output().toStdString();
+}
+
+TEST_P(WindowsPrograms, DamagedDescriptorGivesItsBoxAndNoGallery)
+{
+    GameFolder folder;
+    folder.skin(1, "109E", Qt::red);
+    // Three fields only.
+    folder.root.write("EAW/Addons/Flugzeuge/2.dat", "\"x\",\"y\",\"Plane:    109E\"\r\n");
+
+    auto program = start(folder.programFolder);
+    const auto selection = x().window(caption(), {}, windowWait);
+    ASSERT_TRUE(selection) << program->output().toStdString();
+    choosePlaneAndGo(*selection, "109E");
+    const auto box = x().window(boxTitle());
+    ASSERT_TRUE(box) << "no message box";
+    x().key(QStringLiteral("Return"));
+    EXPECT_TRUE(x().noWindow(boxTitle(), 5000)) << "OK did not close the box";
+    EXPECT_EQ(x().window(caption(), *selection, 2000), std::nullopt) << "a gallery opened";
+    ASSERT_TRUE(program->running());
+    clickCancel(*selection);
+    EXPECT_TRUE(program->endsCleanly(15000)) << program->output().toStdString();
+}
+
+TEST_P(WindowsPrograms, ReadOnlyGameFileFailsTheInstallationAndKeepsTheFolder)
+{
+    GameFolder folder;
+    // An unbroken run from 1.dat, which the earlier edition needs to count.
+    for (int number = 1; number <= 12; ++number) {
+        folder.skin(number, "109E", Qt::red);
+    }
+    folder.skinFilesOf12();
+    // Wine shows a file without write permission as read-only.
+    fs::permissions(folder.game / "P109E01.tpc",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const FolderSnapshot before = gameFiles(folder.game);
+
+    auto program = start(folder.programFolder);
+    const auto selection = x().window(caption(), {}, windowWait);
+    ASSERT_TRUE(selection) << program->output().toStdString();
+    choosePlaneAndGo(*selection, "109E");
+    const auto gallery = x().window(caption(), *selection);
+    ASSERT_TRUE(gallery) << "no gallery window";
+
+    GalleryForm form = designedGalleryForm(profile());
+    shortLayout(form, 12);
+    clickControl(*gallery, form.image[11].rect);
+    clickControl(*gallery, form.command1[gallery::loadButton].rect);
+    const auto box = x().window(boxTitle());
+    EXPECT_TRUE(box) << "the failed installation said nothing";
+    x().key(QStringLiteral("Return"));
+    EXPECT_EQ(gameFilesOnceSettledAs(folder.game, before), before);
+
+    clickControl(*gallery, form.command1[gallery::exitButton].rect);
+    EXPECT_TRUE(program->endsCleanly(15000)) << program->output().toStdString();
+}
+
+// Wine hands a Windows print job to CUPS; the stage points it at a CUPS
+// server of the tests' own whose queue writes each job to one file.
+TEST_P(WindowsPrograms, PrintPageDeliversOnePageShowingTheWindow)
+{
+    const char* output = std::getenv("PTL_PRINT_OUTPUT");
+    if (output == nullptr || *output == '\0') {
+        GTEST_SKIP() << "no CUPS server of the tests' own (PTL_PRINT_OUTPUT is not set; "
+                        "scripts/test-windows-gui starts one with scripts/test-cups)";
+    }
+    const fs::path printed(output);
+    std::error_code ignored;
+    fs::remove(printed, ignored);
+    GameFolder folder;
+    for (int number = 1; number <= 3; ++number) {
+        folder.skin(number, "109E", Qt::blue);
+    }
+
+    auto program = start(folder.programFolder);
+    const auto selection = x().window(caption(), {}, windowWait);
+    ASSERT_TRUE(selection) << program->output().toStdString();
+    choosePlaneAndGo(*selection, "109E");
+    const auto gallery = x().window(caption(), *selection);
+    ASSERT_TRUE(gallery) << "no gallery window";
+    GalleryForm form = designedGalleryForm(profile());
+    shortLayout(form, 3);
+    clickControl(*gallery, form.command1[gallery::printButton].rect);
+    EXPECT_EQ(x().window(boxTitle(), {}, 2000), std::nullopt) << "printing failed with a box";
+
+    // The job is done when the file stops growing.
+    std::uintmax_t size = 0;
+    for (int tries = 0; tries < 120; ++tries) {
+        QThread::msleep(500);
+        const std::uintmax_t now = fs::exists(printed) ? fs::file_size(printed, ignored) : 0;
+        if (now > 0 && now == size) {
+            break;
+        }
+        size = now;
+    }
+    ASSERT_GT(size, 0U) << "nothing was printed";
+    const QString pdf = QString::fromStdString(printed.string());
+    const QString pages = x().run(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(pages.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))))
+        << pages.toStdString();
+    // What is on the page is the window: its orange background and the
+    // blue thumbnails.
+    const QString png = pdf + QStringLiteral(".page");
+    x().run(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), pdf, png});
+    const QImage page(png + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull()) << "the printed file is not a PDF page";
+    int background = 0;
+    int thumbnails = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            background += mostly(c, QColor(255, 192, 128));
+            thumbnails += mostly(c, Qt::blue);
+        }
+    }
+    const int all = page.width() * page.height();
+    EXPECT_GT(background, all / 20);
+    EXPECT_GT(thumbnails, all / 200);
+
+    clickControl(*gallery, form.command1[gallery::exitButton].rect);
+    EXPECT_TRUE(program->endsCleanly(15000)) << program->output().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, WindowsPrograms,
+                         ::testing::Values(&currentEdition, &earlierEdition), [](const auto& info) {
+                             return std::string(info.param->version.fileName);
+                         });
+
+} // namespace
+} // namespace ptl::test

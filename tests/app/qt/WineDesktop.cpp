@@ -1,0 +1,350 @@
+#include "app/qt/WineDesktop.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <functional>
+#include <system_error>
+
+namespace ptl::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Debian's fonts-wine: wine's own Tahoma among them.
+constexpr const char* wineFontFolder = "/usr/share/wine/fonts";
+
+QString qs(const fs::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+bool waitFor(const std::function<bool()>& condition, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds) {
+            return false;
+        }
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+int numberAfter(const QString& text, const QString& label)
+{
+    const QRegularExpression pattern(QRegularExpression::escape(label) +
+                                     QStringLiteral(R"(\s*(-?\d+))"));
+    const auto match = pattern.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+} // namespace
+
+// A child process that is asked to end first, then killed.
+class WineDesktop::Child {
+public:
+    ~Child()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(5000)) {
+                process.kill();
+                process.waitForFinished(5000);
+            }
+        }
+    }
+    QProcess process;
+};
+
+WineDesktop::WineDesktop() = default;
+
+WineDesktop::~WineDesktop()
+{
+    if (wineStarted_) {
+        // Ends every process of this prefix and the server itself.
+        run(QStringLiteral("wineserver"), {QStringLiteral("-k")});
+        run(QStringLiteral("wineserver"), {QStringLiteral("-w")});
+    }
+    openbox_.reset();
+    xvfb_.reset();
+}
+
+std::string WineDesktop::start(const fs::path& prefix)
+{
+    if (std::string failed = startX(); !failed.empty()) {
+        return failed;
+    }
+    if (std::string failed = startWindowManager(); !failed.empty()) {
+        return failed;
+    }
+    return startWine(prefix);
+}
+
+QProcessEnvironment WineDesktop::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display_);
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (!prefix_.empty()) {
+        environment.insert(QStringLiteral("WINEPREFIX"), qs(prefix_));
+        environment.insert(QStringLiteral("HOME"), qs(home_));
+    }
+    environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+    // No Mono, no Gecko, no menu entries written into the home folder.
+    environment.insert(QStringLiteral("WINEDLLOVERRIDES"),
+                       QStringLiteral("mscoree,mshtml,winemenubuilder.exe="));
+    return environment;
+}
+
+QString WineDesktop::run(const QString& program, const QStringList& arguments,
+                         int milliseconds) const
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment());
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(milliseconds)) {
+        tool.kill();
+        tool.waitForFinished(5000);
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+std::string WineDesktop::startX()
+{
+    xvfb_ = std::make_unique<Child>();
+    // Xvfb takes the first free display under its own lock and writes the
+    // number once clients can connect, so runs beside other X servers never
+    // share one.
+    xvfb_->process.start(QStringLiteral("Xvfb"),
+                         {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                          QStringLiteral("-screen"), QStringLiteral("0"),
+                          QStringLiteral("%1x%2x24").arg(screenWidth).arg(screenHeight)});
+    if (!xvfb_->process.waitForStarted(10000)) {
+        return "Xvfb did not start";
+    }
+    QByteArray number;
+    waitFor(
+        [&] {
+            xvfb_->process.waitForReadyRead(100);
+            number += xvfb_->process.readAllStandardOutput();
+            return number.contains('\n') || xvfb_->process.state() == QProcess::NotRunning;
+        },
+        10000);
+    number = number.trimmed();
+    if (number.isEmpty()) {
+        return "Xvfb gave no display number";
+    }
+    display_ = QStringLiteral(":") + QString::fromLatin1(number);
+    return {};
+}
+
+std::string WineDesktop::startWindowManager()
+{
+    openbox_ = std::make_unique<Child>();
+    openbox_->process.setProcessEnvironment(environment());
+    openbox_->process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!openbox_->process.waitForStarted(10000)) {
+        return "openbox did not start";
+    }
+    // The manager announces itself on the root window; it manages new
+    // windows reliably a moment after that.
+    const bool announced = waitFor(
+        [&] {
+            return run(QStringLiteral("xprop"),
+                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QStringLiteral("window id"));
+        },
+        15000);
+    if (!announced) {
+        return "openbox did not take the screen";
+    }
+    QThread::msleep(1000);
+    return {};
+}
+
+std::string WineDesktop::startWine(const fs::path& prefix)
+{
+    std::error_code error;
+    fs::remove_all(prefix, error);
+    prefix_ = prefix;
+    home_ = prefix.parent_path() / (prefix.filename().string() + "-home");
+    fs::remove_all(home_, error);
+    fs::create_directories(prefix_, error);
+    fs::create_directories(home_, error);
+    if (error) {
+        return "cannot make the wine prefix " + prefix.string() + ": " + error.message();
+    }
+    // One persistent server for the prefix's whole life, started before the
+    // prefix is made, so that no server of wineboot's lingers under the tests.
+    QProcess server;
+    server.setProcessEnvironment(environment());
+    server.start(QStringLiteral("wineserver"), {QStringLiteral("-p")});
+    server.waitForFinished(30000);
+    if (server.exitStatus() != QProcess::NormalExit ||
+        (server.exitCode() != 0 && server.exitCode() != 2)) {
+        return "wineserver -p failed";
+    }
+    wineStarted_ = true;
+    QProcess boot;
+    boot.setProcessEnvironment(environment());
+    boot.start(QStringLiteral("wineboot"), {QStringLiteral("-i")});
+    if (!boot.waitForFinished(180000) || boot.exitCode() != 0) {
+        return "wineboot -i failed: " + boot.readAllStandardError().toStdString();
+    }
+    // Qt finds only the fonts of the prefix's own font folder (and the
+    // Linux side's), not wine's built-in ones: without Tahoma there, the
+    // dialog font would fall back to whatever family comes first. A player's
+    // Windows has it; so does this prefix.
+    const fs::path fonts = prefix_ / "drive_c/windows/Fonts";
+    for (const char* font : {"tahoma.ttf", "tahomabd.ttf"}) {
+        fs::copy_file(fs::path(wineFontFolder) / font, fonts / font,
+                      fs::copy_options::overwrite_existing, error);
+        if (error) {
+            return std::string("cannot put ") + font +
+                   " into the prefix (fonts-wine installed?): " + error.message();
+        }
+    }
+    // Qt's own messages go to the program's error output (there is no
+    // console to attach to) and so into the test's report.
+    run(QStringLiteral("wine"),
+        {QStringLiteral("reg"), QStringLiteral("add"), QStringLiteral("HKCU\\Environment"),
+         QStringLiteral("/v"), QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("/d"),
+         QStringLiteral("1"), QStringLiteral("/f")});
+    return {};
+}
+
+std::optional<QString> WineDesktop::window(const QString& title, const QString& other,
+                                           int milliseconds) const
+{
+    std::optional<QString> found;
+    waitFor(
+        [&] {
+            const QStringList ids =
+                run(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"),
+                     QStringLiteral("^%1$").arg(QRegularExpression::escape(title))})
+                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString& id : ids) {
+                if (id != other) {
+                    found = id;
+                    return true;
+                }
+            }
+            return false;
+        },
+        milliseconds);
+    if (found) {
+        // Mapped is not yet placed and painted.
+        QThread::msleep(700);
+    }
+    return found;
+}
+
+bool WineDesktop::noWindow(const QString& title, int milliseconds) const
+{
+    return waitFor(
+        [&] {
+            return run(QStringLiteral("xdotool"),
+                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--name"),
+                        QStringLiteral("^%1$").arg(QRegularExpression::escape(title))})
+                .isEmpty();
+        },
+        milliseconds);
+}
+
+QRect WineDesktop::clientArea(const QString& window) const
+{
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    return {numberAfter(info, QStringLiteral("Absolute upper-left X:")),
+            numberAfter(info, QStringLiteral("Absolute upper-left Y:")),
+            numberAfter(info, QStringLiteral("Width:")),
+            numberAfter(info, QStringLiteral("Height:"))};
+}
+
+QRect WineDesktop::outerArea(const QString& window) const
+{
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const QString extents = run(QStringLiteral("xprop"), {QStringLiteral("-id"), window,
+                                                          QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QRegularExpression pattern(QStringLiteral(R"(=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+))"));
+    const auto match = pattern.match(extents);
+    const QRect client = clientArea(window);
+    if (!match.hasMatch()) {
+        return client;
+    }
+    const int left = match.captured(1).toInt();
+    const int right = match.captured(2).toInt();
+    const int top = match.captured(3).toInt();
+    const int bottom = match.captured(4).toInt();
+    return client.adjusted(-left, -top, right, bottom);
+}
+
+void WineDesktop::clickAt(const QString& window, int leftTwips, int topTwips) const
+{
+    const QRect client = clientArea(window);
+    // Twips to pixels at 15 twips to the pixel, rounded to the nearest.
+    const auto pixels = [](int twips) { return (twips + 7) / 15; };
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(client.x() + pixels(leftTwips)),
+         QString::number(client.y() + pixels(topTwips)), QStringLiteral("click"),
+         QStringLiteral("1")});
+    QThread::msleep(700);
+}
+
+void WineDesktop::key(const QString& name) const
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), name});
+    QThread::msleep(300);
+}
+
+QImage WineDesktop::screenshot() const
+{
+    QProcess grab;
+    grab.setProcessEnvironment(environment());
+    grab.start(QStringLiteral("import"),
+               {QStringLiteral("-display"), display_, QStringLiteral("-window"),
+                QStringLiteral("root"), QStringLiteral("png:-")});
+    grab.waitForFinished(30000);
+    return QImage::fromData(grab.readAllStandardOutput(), "PNG");
+}
+
+WineProgram::WineProgram(const WineDesktop& desktop, const fs::path& exe,
+                         const fs::path& workingFolder)
+{
+    process_.setProcessEnvironment(desktop.environment());
+    process_.setWorkingDirectory(qs(workingFolder));
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(QStringLiteral("wine"), {qs(exe)});
+    process_.waitForStarted(10000);
+}
+
+WineProgram::~WineProgram()
+{
+    if (running()) {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+}
+
+bool WineProgram::endsCleanly(int milliseconds)
+{
+    if (!process_.waitForFinished(milliseconds)) {
+        return false;
+    }
+    return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+}
+
+QString WineProgram::output()
+{
+    output_ += QString::fromLocal8Bit(process_.readAll());
+    return output_;
+}
+
+} // namespace ptl::test
