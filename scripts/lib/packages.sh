@@ -12,12 +12,13 @@ PAINTLOUPE_RUN_PACKAGES=(
 # Everything the whole test suite needs on top: the Windows cross build run
 # under wine, CUPS for Qt's printing support, window automation for
 # the tests that drive the programs under Xvfb, pdftoppm to look at a printed
-# page, and clang with its sanitizer and libFuzzer runtimes (not pulled in
-# without recommends) for the fuzzers.
+# page, clang with its sanitizer and libFuzzer runtimes (not pulled in
+# without recommends) for the fuzzers, and adduser for the run as a new user.
 PAINTLOUPE_TEST_PACKAGES=(
     "${PAINTLOUPE_RUN_PACKAGES[@]}"
     g++-mingw-w64-x86-64-posix wine wine64
     cups cups-client poppler-utils xdotool clang libclang-rt-dev imagemagick
+    adduser
 )
 
 # Installs those of the given packages that dpkg does not list as installed.
@@ -44,7 +45,9 @@ paintloupe_install_packages() {
         sudo=(sudo)
     fi
     echo "== Installing missing Debian packages: ${missing[*]}"
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q &&
-        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-            apt-get install -y -q --no-install-recommends "${missing[@]}"
+    # Waits for another apt or dpkg (an unattended upgrade, say) to finish
+    # instead of failing at once on its lock.
+    local apt=(env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=600)
+    "${sudo[@]}" "${apt[@]}" update &&
+        "${sudo[@]}" "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
 }
