@@ -28,13 +28,14 @@ PAINTLOUPE_WINDOWS_TEST_PACKAGES=(
 # under wine, a CUPS server and its queue commands for the printing tests,
 # a window manager (openbox) and window automation and measuring (xdotool,
 # xwininfo, xprop and xev from x11-utils) for the tests that drive the programs
-# under Xvfb, pdftoppm to look at a printed page, and clang with its
-# sanitizer and libFuzzer runtimes (not pulled in without recommends) for
-# the fuzzers.
+# under Xvfb, pdftoppm to look at a printed page, clang with its sanitizer
+# and libFuzzer runtimes (not pulled in without recommends) for the fuzzers,
+# and adduser for the run as a new user.
 PAINTLOUPE_TEST_PACKAGES=(
     "${PAINTLOUPE_RUN_PACKAGES[@]}"
     g++-mingw-w64-x86-64-posix wine wine64
     cups cups-client poppler-utils openbox xdotool x11-utils clang libclang-rt-dev imagemagick
+    adduser
     "${PAINTLOUPE_WINDOWS_TEST_PACKAGES[@]}"
 )
 
@@ -62,7 +63,9 @@ paintloupe_install_packages() {
         sudo=(sudo)
     fi
     echo "== Installing missing Debian packages: ${missing[*]}"
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q &&
-        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-            apt-get install -y -q --no-install-recommends "${missing[@]}"
+    # Waits for another apt or dpkg (an unattended upgrade, say) to finish
+    # instead of failing at once on its lock.
+    local apt=(env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=600)
+    "${sudo[@]}" "${apt[@]}" update &&
+        "${sudo[@]}" "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
 }

@@ -2,6 +2,7 @@
 // Each case runs in a process of its own: libcups reads CUPS_SERVER once.
 #include "GalleryGuiFixture.h"
 
+#include "CupsServerLog.h"
 #include "gallery/qt/DefaultPrinter.h"
 
 #include <QElapsedTimer>
@@ -56,7 +57,7 @@ TEST_F(GalleryOnRealPrinter, PrintPageSendsOnePageOfTheWindowToTheDefaultPrinter
 {
     const QString output = qEnvironmentVariable("PTL_PRINT_OUTPUT");
     ASSERT_FALSE(output.isEmpty()) << "run through ctest: the server fixture sets PTL_PRINT_OUTPUT";
-    ASSERT_FALSE(QPrinterInfo::defaultPrinter().isNull());
+    ASSERT_FALSE(QPrinterInfo::defaultPrinter().isNull()) << cupsServerLogTail();
     EXPECT_EQ(QPrinterInfo::defaultPrinter().printerName(), "ptltest");
 
     result(30);
@@ -66,7 +67,8 @@ TEST_F(GalleryOnRealPrinter, PrintPageSendsOnePageOfTheWindowToTheDefaultPrinter
 
     const QByteArray printed = waitForPrintedFile(output);
     ASSERT_TRUE(printed.startsWith("%PDF") || printed.startsWith("%!PS"))
-        << printed.left(40).toStdString();
+        << "the printed file begins with \"" << printed.left(40).toStdString() << "\"; "
+        << cupsServerLogTail();
     if (printed.startsWith("%PDF")) {
         const auto pages = QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))
                                .globalMatch(QString::fromLatin1(printed));
