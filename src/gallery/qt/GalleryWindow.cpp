@@ -1,5 +1,6 @@
 #include "gallery/qt/GalleryWindow.h"
 
+#include "form/qt/FormButton.h"
 #include "form/qt/FormWidgets.h"
 #include "gallery/GalleryPages.h"
 #include "gallery/qt/DisplayText.h"
@@ -10,7 +11,6 @@
 #include "platform/FileServices.h"
 #include "platform/TodayDate.h"
 #include "platform/Twips.h"
-#include "platform/qt/FormButton.h"
 #include "platform/qt/WindowFrame.h"
 #include "state/WindowSwitchboard.h"
 

@@ -1,9 +1,9 @@
 #include "selection/qt/SelectionWindow.h"
 
+#include "form/qt/FormButton.h"
 #include "form/qt/FormWidgets.h"
 #include "platform/FileServices.h"
 #include "platform/Twips.h"
-#include "platform/qt/FormButton.h"
 #include "platform/qt/WindowFrame.h"
 #include "state/WindowSwitchboard.h"
 

@@ -43,8 +43,6 @@ public:
     // deleted once control is back in the event loop.
     void unload();
 
-    const SelectionForm& form() const { return form_; }
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
