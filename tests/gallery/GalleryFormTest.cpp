@@ -62,6 +62,7 @@ TEST(GalleryFormDesign, ButtonsTable)
     for (int j = 0; j < 6; ++j) {
         SCOPED_TRACE(j);
         EXPECT_EQ(form.command1[j].caption, captions[j]);
+        EXPECT_EQ(form.command1[j].name, gallery::keyboardOrder[j]) << "Tab goes by index";
         EXPECT_EQ(form.command1[j].rect, (TwipsRect{lefts[j], 8010, 1500, 350}));
         EXPECT_EQ(form.command1[j].font, (FontSpec{"MS Sans Serif", 8.25, true}));
     }
