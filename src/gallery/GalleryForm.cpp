@@ -19,10 +19,30 @@ int designedImageHeight(int cell)
     }
 }
 
-HeadingControl heading(int left)
+// The three headings size themselves to their text.
+LabelControl heading(const char* name, int left)
 {
-    HeadingControl control;
+    LabelControl control;
+    control.name = name;
     control.rect = {left, 45, 705, 300};
+    control.autoSize = true;
+    control.border = true;
+    control.background = Colour{0x00C0E0FF};
+    control.font = {"Arial", 9.75, true};
+    return control;
+}
+
+LabelControl cellCaption(int cell, TwipsRect rect)
+{
+    LabelControl control;
+    control.name = "Label1_" + std::to_string(cell);
+    control.rect = rect;
+    control.border = true;
+    control.background = Colour{0x00FFFFFF};
+    control.alignment = TextAlignment::Center;
+    // A narrow face at the era's dialog size, so that a caption of 27
+    // characters fits the cell's width.
+    control.font = {"Arial Narrow", 8, false};
     return control;
 }
 
@@ -35,19 +55,23 @@ GalleryForm designedGalleryForm(const EditionProfile& profile)
     for (int k = 0; k < gallery::cellCount; ++k) {
         const int left = 90 + 2115 * (k % gallery::columns);
         const int top = 450 + 1890 * (k / gallery::columns);
+        form.image[k].name = "Image1_" + std::to_string(k);
         form.image[k].rect = {left, top, 1995, designedImageHeight(k)};
-        form.label[k].rect = {left, top + 1440, 1995, 330};
+        form.label[k] = cellCaption(k, {left, top + 1440, 1995, 330});
     }
-    form.label2 = heading(180);
-    form.label4 = heading(4410);
-    form.label3 = heading(8595);
+    form.label2 = heading("Label2", 180);
+    form.label4 = heading("Label4", 4410);
+    form.label3 = heading("Label3", 8595);
+    form.shape1.name = "Shape1";
     form.shape1.rect = {2205, 450, 2010, 1785};
 
     static constexpr const char* captions[gallery::buttonCount] = {
         "Load to EAW", "Cancel", "Next Page", " Previous Page", "Exit", " Print Page"};
     for (int j = 0; j < gallery::buttonCount; ++j) {
+        form.command1[j].name = "Command1_" + std::to_string(j);
         form.command1[j].rect = {315 + 1710 * j, 8010, 1500, 350};
         form.command1[j].caption = captions[j];
+        form.command1[j].font = {"MS Sans Serif", 8.25, true};
     }
     return form;
 }

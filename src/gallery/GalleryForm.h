@@ -1,46 +1,22 @@
-// The gallery window PtL3B as a model in twips: every control with the
-// settings that the page routines change. The Qt window builds its widgets
-// from this model and brings them in line after each handler, so the layout
-// rules can be checked without a display.
+// The gallery window PtL3B as a model in the form vocabulary
+// (form/FormVocabulary.h): every control with the settings that the page
+// routines change. The Qt window builds its widgets from this model and
+// brings them in line after each handler, so the layout rules can be
+// checked without a display.
 #pragma once
 
 #include "edition/EditionProfile.h"
+#include "form/FormVocabulary.h"
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace ptl {
 
-struct TwipsRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-
-    int bottom() const { return top + height; }
-    friend bool operator==(const TwipsRect&, const TwipsRect&) = default;
-};
-
-// A colour as its red, green and blue parts.
-struct Rgb {
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-struct FontSpec {
-    std::string family;
-    double points = 0;
-    bool bold = false;
-
-    friend bool operator==(const FontSpec&, const FontSpec&) = default;
-};
-
-enum class TextAlignment { Left, Center };
-
+// A thumbnail: a picture stretched to the cell.
 struct PictureControl {
+    std::string name;
     TwipsRect rect;
     bool visible = true;
     bool border = true;
@@ -50,40 +26,13 @@ struct PictureControl {
     std::string picture;
 };
 
-struct CaptionControl {
-    TwipsRect rect;
-    bool visible = true;
-    bool border = true;
-    Rgb background{255, 255, 255};
-    TextAlignment alignment = TextAlignment::Center;
-    std::string caption; // as shown: UTF-8 (platform/NameText.h)
-    // A narrow face at the era's dialog size, so that a caption of 27
-    // characters fits the cell's width.
-    FontSpec font{"Arial Narrow", 8, false};
-};
-
-struct HeadingControl {
-    TwipsRect rect;
-    bool autoSize = true;
-    bool border = true;
-    Rgb background{255, 224, 192};
-    FontSpec font{"Arial", 9.75, true};
-    std::string caption;
-};
-
+// The selection frame: a rectangle outline.
 struct FrameControl {
+    std::string name;
     TwipsRect rect;
-    Rgb colour{255, 255, 0};
+    Colour colour = Colour::fromRgb(255, 255, 0);
     int lineWidth = 4; // pixels
     bool visible = false;
-};
-
-struct ButtonControl {
-    TwipsRect rect;
-    std::string caption;
-    bool visible = true;
-    bool enabled = true;
-    FontSpec font{"MS Sans Serif", 8.25, true};
 };
 
 namespace gallery {
@@ -99,27 +48,28 @@ inline constexpr int exitButton = 4;
 inline constexpr int printButton = 5;
 
 // The window's designed outer size: the client area 10665 x 8505 and the
-// frame of the platform it was designed on.
-inline constexpr int designClientWidth = 10665;
-inline constexpr int designClientHeight = 8505;
+// frame of the platform it was designed on. Every full-width layout sets
+// this width; Previous Page brings back this height.
 inline constexpr int designOuterWidth = 10850;
 inline constexpr int designOuterHeight = 8910;
+
+// The keyboard moves through the buttons in index order.
+inline constexpr std::array<std::string_view, buttonCount> keyboardOrder{
+    "Command1_0", "Command1_1", "Command1_2", "Command1_3", "Command1_4", "Command1_5"};
 } // namespace gallery
 
 struct GalleryForm {
     std::string caption;
-    Rgb background{255, 192, 128};
-    int clientWidth = gallery::designClientWidth;
-    int clientHeight = gallery::designClientHeight;
+    Colour background{0x0080C0FF};
     // Outer size (title bar and borders included), as the program sets it.
     int width = gallery::designOuterWidth;
     int height = gallery::designOuterHeight;
 
     std::array<PictureControl, gallery::cellCount> image; // Image1(0..19)
-    std::array<CaptionControl, gallery::cellCount> label; // Label1(0..19)
-    HeadingControl label2;                                // plane heading
-    HeadingControl label3;                                // date heading
-    HeadingControl label4;                                // count heading
+    std::array<LabelControl, gallery::cellCount> label;   // Label1(0..19)
+    LabelControl label2;                                  // plane heading
+    LabelControl label3;                                  // date heading
+    LabelControl label4;                                  // count heading
     FrameControl shape1;                                  // selection frame
     std::array<ButtonControl, gallery::buttonCount> command1;
 };

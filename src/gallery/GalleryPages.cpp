@@ -10,8 +10,6 @@ namespace ptl {
 
 namespace {
 
-constexpr int fullWidth = 10850;
-
 bool enabled(GalleryForm& form, int button, bool on)
 {
     form.command1[button].enabled = on;
@@ -96,7 +94,7 @@ int shortLayout(GalleryForm& form, int n)
         form.image[k].visible = false;
         form.label[k].visible = false;
     }
-    form.width = fullWidth;
+    form.width = gallery::designOuterWidth;
     placeButtons(form);
     return rows;
 }
@@ -139,7 +137,7 @@ void showSinglePage(GalleryContext& gallery)
 void showPage(GalleryContext& gallery)
 {
     GalleryForm& form = gallery.form;
-    form.width = fullWidth;
+    form.width = gallery::designOuterWidth;
     placeButtons(form);
     setButtons(form, false, true, false);
     headings(gallery);
@@ -152,7 +150,7 @@ void showPage(GalleryContext& gallery)
 void openGalleryPages(GalleryContext& gallery)
 {
     Module1& state = gallery.state;
-    for (CaptionControl& label : gallery.form.label) {
+    for (LabelControl& label : gallery.form.label) {
         label.alignment = TextAlignment::Left;
     }
     placeholderReset(gallery);
@@ -199,8 +197,8 @@ void previousPage(GalleryContext& gallery)
         enabled(form, gallery::nextButton, true);
         enabled(form, gallery::previousButton, false);
     }
-    form.width = fullWidth;
-    form.height = gallery::previousPageHeight;
+    form.width = gallery::designOuterWidth;
+    form.height = gallery::designOuterHeight;
     placeButtons(form);
     for (int k = 0; k < gallery::cellCount; ++k) {
         form.image[k].visible = true;

@@ -16,7 +16,6 @@ namespace gallery {
 inline constexpr int pageStep = 20;
 inline constexpr int nextPageStopEnd = 200;
 inline constexpr int firstPageEnd = 20;
-inline constexpr int previousPageHeight = 8910;
 inline constexpr int singlePageCaptionLimit = 27;
 inline constexpr int nextPageCaptionLimit = 27;
 inline constexpr int previousPageCaptionLimit = 21;

@@ -10,12 +10,10 @@ TEST(GalleryFormDesign, WindowAndHeadings)
     const GalleryForm form = designedGalleryForm(currentEdition);
     EXPECT_EQ(form.caption, "Paintloupe 3.1");
     EXPECT_EQ(designedGalleryForm(earlierEdition).caption, "Paintloupe");
-    EXPECT_EQ(form.background, (Rgb{255, 192, 128}));
-    EXPECT_EQ(form.clientWidth, 10665);
-    EXPECT_EQ(form.clientHeight, 8505);
+    EXPECT_EQ(form.background, Colour::fromRgb(255, 192, 128));
 
     struct Row {
-        const HeadingControl* heading;
+        const LabelControl* heading;
         TwipsRect rect;
     };
     const Row rows[] = {{&form.label2, {180, 45, 705, 300}},
@@ -25,12 +23,12 @@ TEST(GalleryFormDesign, WindowAndHeadings)
         EXPECT_EQ(row.heading->rect, row.rect);
         EXPECT_TRUE(row.heading->autoSize);
         EXPECT_TRUE(row.heading->border);
-        EXPECT_EQ(row.heading->background, (Rgb{255, 224, 192}));
+        EXPECT_EQ(row.heading->background, Colour::fromRgb(255, 224, 192));
         EXPECT_EQ(row.heading->font, (FontSpec{"Arial", 9.75, true}));
     }
 
     EXPECT_EQ(form.shape1.rect, (TwipsRect{2205, 450, 2010, 1785}));
-    EXPECT_EQ(form.shape1.colour, (Rgb{255, 255, 0}));
+    EXPECT_EQ(form.shape1.colour, Colour::fromRgb(255, 255, 0));
     EXPECT_EQ(form.shape1.lineWidth, 4);
     EXPECT_FALSE(form.shape1.visible);
 }
@@ -51,7 +49,7 @@ TEST(GalleryFormDesign, CellsTable)
         EXPECT_EQ(form.image[k].tooltip, "");
         EXPECT_EQ(form.label[k].rect, (TwipsRect{lefts[k % 5], captionTops[k / 5], 1995, 330}));
         EXPECT_TRUE(form.label[k].border);
-        EXPECT_EQ(form.label[k].background, (Rgb{255, 255, 255}));
+        EXPECT_EQ(form.label[k].background, Colour::fromRgb(255, 255, 255));
     }
 }
 
@@ -64,6 +62,7 @@ TEST(GalleryFormDesign, ButtonsTable)
     for (int j = 0; j < 6; ++j) {
         SCOPED_TRACE(j);
         EXPECT_EQ(form.command1[j].caption, captions[j]);
+        EXPECT_EQ(form.command1[j].name, gallery::keyboardOrder[j]) << "Tab goes by index";
         EXPECT_EQ(form.command1[j].rect, (TwipsRect{lefts[j], 8010, 1500, 350}));
         EXPECT_EQ(form.command1[j].font, (FontSpec{"MS Sans Serif", 8.25, true}));
     }

@@ -6,10 +6,12 @@
 
 namespace ptl {
 
-ThumbnailCell::ThumbnailCell(QWidget* parent) : QLabel(parent)
+ThumbnailCell::ThumbnailCell(QWidget* parent, bool border) : QLabel(parent)
 {
-    setFrameShape(QFrame::Box);
-    setLineWidth(1);
+    if (border) {
+        setFrameShape(QFrame::Box);
+        setLineWidth(1);
+    }
     setScaledContents(true);
 }
 

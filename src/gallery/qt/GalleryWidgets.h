@@ -11,7 +11,7 @@ namespace ptl {
 class ThumbnailCell : public QLabel {
     Q_OBJECT
 public:
-    explicit ThumbnailCell(QWidget* parent);
+    ThumbnailCell(QWidget* parent, bool border);
 
     // The size that a picture must have to fill the cell pixel for pixel.
     QSize pictureSizeInDevicePixels() const;

@@ -1,5 +1,7 @@
 #include "gallery/qt/GalleryWindow.h"
 
+#include "form/qt/FormButton.h"
+#include "form/qt/FormWidgets.h"
 #include "gallery/GalleryPages.h"
 #include "gallery/qt/DisplayText.h"
 #include "gallery/qt/GalleryWidgets.h"
@@ -9,8 +11,6 @@
 #include "platform/FileServices.h"
 #include "platform/TodayDate.h"
 #include "platform/Twips.h"
-#include "platform/qt/FormButton.h"
-#include "platform/qt/FormFonts.h"
 #include "platform/qt/WindowFrame.h"
 #include "state/WindowSwitchboard.h"
 
@@ -25,45 +25,6 @@
 #include <optional>
 
 namespace ptl {
-
-namespace {
-
-QRect pixels(const TwipsRect& r)
-{
-    return QRect(twipsToPixels(r.left), twipsToPixels(r.top), twipsToPixels(r.width),
-                 twipsToPixels(r.height));
-}
-
-QColor colour(const Rgb& rgb)
-{
-    return QColor(rgb.red, rgb.green, rgb.blue);
-}
-
-QFont fontOf(const FontSpec& spec)
-{
-    return formFont(spec.family, spec.points, spec.bold);
-}
-
-void paintBackground(QWidget& widget, const Rgb& rgb)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, colour(rgb));
-    widget.setPalette(palette);
-    widget.setAutoFillBackground(true);
-}
-
-QLabel* borderedLabel(QWidget* parent, const Rgb& background)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFrameShape(QFrame::Box);
-    label->setLineWidth(1);
-    label->setWordWrap(false);
-    paintBackground(*label, background);
-    return label;
-}
-
-} // namespace
 
 // Decodes straight to each cell's size in device pixels; one decode serves
 // every cell of that size. The pixmaps live only in the cells. One instance
@@ -158,75 +119,53 @@ QWidget* GalleryWindow::shape1() const
 void GalleryWindow::buildWidgets()
 {
     setWindowTitle(displayText(form_.caption));
-    paintBackground(*this, form_.background);
+    fillBackground(*this, form_.background);
     if (windowIcon().isNull() && !QApplication::windowIcon().isNull()) {
         setWindowIcon(QApplication::windowIcon());
     }
     for (int k = 0; k < gallery::cellCount; ++k) {
-        image1_[k] = new ThumbnailCell(this);
-        image1_[k]->setObjectName(QStringLiteral("Image1_%1").arg(k));
+        image1_[k] = new ThumbnailCell(this, form_.image[k].border);
+        image1_[k]->setObjectName(formText(form_.image[k].name));
         connect(image1_[k], &ThumbnailCell::clicked, this, [this, k] { image1Click(k); });
         label1_[k] = new CaptionLabel(this);
-        label1_[k]->setFrameShape(QFrame::Box);
-        label1_[k]->setLineWidth(1);
-        paintBackground(*label1_[k], form_.label[k].background);
-        label1_[k]->setFont(fontOf(form_.label[k].font));
-        label1_[k]->setObjectName(QStringLiteral("Label1_%1").arg(k));
+        buildLabel(*label1_[k], form_.label[k]);
         // Captions pass clicks on to the window: only the pictures react.
         label1_[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    label2_ = borderedLabel(this, form_.label2.background);
-    label3_ = borderedLabel(this, form_.label3.background);
-    label4_ = borderedLabel(this, form_.label4.background);
-    label2_->setFont(fontOf(form_.label2.font));
-    label3_->setFont(fontOf(form_.label3.font));
-    label4_->setFont(fontOf(form_.label4.font));
+    label2_ = new QLabel(this);
+    label3_ = new QLabel(this);
+    label4_ = new QLabel(this);
+    buildLabel(*label2_, form_.label2);
+    buildLabel(*label3_, form_.label3);
+    buildLabel(*label4_, form_.label4);
     // Above the thumbnails, below the buttons that a short layout may move
     // under a frame left on a lower row.
-    shape1_ = new SelectionFrame(this, colour(form_.shape1.colour), form_.shape1.lineWidth);
-    shape1_->setObjectName(QStringLiteral("Shape1"));
+    shape1_ = new SelectionFrame(this, qtColour(form_.shape1.colour), form_.shape1.lineWidth);
+    shape1_->setObjectName(formText(form_.shape1.name));
     for (int j = 0; j < gallery::buttonCount; ++j) {
         command1_[j] = new FormButton(this);
-        command1_[j]->setObjectName(QStringLiteral("Command1_%1").arg(j));
-        command1_[j]->setText(displayText(form_.command1[j].caption));
-        command1_[j]->setFont(fontOf(form_.command1[j].font));
+        buildButton(*command1_[j], form_.command1[j]);
         connect(command1_[j], &QPushButton::clicked, this, [this, j] { command1Click(j); });
     }
+    applyKeyboardOrder(*this, gallery::keyboardOrder);
 }
 
 void GalleryWindow::syncWidgets()
 {
     for (int k = 0; k < gallery::cellCount; ++k) {
         const PictureControl& image = form_.image[k];
-        image1_[k]->setGeometry(pixels(image.rect));
+        image1_[k]->setGeometry(pixelRect(image.rect));
         image1_[k]->setVisible(image.visible);
         image1_[k]->setToolTip(literalToolTip(image.tooltip));
-        const CaptionControl& label = form_.label[k];
-        label1_[k]->setGeometry(pixels(label.rect));
-        label1_[k]->setVisible(label.visible);
-        label1_[k]->setText(displayText(label.caption));
-        label1_[k]->setAlignment(
-            (label.alignment == TextAlignment::Center ? Qt::AlignHCenter : Qt::AlignLeft) |
-            Qt::AlignVCenter);
+        syncLabel(*label1_[k], form_.label[k]);
     }
-    const std::pair<QLabel*, const HeadingControl*> headings[] = {
-        {label2_, &form_.label2}, {label3_, &form_.label3}, {label4_, &form_.label4}};
-    for (const auto& [widget, heading] : headings) {
-        widget->setText(displayText(heading->caption));
-        widget->move(pixels(heading->rect).topLeft());
-        if (heading->autoSize) {
-            widget->adjustSize();
-        } else {
-            widget->resize(pixels(heading->rect).size());
-        }
-    }
+    syncLabel(*label2_, form_.label2);
+    syncLabel(*label3_, form_.label3);
+    syncLabel(*label4_, form_.label4);
     for (int j = 0; j < gallery::buttonCount; ++j) {
-        const ButtonControl& button = form_.command1[j];
-        command1_[j]->setGeometry(pixels(button.rect));
-        command1_[j]->setVisible(button.visible);
-        command1_[j]->setEnabled(button.enabled);
+        syncButton(*command1_[j], form_.command1[j]);
     }
-    shape1_->setGeometry(pixels(form_.shape1.rect));
+    shape1_->setGeometry(pixelRect(form_.shape1.rect));
     shape1_->setVisible(form_.shape1.visible);
     placeWindow();
 }

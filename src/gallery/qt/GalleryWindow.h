@@ -1,14 +1,15 @@
 // PtL3B, the gallery window: the found skins as thumbnails, 20 to a page,
 // with paging, printing, Cancel, Exit, the thumbnail click and "Load to EAW".
 //
-// The window keeps its controls as a model in twips (gallery/GalleryForm.h).
-// The page routines and the selection (gallery/GalleryPages.h,
-// install/SkinSelection.h) change only that model and the program state; after
-// every handler syncWidgets() copies the model onto the widgets through
-// twipsToPixels, and placeWindow() turns the model's outer size into a client
-// size inside the platform's frame (platform/qt/WindowFrame.h). Pictures
-// reach the cells through CellPictures, a PictureSource that decodes
-// straight to each cell's size.
+// The window keeps its controls as a model in twips (gallery/GalleryForm.h,
+// in the form vocabulary of form/FormVocabulary.h). The page routines and
+// the selection (gallery/GalleryPages.h, install/SkinSelection.h) change
+// only that model and the program state; the window builds its widgets from
+// the model through the form adapter (form/qt/FormWidgets.h), and after
+// every handler syncWidgets() brings them in line with it; placeWindow()
+// turns the model's outer size into a client size inside the platform's
+// frame (platform/qt/WindowFrame.h). Pictures reach the cells through
+// CellPictures, a PictureSource that decodes straight to each cell's size.
 //
 // The window holds no state of its own beyond the model: it reads and writes
 // Module1 through the WindowSwitchboard, which also loads and unloads the two

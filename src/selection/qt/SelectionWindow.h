@@ -1,13 +1,25 @@
 // PtL3A, the selection window: the user picks a base plane from the list and
 // presses GO to search the skin store for it, or Cancel to end the program.
+//
+// The window keeps its controls as a model in twips (selection/
+// SelectionForm.h) and its handlers' rules and texts in selection/
+// SelectionHandlers.h. It builds its widgets from the model through the form
+// adapter (form/qt/FormWidgets.h), forwards each event to its handler and
+// brings the widgets in line with the model afterwards. Its own steps are
+// the ones only a window can take: showing itself at once and centring its
+// outer rectangle inside the platform's frame (platform/qt/WindowFrame.h).
+//
 // The window keeps nothing across its reloads: the chosen plane and the
-// search result stay with the WindowSwitchboard and the program state it holds.
+// search result stay with the WindowSwitchboard and the program state it
+// holds.
 #pragma once
+
+#include "selection/SelectionForm.h"
+#include "selection/SelectionHandlers.h"
 
 #include <QWidget>
 
 #include <memory>
-#include <string>
 
 class QComboBox;
 class QFrame;
@@ -17,17 +29,15 @@ class QPushButton;
 namespace ptl {
 
 class WindowSwitchboard;
-struct SearchStop;
 class WindowFrame;
 
-class SelectionWindow : public QWidget {
+class SelectionWindow : public QWidget, private SelectionView {
     Q_OBJECT
 public:
     explicit SelectionWindow(WindowSwitchboard& windows);
     ~SelectionWindow() override;
 
-    // Form_Load: shows and centres the window, derives the folders, scans
-    // the store, checks the installation and fills the plane list.
+    // Form_Load: shows and centres the window, then the handler's steps.
     void formLoad();
     // Closes the window for the program (not the user): hidden at once,
     // deleted once control is back in the event loop.
@@ -37,20 +47,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void buildControls();
+    void buildWidgets();
     void centreOnScreen();
-    void fillPlaneList();
+    SelectionContext context();
 
-    void combo1Click(int index);
-    void command1Click();
-    void command2Click();
-
-    void reportSearchStop(const SearchStop& stop);
-    void showError(int number, const std::string& description);
-    void showWarning(const std::string& text);
-    void returnToIdle();
+    // SelectionView
+    void syncWidgets() override;
+    void paintNow() override;
+    void focusPlaneList() override;
 
     WindowSwitchboard& windows_;
+    SelectionForm form_;
     QFrame* panel_ = nullptr;
     QLabel* label1_ = nullptr;
     QComboBox* combo1_ = nullptr;

@@ -12,7 +12,7 @@
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
 #include "selection/BasePlaneTable.h"
-#include "selection/SelectionLayout.h"
+#include "selection/SelectionForm.h"
 #include "support/TempFolder.h"
 #include "support/qt/XDesktop.h"
 
@@ -36,7 +36,7 @@ namespace ptl::test {
 namespace {
 
 namespace fs = std::filesystem;
-namespace layout = selection_layout;
+const SelectionForm layout = designedSelectionForm(currentEdition);
 
 const PixelRect screen{0, 0, 1280, 1024};
 
@@ -62,8 +62,8 @@ void expectSelectionCentred(const XDesktop& x, const QString& window, const char
     const XDesktop::Geometry seen = x.geometry(window);
     ASSERT_TRUE(seen.frame) << "the window manager has not framed the window";
     EXPECT_GT(seen.frame->top, 0) << "no title bar";
-    EXPECT_EQ(seen.client.width, twipsToPixels(layout::clientWidth));
-    EXPECT_EQ(seen.client.height, twipsToPixels(layout::clientHeight));
+    EXPECT_EQ(seen.client.width, twipsToPixels(layout.clientWidth));
+    EXPECT_EQ(seen.client.height, twipsToPixels(layout.clientHeight));
     const PixelRect outer = seen.outer();
     EXPECT_EQ(outer, centredOuter(screen, outer.width, outer.height));
 }
@@ -164,13 +164,13 @@ TEST(WindowGeometryEndToEnd, BothWindowsArePlacedByTheirOuterSizeAtEveryOpening)
     const QString title = QStringLiteral("Paintloupe 3.1");
     std::optional<QString> selection = x.window(title);
     ASSERT_TRUE(selection) << "no selection window";
-    const int comboLeft = layout::panel.rect.left + layout::combo1.rect.left + 300;
+    const int comboLeft = layout.sspanel1.rect.left + layout.combo1.rect.left + 300;
     const int comboTop =
-        layout::panel.rect.top + layout::combo1.rect.top + layout::combo1.rect.height / 2;
+        layout.sspanel1.rect.top + layout.combo1.rect.top + layout.combo1.rect.height / 2;
     const int goLeft =
-        layout::panel.rect.left + layout::command1.rect.left + layout::command1.rect.width / 2;
+        layout.sspanel1.rect.left + layout.command1.rect.left + layout.command1.rect.width / 2;
     const int goTop =
-        layout::panel.rect.top + layout::command1.rect.top + layout::command1.rect.height / 2;
+        layout.sspanel1.rect.top + layout.command1.rect.top + layout.command1.rect.height / 2;
     const TwipsRect cancel =
         designedGalleryForm(currentEdition).command1[gallery::cancelButton].rect;
     const TwipsRect next = designedGalleryForm(currentEdition).command1[gallery::nextButton].rect;

@@ -10,7 +10,7 @@
 #include "install/FolderSnapshot.h"
 #include "platform/Twips.h"
 #include "selection/BasePlaneTable.h"
-#include "selection/SelectionLayout.h"
+#include "selection/SelectionForm.h"
 #include "support/TempFolder.h"
 
 #include <QColor>
@@ -83,29 +83,29 @@ protected:
     // next plane, the first one the first plane.
     void choosePlaneAndGo(const QString& selection, std::string_view code) const
     {
-        namespace layout = selection_layout;
+        const SelectionForm layout = designedSelectionForm(currentEdition);
         const auto plane = std::find_if(basePlaneTable.begin(), basePlaneTable.end(),
                                         [&](const BasePlane& p) { return p.code == code; });
         ASSERT_NE(plane, basePlaneTable.end());
-        x().clickAt(selection, layout::panel.rect.left + layout::combo1.rect.left + 300,
-                    layout::panel.rect.top + layout::combo1.rect.top +
-                        layout::combo1.rect.height / 2);
+        x().clickAt(selection, layout.sspanel1.rect.left + layout.combo1.rect.left + 300,
+                    layout.sspanel1.rect.top + layout.combo1.rect.top +
+                        layout.combo1.rect.height / 2);
         for (auto i = basePlaneTable.begin(); i <= plane; ++i) {
             x().key(QStringLiteral("Down"));
         }
         x().clickAt(
             selection,
-            layout::panel.rect.left + layout::command1.rect.left + layout::command1.rect.width / 2,
-            layout::panel.rect.top + layout::command1.rect.top + layout::command1.rect.height / 2);
+            layout.sspanel1.rect.left + layout.command1.rect.left + layout.command1.rect.width / 2,
+            layout.sspanel1.rect.top + layout.command1.rect.top + layout.command1.rect.height / 2);
     }
 
     void clickCancel(const QString& selection) const
     {
-        namespace layout = selection_layout;
+        const SelectionForm layout = designedSelectionForm(currentEdition);
         x().clickAt(
             selection,
-            layout::panel.rect.left + layout::command2.rect.left + layout::command2.rect.width / 2,
-            layout::panel.rect.top + layout::command2.rect.top + layout::command2.rect.height / 2);
+            layout.sspanel1.rect.left + layout.command2.rect.left + layout.command2.rect.width / 2,
+            layout.sspanel1.rect.top + layout.command2.rect.top + layout.command2.rect.height / 2);
     }
 
     void clickControl(const QString& window, const TwipsRect& rect) const

@@ -6,6 +6,7 @@
 #include "gallery/qt/GalleryWidgets.h"
 #include "platform/Twips.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 namespace ptl::test {
@@ -105,6 +106,19 @@ TEST_F(GalleryGui, EnterAndSpacePressTheFocusedButton)
     g.command1(4)->setFocus();
     QTest::keyClick(g.command1(4), Qt::Key_Return);
     EXPECT_EQ(desktop.endRequests, 1);
+}
+
+TEST_F(GalleryGui, TabMovesThroughTheEnabledButtonsInIndexOrder)
+{
+    result(41); // page 2 of 3: every button but Load to EAW enabled
+    GalleryWindow& g = open();
+    g.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    g.command1(1)->setFocus();
+    for (int j = 2; j < 6; ++j) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), g.command1(j)) << j;
+    }
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "gallery/GalleryPages.h"
 #include "platform/Twips.h"
 #include "selection/BasePlaneTable.h"
-#include "selection/SelectionLayout.h"
+#include "selection/SelectionForm.h"
 #include "support/TempFolder.h"
 #include "support/qt/XDesktop.h"
 
@@ -63,20 +63,20 @@ void installTheOnlySkin(const XDesktop& x, bool settle = true)
 {
     const auto selection = x.window(QStringLiteral("Paintloupe 3.1"));
     ASSERT_TRUE(selection) << "no selection window";
-    namespace layout = selection_layout;
+    const SelectionForm layout = designedSelectionForm(currentEdition);
     const auto plane = std::find_if(basePlaneTable.begin(), basePlaneTable.end(),
                                     [](const BasePlane& p) { return p.code == "109E"; });
     ASSERT_NE(plane, basePlaneTable.end());
     // The plane list takes the focus with a click, and each Down key
     // chooses the next plane, the first Down the first one.
-    x.click(*selection, layout::panel.rect.left + layout::combo1.rect.left + 300,
-            layout::panel.rect.top + layout::combo1.rect.top + layout::combo1.rect.height / 2);
+    x.click(*selection, layout.sspanel1.rect.left + layout.combo1.rect.left + 300,
+            layout.sspanel1.rect.top + layout.combo1.rect.top + layout.combo1.rect.height / 2);
     for (auto i = basePlaneTable.begin(); i <= plane; ++i) {
         x.key(QStringLiteral("Down"));
     }
     x.click(*selection,
-            layout::panel.rect.left + layout::command1.rect.left + layout::command1.rect.width / 2,
-            layout::panel.rect.top + layout::command1.rect.top + layout::command1.rect.height / 2);
+            layout.sspanel1.rect.left + layout.command1.rect.left + layout.command1.rect.width / 2,
+            layout.sspanel1.rect.top + layout.command1.rect.top + layout.command1.rect.height / 2);
 
     // The gallery: one skin, so one row, and the buttons under it.
     const auto galleryWindow = x.window(QStringLiteral("Paintloupe 3.1"), *selection);

@@ -1,4 +1,4 @@
-#include "platform/qt/FormButton.h"
+#include "form/qt/FormButton.h"
 
 #include <QKeyEvent>
 

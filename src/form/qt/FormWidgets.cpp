@@ -1,0 +1,155 @@
+#include "form/qt/FormWidgets.h"
+
+#include "platform/Twips.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+
+namespace ptl {
+
+namespace {
+
+bool installed(const QString& family)
+{
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+void nameAfter(QWidget& widget, const std::string& name)
+{
+    widget.setObjectName(formText(name));
+}
+
+} // namespace
+
+QString formText(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QRect pixelRect(const TwipsRect& rect)
+{
+    return {twipsToPixels(rect.left), twipsToPixels(rect.top), twipsToPixels(rect.width),
+            twipsToPixels(rect.height)};
+}
+
+QColor qtColour(Colour colour)
+{
+    return QColor(colour.red(), colour.green(), colour.blue());
+}
+
+QFont formFont(const FontSpec& spec)
+{
+    const QString wanted = formText(spec.family);
+    QFont font;
+    if (installed(wanted)) {
+        font.setFamily(wanted);
+        font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
+    } else if (wanted.compare(QLatin1String("Arial Black"), Qt::CaseInsensitive) == 0) {
+        // Arial Black is a black face even when not bold.
+        font.setFamily(QStringLiteral("Liberation Sans"));
+        font.setWeight(QFont::Black);
+    } else if (wanted.compare(QLatin1String("Arial Narrow"), Qt::CaseInsensitive) == 0) {
+        // The first narrow face there is; where none is, Arial itself and
+        // the caption's ellipsis for what does not fit.
+        font.setFamilies({QStringLiteral("Liberation Sans Narrow"),
+                          QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("Arial"),
+                          QStringLiteral("Liberation Sans")});
+        font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
+    } else if (wanted.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0) {
+        font.setFamily(QStringLiteral("Liberation Sans"));
+        font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
+    } else {
+        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
+    }
+    font.setPointSizeF(spec.points);
+    return font;
+}
+
+void fillBackground(QWidget& widget, Colour colour)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, qtColour(colour));
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+void buildLabel(QLabel& label, const LabelControl& control)
+{
+    nameAfter(label, control.name);
+    label.setTextFormat(Qt::PlainText);
+    label.setWordWrap(false);
+    label.setFocusPolicy(Qt::NoFocus);
+    if (control.border) {
+        label.setFrameShape(QFrame::Box);
+        label.setLineWidth(1);
+    }
+    fillBackground(label, control.background);
+    label.setFont(formFont(control.font));
+}
+
+void syncLabel(QLabel& label, const LabelControl& control)
+{
+    label.setText(formText(control.caption));
+    label.setAlignment(
+        (control.alignment == TextAlignment::Center ? Qt::AlignHCenter : Qt::AlignLeft) |
+        (control.placement == TextPlacement::Top ? Qt::AlignTop : Qt::AlignVCenter));
+    const QRect rect = pixelRect(control.rect);
+    if (control.autoSize) {
+        label.move(rect.topLeft());
+        label.adjustSize();
+    } else {
+        label.setGeometry(rect);
+    }
+    label.setVisible(control.visible);
+}
+
+void buildButton(QPushButton& button, const ButtonControl& control)
+{
+    nameAfter(button, control.name);
+    button.setText(formText(control.caption));
+    button.setFont(formFont(control.font));
+}
+
+void syncButton(QPushButton& button, const ButtonControl& control)
+{
+    button.setGeometry(pixelRect(control.rect));
+    button.setVisible(control.visible);
+    button.setEnabled(control.enabled);
+}
+
+void buildPanel(QFrame& panel, const PanelControl& control)
+{
+    nameAfter(panel, control.name);
+    panel.setGeometry(pixelRect(control.rect));
+    panel.setFrameStyle(QFrame::Panel | QFrame::Raised);
+    fillBackground(panel, control.background);
+}
+
+void buildList(QComboBox& list, const ListControl& control)
+{
+    nameAfter(list, control.name);
+    list.setGeometry(pixelRect(control.rect));
+    list.setFont(formFont(control.font));
+}
+
+void applyKeyboardOrder(QWidget& window, std::span<const std::string_view> names)
+{
+    QWidget* previous = nullptr;
+    for (const std::string_view name : names) {
+        auto* next = window.findChild<QWidget*>(formText(name));
+        if (next == nullptr) {
+            continue;
+        }
+        if (previous != nullptr) {
+            QWidget::setTabOrder(previous, next);
+        }
+        previous = next;
+    }
+}
+
+} // namespace ptl

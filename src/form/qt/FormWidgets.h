@@ -1,0 +1,51 @@
+// The one Qt adapter of the form vocabulary (form/FormVocabulary.h): twips
+// become logical pixels (platform/Twips.h), colours QColors, font specs
+// QFonts by one rule, and each control kind is styled once when its widget
+// is built and brought in line with its model after every handler. Texts
+// are UTF-8 in the models and always shown as plain text.
+#pragma once
+
+#include "form/FormVocabulary.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+#include <span>
+#include <string_view>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace ptl {
+
+QString formText(std::string_view utf8);
+QRect pixelRect(const TwipsRect& rect);
+QColor qtColour(Colour colour);
+
+// The face as the form names it where the platform has it; otherwise
+// "Arial Black" and "Arial" fall back to Liberation Sans (the metric twin of
+// Arial), "Arial Narrow" to the first narrow face there is, and any other
+// face (the era's "MS Sans Serif") to the platform's default sans.
+QFont formFont(const FontSpec& spec);
+
+// The widget's own background, painted in this colour.
+void fillBackground(QWidget& widget, Colour colour);
+
+void buildLabel(QLabel& label, const LabelControl& control);
+void syncLabel(QLabel& label, const LabelControl& control);
+
+void buildButton(QPushButton& button, const ButtonControl& control);
+void syncButton(QPushButton& button, const ButtonControl& control);
+
+void buildPanel(QFrame& panel, const PanelControl& control);
+void buildList(QComboBox& list, const ListControl& control);
+
+// The keyboard moves through the named children of `window` in this order.
+void applyKeyboardOrder(QWidget& window, std::span<const std::string_view> names);
+
+} // namespace ptl

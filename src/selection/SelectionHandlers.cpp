@@ -1,0 +1,155 @@
+#include "selection/SelectionHandlers.h"
+
+#include "install/InstallRecovery.h"
+#include "selection/BasePlaneTable.h"
+#include "selection/GameFolder.h"
+#include "selection/SkinScan.h"
+
+#include <string>
+
+namespace ptl::selection {
+
+namespace {
+
+std::string titleOf(const EditionProfile& profile)
+{
+    return std::string(profile.messageTitle);
+}
+
+void show(SelectionContext& selection, const MessageRequest& box)
+{
+    selection.view.syncWidgets();
+    selection.windows.desktop.showMessage(box);
+}
+
+void returnToIdle(SelectionForm& form)
+{
+    form.busyPointer = false;
+    form.label2.visible = false;
+}
+
+void fillPlaneList(SelectionContext& selection)
+{
+    Module1& state = selection.windows.state;
+    ListControl& list = selection.form.combo1;
+    list.entries.clear();
+    for (std::size_t k = 0; k < basePlaneTable.size(); ++k) {
+        list.entries.emplace_back(basePlaneTable[k].displayText);
+        state.planeCodes[k] = std::string(basePlaneTable[k].code);
+    }
+    // No entry chosen: the text field keeps its start text.
+    list.text = std::string(noPlaneChosen);
+}
+
+} // namespace
+
+void formLoad(SelectionContext& selection, std::string_view currentDirectory)
+{
+    Module1& state = selection.windows.state;
+    if (deriveFolders(state, currentDirectory)) {
+        return;
+    }
+    if (contaSkins(state, selection.windows.profile)) {
+        return;
+    }
+    if (checkInstallation(state.gameDir) == InstallationCheck::Missing) {
+        show(selection, incorrectInstallationBox(selection.windows.profile));
+        return;
+    }
+    // An eaw.ini that exists but cannot be opened is still an installation.
+    fillPlaneList(selection);
+
+    // An installation cut short by a crash or a kill is undone at once.
+    const RecoveryOutcome recovery = recoverInterruptedInstallationAt(state.gameDir);
+    if (!recovery.message.empty()) {
+        show(selection,
+             {recovery.message, MessageIcon::Information, titleOf(selection.windows.profile)});
+    }
+}
+
+void combo1Click(SelectionContext& selection, int index)
+{
+    const std::vector<std::string>& entries = selection.form.combo1.entries;
+    if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) {
+        return;
+    }
+    Module1& state = selection.windows.state;
+    state.planeName = entries[static_cast<std::size_t>(index)];
+    chosenPlaneCode(selection.windows) = state.planeCodes[static_cast<std::size_t>(index)];
+}
+
+void command1Click(SelectionContext& selection)
+{
+    Module1& state = selection.windows.state;
+    const EditionProfile& profile = selection.windows.profile;
+    SelectionForm& form = selection.form;
+    if (state.planeName.empty() || state.planeName == noPlaneChosen) {
+        selection.view.focusPlaneList();
+        return;
+    }
+
+    form.label2.visible = true;
+    form.busyPointer = true;
+    selection.view.paintNow();
+
+    const std::string planeCode = chosenPlaneCode(selection.windows);
+    if (const auto stop = searchSkins(state, profile, planeCode)) {
+        // Without a word the window would stay busy for good.
+        show(selection, searchStopBox(profile, *stop));
+        returnToIdle(form);
+        return;
+    }
+    form.busyPointer = false;
+
+    if (state.skinCount == 0) {
+        show(selection, noSkinsWarning(profile));
+        returnToIdle(form);
+        return;
+    }
+    if (state.skinCount > profile.warnAboveSkinCount) {
+        show(selection, manySkinsWarning(profile, state.skinCount));
+    }
+    selection.view.syncWidgets();
+    selection.windows.loadGallery();
+}
+
+void command2Click(SelectionContext& selection)
+{
+    selection.windows.desktop.endProgram();
+}
+
+void closedFromTitleBar(SelectionContext& selection)
+{
+    selection.windows.desktop.endProgram();
+}
+
+MessageRequest incorrectInstallationBox(const EditionProfile& profile)
+{
+    return {"Incorrect Installation!\n"
+            "Paintloupe folder is not under EAW folder!\n"
+            "Please check ReadMe.txt.",
+            MessageIcon::Stop, titleOf(profile)};
+}
+
+MessageRequest noSkinsWarning(const EditionProfile& profile)
+{
+    return {"Sorry, no skins for this plane!...", MessageIcon::Warning, titleOf(profile)};
+}
+
+MessageRequest manySkinsWarning(const EditionProfile& profile, int skinCount)
+{
+    return {"There are " + std::to_string(skinCount) + " skins for this plane!!\n" +
+                std::string(profile.warnLastLine),
+            MessageIcon::Warning, titleOf(profile)};
+}
+
+MessageRequest searchStopBox(const EditionProfile& profile, const SearchStop& stop)
+{
+    if (profile.searchStopReport == SearchStopReport::ErrorNumberBox) {
+        return {"Error " + std::to_string(stop.failure.number) + ":\r\n" + stop.failure.description,
+                MessageIcon::Information, titleOf(profile)};
+    }
+    return {stop.sentence(), MessageIcon::Information, titleOf(profile)};
+}
+
+} // namespace ptl::selection
