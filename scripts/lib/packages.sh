@@ -2,7 +2,7 @@
 # shellcheck shell=bash
 
 # Building and running the program, the demo game and the benchmarks.
-# qt6-base-dev brings Widgets, PrintSupport, Test and the JPEG plugin;
+# qt6-base-dev brings Widgets, PrintSupport, Concurrent, Test and the JPEG plugin;
 # xvfb and xauth give xvfb-run for machines without a display.
 PAINTLOUPE_RUN_PACKAGES=(
     cmake ninja-build g++ libgtest-dev libbenchmark-dev qt6-base-dev fonts-liberation

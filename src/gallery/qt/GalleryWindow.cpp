@@ -4,6 +4,7 @@
 #include "gallery/GalleryPages.h"
 #include "gallery/qt/DisplayText.h"
 #include "gallery/qt/GalleryWidgets.h"
+#include "gallery/qt/PagePictures.h"
 #include "gallery/qt/WindowPrinter.h"
 #include "install/SkinInstaller.h"
 #include "install/SkinSelection.h"
@@ -13,9 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFontDatabase>
-#include <QImageReader>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -72,73 +71,6 @@ QLabel* borderedLabel(QWidget* parent, const Rgb& background)
 }
 
 } // namespace
-
-// Decodes straight to each cell's size in device pixels; one decode serves
-// every cell of that size. The pixmaps live only in the cells. One instance
-// serves one opening or page change: the store folder is listed once for it
-// and every picture is looked up in that listing, so a page of missing
-// pictures costs one listing, not one per picture.
-class GalleryWindow::CellPictures final : public PictureSource {
-public:
-    explicit CellPictures(std::array<ThumbnailCell*, gallery::cellCount>& cells) : cells_(cells) {}
-
-    bool loadPicture(std::string_view pathText, std::span<const int> cells) override
-    {
-        const platform::FolderAndName parts = platform::splitLast(pathText);
-        if (!folder_ || folderText_ != parts.folder) {
-            folderText_ = parts.folder;
-            folder_ = platform::FolderIndex::of(parts.folder);
-        }
-        const std::optional<std::filesystem::path> path = folder_->find(parts.name);
-        if (!path) {
-            return false;
-        }
-        QFile file(*path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return false;
-        }
-        std::vector<std::pair<ThumbnailCell*, QPixmap>> decoded;
-        for (const int k : cells) {
-            if (k < 0 || k >= gallery::cellCount) {
-                continue;
-            }
-            ThumbnailCell* cell = cells_[k];
-            const QSize size = cell->pictureSizeInDevicePixels();
-            const qreal ratio = cell->devicePixelRatioF();
-            QPixmap pixmap;
-            for (const auto& [other, ready] : decoded) {
-                if (ready.size() == size && other->devicePixelRatioF() == ratio) {
-                    pixmap = ready;
-                    break;
-                }
-            }
-            if (pixmap.isNull()) {
-                file.seek(0);
-                QImageReader reader(&file);
-                reader.setScaledSize(size);
-                const QImage image = reader.read();
-                if (image.isNull()) {
-                    return false; // the cells keep what they showed
-                }
-                pixmap = QPixmap::fromImage(
-                    image.size() == size
-                        ? image
-                        : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-            }
-            decoded.emplace_back(cell, pixmap);
-        }
-        for (auto& [cell, pixmap] : decoded) {
-            pixmap.setDevicePixelRatio(cell->devicePixelRatioF());
-            cell->setPixmap(pixmap);
-        }
-        return true;
-    }
-
-private:
-    std::array<ThumbnailCell*, gallery::cellCount>& cells_;
-    std::string folderText_;
-    std::optional<platform::FolderIndex> folder_;
-};
 
 GalleryWindow::GalleryWindow(ProgramWindows& windows)
     : windows_(windows), form_(designedGalleryForm(windows.profile))
@@ -268,9 +200,10 @@ void GalleryWindow::formLoad()
     show();
     move(0, 0); // top-left corner of the screen, frame included
     keepAtTopLeft_ = true;
-    CellPictures pictures(image1_);
+    PagePictures pictures(image1_, form_);
     GalleryContext context{windows_.state, form_, pictures, todayMonthDayYear()};
     openGalleryPages(context);
+    pictures.show();
     syncWidgets();
 }
 
@@ -313,13 +246,14 @@ void GalleryWindow::command1Click(int index)
         return;
     case gallery::nextButton:
     case gallery::previousButton: {
-        CellPictures pictures(image1_);
+        PagePictures pictures(image1_, form_);
         GalleryContext context{windows_.state, form_, pictures, todayMonthDayYear()};
         if (index == gallery::nextButton) {
             nextPage(context);
         } else {
             previousPage(context);
         }
+        pictures.show();
         syncWidgets();
         return;
     }

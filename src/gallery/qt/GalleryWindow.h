@@ -7,7 +7,8 @@
 // every handler syncWidgets() copies the model onto the widgets through
 // twipsToPixels, and placeWindow() turns the model's outer size into a client
 // size once the platform's frame is known. Pictures reach the cells through
-// CellPictures, a PictureSource that decodes straight to each cell's size.
+// PagePictures, which decodes a whole page at a time straight to each cell's
+// size.
 //
 // The window holds no state of its own beyond the model: it reads and writes
 // Module1 through ProgramWindows, which also loads and unloads the two
@@ -59,8 +60,6 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    class CellPictures;
-
     void buildWidgets();
     void syncWidgets();
     void placeWindow();
