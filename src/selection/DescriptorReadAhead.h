@@ -20,17 +20,22 @@
 namespace ptl {
 
 // How descriptors are read: the read-ahead's shape (shape.threads is the
-// most threads it starts) and how many listed descriptors it takes to be
-// worth starting threads for; below that the probes run on the caller's
-// thread. Tests compare other shapes with the plain loop.
+// most threads it starts) and how many listed descriptors each thread must
+// have to be worth starting (0: shape.threads whatever the count). With too
+// few for one thread the probes run on the caller's thread. Tests compare
+// other shapes with the plain loop.
 struct DescriptorReading {
     platform::ReadAheadShape shape;
-    std::size_t leastForThreads = 0;
+    std::size_t descriptorsPerThread = 0;
+
+    // The threads to start for this many listed descriptors.
+    int threadsFor(std::size_t listed) const;
 };
 
-// Threads from the machine, chunks of 16, a window of 4 chunks per thread,
-// at most about 2 MiB of results waiting; threads from 256 descriptors on
-// (fewer cost more to start than they save, also on a warm cache).
+// Threads from the machine, one per 128 listed descriptors at most (a thread
+// costs about as much to start as reading that many warm descriptors),
+// chunks of 16, a window of 4 chunks per thread, at most about 2 MiB of
+// results waiting.
 DescriptorReading descriptorReadingOfMachine();
 
 // Every probe on the caller's thread, one after another.
@@ -73,11 +78,13 @@ public:
             }
             lookedUpTo_ = n;
         }
-        if (listed_.size() < reading.leastForThreads || reading.shape.threads < 1) {
+        platform::ReadAheadShape shape = reading.shape;
+        shape.threads = reading.threadsFor(listed_.size());
+        if (shape.threads < 1) {
             return; // looked up, opened on this thread
         }
         readAhead_ = std::make_unique<platform::OrderedReadAhead<Outcome, platform::TextFile>>(
-            listed_.size(), reading.shape,
+            listed_.size(), shape,
             [this](std::size_t i, platform::TextFile& file) {
                 const int n = listed_[i];
                 return evaluateOpened(n, file.open(store_, *entries_[static_cast<std::size_t>(n)]),

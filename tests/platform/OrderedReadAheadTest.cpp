@@ -73,7 +73,8 @@ TEST(OrderedReadAhead, HandsOverInIndexOrderAndStaysWithinItsWindow)
             EXPECT_LE(probe.index, probe.takenWhenComputed + ahead_most);
             taken.store(i + 1);
         }
-        EXPECT_EQ(work->computed(), count);
+        // A chunk whose reader was late is computed again by the consumer.
+        EXPECT_GE(work->computed(), count);
     }
 }
 

@@ -177,7 +177,7 @@ std::vector<DescriptorReading> aheadReadings()
     wide.shape = {.threads = 16, .chunk = 16, .windowChunks = 64, .byteBudget = 2 << 20};
     readings.push_back(wide);
     DescriptorReading machine = descriptorReadingOfMachine();
-    machine.leastForThreads = 0;
+    machine.descriptorsPerThread = 0;
     readings.push_back(machine);
     return readings;
 }
