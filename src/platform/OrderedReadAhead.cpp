@@ -1,14 +1,14 @@
 #include "platform/OrderedReadAhead.h"
 
+#include "platform/Processors.h"
+
 namespace ptl::platform {
 
 int readAheadThreadCount()
 {
-    constexpr unsigned fewest = 4;
-    constexpr unsigned most = 16;
-    // 0 when the machine does not tell.
-    const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores, fewest, most));
+    constexpr int fewest = 2;
+    constexpr int most = 16;
+    return std::clamp(usableProcessorCount(), fewest, most);
 }
 
 } // namespace ptl::platform

@@ -43,8 +43,8 @@ struct ReadAheadShape {
     std::size_t byteBudget = std::size_t{2} << 20;
 };
 
-// Reader threads for I/O-bound work: one per core, at least 4 (they wait on
-// the disk more than they compute), at most 16.
+// Reader threads: one per processor this process may use (more would only
+// take turns on a warm cache), at least 2, at most 16.
 int readAheadThreadCount();
 
 // Result: what work() gives for one index. Scratch: state of one reader
