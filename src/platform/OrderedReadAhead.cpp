@@ -7,7 +7,7 @@ namespace ptl::platform {
 int readAheadThreadCount()
 {
     constexpr int fewest = 2;
-    constexpr int most = 16;
+    constexpr int most = 8;
     return std::clamp(usableProcessorCount(), fewest, most);
 }
 

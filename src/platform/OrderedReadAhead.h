@@ -44,7 +44,7 @@ struct ReadAheadShape {
 };
 
 // Reader threads: one per processor this process may use (more would only
-// take turns on a warm cache), at least 2, at most 16.
+// take turns on a warm cache), at least 2, at most 8.
 int readAheadThreadCount();
 
 // Result: what work() gives for one index. Scratch: state of one reader

@@ -4,13 +4,14 @@
 // smooth-scaled, the placeholder 20 times), against the floor on one thread
 // (one scaled decode of the placeholder and 20 scaled decodes of the
 // pictures, nothing else) and against the same decodes on as many threads as
-// Qt's pool has, which the window decodes on.
+// the window decodes on.
 #include "RatioReporter.h"
 #include "SkinPicture.h"
 
 #include "app/qt/ProgramWindows.h"
 #include "edition/EditionProfile.h"
 #include "gallery/qt/GalleryWindow.h"
+#include "gallery/qt/PagePictures.h"
 #include "gallery/qt/WindowPrinter.h"
 #include "platform/DesktopSeams.h"
 #include "state/Module1.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -146,7 +148,8 @@ QStringList pageFiles(int page)
     return files;
 }
 
-// The same decodes on Qt's pool, the calling thread helping as it waits.
+// The same decodes on a pool as large as the window's, the calling thread
+// helping as it waits.
 std::vector<QImage> decodeOnThePool(const QStringList& files)
 {
     struct Decode {
@@ -156,7 +159,9 @@ std::vector<QImage> decodeOnThePool(const QStringList& files)
     std::vector<Decode> decodes;
     for (const QString& file : files)
         decodes.push_back({file, QImage()});
-    QtConcurrent::blockingMap(decodes, [](Decode& d) { d.image = scaledDecode(d.file); });
+    static QThreadPool pool;
+    pool.setMaxThreadCount(std::min(QThread::idealThreadCount(), ptl::decodingThreads));
+    QtConcurrent::blockingMap(&pool, decodes, [](Decode& d) { d.image = scaledDecode(d.file); });
     std::vector<QImage> images;
     for (Decode& d : decodes)
         images.push_back(std::move(d.image));
@@ -295,9 +300,9 @@ int main(int argc, char** argv)
     if (!windowShowsTheFloorsPictures())
         return 1;
     std::printf("store: %d pictures of 1024x768 (%lld KB on average) in %s, cells of %dx%d "
-                "device pixels; %d decoding threads\n",
+                "device pixels; %d decoding threads (the pool's and the calling one)\n",
                 skins, averagePictureBytes() / 1024, qPrintable(storeFolder), cellSize.width(),
-                cellSize.height(), QThreadPool::globalInstance()->maxThreadCount());
+                cellSize.height(), std::min(QThread::idealThreadCount(), ptl::decodingThreads) + 1);
 
     ptl::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

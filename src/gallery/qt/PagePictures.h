@@ -31,6 +31,9 @@ namespace ptl {
 
 class ThumbnailCell;
 
+// The most threads that decode a page's pictures (the calling thread helps).
+inline constexpr int decodingThreads = 4;
+
 class PagePictures final : public PictureSource {
 public:
     PagePictures(const std::array<ThumbnailCell*, gallery::cellCount>& cells, GalleryForm& form);
