@@ -2,7 +2,7 @@
 //
 // The page routines ask for the pictures one by one. PagePictures notes each
 // request and answers it at once; show() then decodes every picture of the
-// batch on Qt's thread pool, straight to the cells' sizes in device pixels,
+// batch on a small thread pool, straight to the cells' sizes in device pixels,
 // and sets them on the cells on the calling (GUI) thread in the order they
 // were asked for. The cells and the form's picture names end as the
 // one-by-one loads would have left them: a picture that cannot be read or
