@@ -2,7 +2,7 @@
 # shellcheck shell=bash
 
 # Building and running the program, the demo game and the benchmarks.
-# qt6-base-dev brings Widgets, PrintSupport, Test and the JPEG plugin;
+# qt6-base-dev brings Widgets, PrintSupport, Concurrent, Test and the JPEG plugin;
 # libxcb1-dev the window manager's frame on X11, libcups2-dev the print
 # system's answer; fonts-liberation the Arial twins (Narrow included);
 # xvfb and xauth give xvfb-run for machines without a display.

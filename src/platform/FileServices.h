@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -110,10 +111,14 @@ private:
     bool listed_ = false;
     std::filesystem::path folder_;
     // The folder held open for the opens through this index, from the first
-    // one on (shared by copies made afterwards).
+    // one on (shared by every copy of the index). Opened once even when
+    // several threads open files through the index at the same time.
     native::FolderHandle* heldFolder() const;
-    mutable std::shared_ptr<native::FolderHandle> held_;
-    mutable bool heldTried_ = false;
+    struct HeldFolder {
+        std::once_flag opened;
+        std::unique_ptr<native::FolderHandle> handle;
+    };
+    std::shared_ptr<HeldFolder> held_;
     friend class TextFile;
     std::vector<Entry> entries_;
     // The names upper-cased (ASCII), parallel to entries_; built at first need.
@@ -175,6 +180,10 @@ public:
     MaybeFailure open(std::string_view pathText);
     // The same for a name of an index made beforehand.
     MaybeFailure open(const FolderIndex& folder, std::string_view name);
+    // The same for an entry that a lookup in that index found. Safe on
+    // several threads at once (each with a TextFile of its own): it reads
+    // the index and changes nothing in it.
+    MaybeFailure open(const FolderIndex& folder, const FolderIndex::Entry& entry);
     void close();
     bool isOpen() const;
 

@@ -37,6 +37,7 @@ FolderIndex FolderIndex::ofFolder(const fs::path& folder)
     }
     index.exists_ = true;
     index.folder_ = folder;
+    index.held_ = std::make_shared<HeldFolder>();
     std::vector<native::ListedEntry> listed;
     index.listed_ = !native::listFolder(folder, listed);
     index.entries_.reserve(listed.size());
@@ -56,6 +57,7 @@ FolderIndex FolderIndex::fromEntries(fs::path folder, std::vector<Entry> entries
     index.exists_ = true;
     index.listed_ = true;
     index.folder_ = std::move(folder);
+    index.held_ = std::make_shared<HeldFolder>();
     index.entries_ = std::move(entries);
     return index;
 }
@@ -185,11 +187,11 @@ void FolderIndex::inBirthOrder(std::vector<std::size_t>& candidates) const
 
 native::FolderHandle* FolderIndex::heldFolder() const
 {
-    if (!heldTried_) {
-        heldTried_ = true;
-        held_ = native::openFolder(folder_);
+    if (!held_) {
+        return nullptr;
     }
-    return held_.get();
+    std::call_once(held_->opened, [this] { held_->handle = native::openFolder(folder_); });
+    return held_->handle.get();
 }
 
 fs::path FolderIndex::pathOf(const Entry& entry) const

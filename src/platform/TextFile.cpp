@@ -46,17 +46,7 @@ MaybeFailure TextFile::open(const FolderIndex& folder, std::string_view name)
         return makeFailure(failure::pathNotFound);
     }
     if (const FolderIndex::Entry* entry = folder.findEntry(name)) {
-        native::FolderHandle* held = entry->regularFile ? folder.heldFolder() : nullptr;
-        if (held) {
-            // The hot path of the search: the listing told the type, and the
-            // held folder spares walking its path again.
-            if (MaybeFailure failed = held->openForRead(entry->name, native_->handle)) {
-                return failed;
-            }
-            prepareBuffer();
-            return std::nullopt;
-        }
-        return openResolved(folder.pathOf(*entry), entry->regularFile);
+        return open(folder, *entry);
     }
     if (!folder.listed()) {
         if (const std::optional<fs::path> path = folder.find(name)) {
@@ -64,6 +54,22 @@ MaybeFailure TextFile::open(const FolderIndex& folder, std::string_view name)
         }
     }
     return makeFailure(failure::fileNotFound);
+}
+
+MaybeFailure TextFile::open(const FolderIndex& folder, const FolderIndex::Entry& entry)
+{
+    close();
+    native::FolderHandle* held = entry.regularFile ? folder.heldFolder() : nullptr;
+    if (held) {
+        // The hot path of the search: the listing told the type, and the
+        // held folder spares walking its path again.
+        if (MaybeFailure failed = held->openForRead(entry.name, native_->handle)) {
+            return failed;
+        }
+        prepareBuffer();
+        return std::nullopt;
+    }
+    return openResolved(folder.pathOf(entry), entry.regularFile);
 }
 
 MaybeFailure TextFile::openResolved(const fs::path& path, bool knownRegularFile)

@@ -2,6 +2,7 @@
 
 #include "platform/FileServices.h"
 #include "platform/LeadingNumber.h"
+#include "selection/DescriptorReadAhead.h"
 
 #include <limits>
 #include <string>
@@ -30,24 +31,29 @@ void scanHighestLeadingNumber(Module1& state)
     state.lastSkinNumber = best;
 }
 
-void scanUnbrokenRun(Module1& state)
+void scanUnbrokenRun(Module1& state, const DescriptorReading& reading)
 {
     // One listing for all the probes: each name is looked up in it.
     const platform::FolderIndex store = platform::FolderIndex::of(state.skinDir);
     if (!store.exists()) {
         return; // no store folder: not a missing descriptor
     }
+    constexpr int highestNumber = std::numeric_limits<std::int16_t>::max();
+    // Each probe opens and closes the descriptor, reading nothing.
+    DescriptorProbes<MaybeFailure> probes(
+        store, highestNumber, AfterMissingDescriptor::NoneRead, reading,
+        [](const std::string&, const MaybeFailure& opened, platform::TextFile&) { return opened; },
+        [](const MaybeFailure& opened) {
+            return sizeof opened + (opened ? opened->description.size() : 0);
+        });
     int count = 0;
-    platform::TextFile descriptor;
-    for (int n = 1; n <= std::numeric_limits<std::int16_t>::max(); ++n) {
-        const MaybeFailure opened = descriptor.open(store, std::to_string(n) + ".dat");
-        if (opened) {
+    for (int n = 1; n <= highestNumber; ++n) {
+        if (const MaybeFailure opened = probes.next()) {
             if (opened->number == failure::fileNotFound) {
                 break;
             }
             return;
         }
-        descriptor.close();
         ++count;
     }
     // A run as long as the highest skin number there can be ends there.
@@ -58,12 +64,18 @@ void scanUnbrokenRun(Module1& state)
 
 MaybeFailure contaSkins(Module1& state, const EditionProfile& profile)
 {
+    return contaSkins(state, profile, descriptorReadingOfMachine());
+}
+
+MaybeFailure contaSkins(Module1& state, const EditionProfile& profile,
+                        const DescriptorReading& reading)
+{
     switch (profile.scanMethod) {
     case SkinScanMethod::HighestLeadingNumber:
         scanHighestLeadingNumber(state);
         break;
     case SkinScanMethod::UnbrokenRun:
-        scanUnbrokenRun(state);
+        scanUnbrokenRun(state, reading);
         break;
     }
     return std::nullopt;

@@ -9,6 +9,8 @@
 
 namespace ptl {
 
+struct DescriptorReading;
+
 // Reads skinDir, writes lastSkinNumber. A failure leaves lastSkinNumber as it was.
 //
 // Highest leading number: the store is listed once; a name whose leading
@@ -20,6 +22,10 @@ namespace ptl {
 // exist, and lastSkinNumber becomes the count. Any other failure (no store
 // folder, a folder of that name, no permission) ends the count silently and
 // leaves lastSkinNumber as it was; no failure is returned.
+// The unbroken run's probes are made ahead on a few threads on a large
+// store (see DescriptorReadAhead.h), with the plain loop's outcome.
 MaybeFailure contaSkins(Module1& state, const EditionProfile& profile);
+MaybeFailure contaSkins(Module1& state, const EditionProfile& profile,
+                        const DescriptorReading& reading);
 
 } // namespace ptl

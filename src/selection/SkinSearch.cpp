@@ -2,6 +2,7 @@
 
 #include "platform/FieldReader.h"
 #include "platform/FileServices.h"
+#include "selection/DescriptorReadAhead.h"
 
 #include <algorithm>
 #include <array>
@@ -100,6 +101,55 @@ std::size_t resultCapacity(const Module1& state)
         {state.skinNumbers.size(), state.skinNames.size(), state.skinNumberTexts.size()});
 }
 
+// What one descriptor says, on its own: whether it is missing, damaged,
+// of another plane or a match. The rules that depend on the descriptors
+// before it (the first failure stops, the result has room for so many)
+// are the search loop's.
+struct ProbeOutcome {
+    enum class Kind { Missing, Stop, OtherPlane, Match };
+    Kind kind = Kind::OtherPlane;
+    std::string skinName;           // Match
+    std::optional<Failure> missing; // Missing: the open's failure
+    std::optional<SearchStop> stop; // Stop
+};
+
+ProbeOutcome evaluateDescriptor(const std::string& descriptorName, const MaybeFailure& opened,
+                                platform::TextFile& file, std::string_view planeCode)
+{
+    ProbeOutcome outcome;
+    if (opened) {
+        if (opened->number == failure::fileNotFound) {
+            outcome.kind = ProbeOutcome::Kind::Missing;
+            outcome.missing = *opened;
+        } else {
+            outcome.kind = ProbeOutcome::Kind::Stop;
+            outcome.stop = cannotBeRead(*opened, descriptorName);
+        }
+        return outcome;
+    }
+    std::variant<Descriptor, SearchStop> read = readDescriptor(file, descriptorName);
+    if (SearchStop* stop = std::get_if<SearchStop>(&read)) {
+        outcome.kind = ProbeOutcome::Kind::Stop;
+        outcome.stop = std::move(*stop);
+        return outcome;
+    }
+    Descriptor& descriptor = std::get<Descriptor>(read);
+    if (upperCased(descriptor.code) == planeCode) {
+        outcome.kind = ProbeOutcome::Kind::Match;
+        outcome.skinName = std::move(descriptor.name);
+    }
+    return outcome;
+}
+
+std::size_t bytesHeld(const ProbeOutcome& outcome)
+{
+    std::size_t bytes = sizeof outcome + outcome.skinName.size();
+    if (outcome.stop) {
+        bytes += outcome.stop->cause.size() + outcome.stop->failure.description.size();
+    }
+    return bytes;
+}
+
 } // namespace
 
 std::string SearchStop::sentence() const
@@ -110,44 +160,51 @@ std::string SearchStop::sentence() const
 std::optional<SearchStop> searchSkins(Module1& state, const EditionProfile& profile,
                                       std::string_view planeCode)
 {
+    return searchSkins(state, profile, planeCode, descriptorReadingOfMachine());
+}
+
+std::optional<SearchStop> searchSkins(Module1& state, const EditionProfile& profile,
+                                      std::string_view planeCode, const DescriptorReading& reading)
+{
     // The store is read afresh at every search; one listing of it serves
     // every probe of this search and is thrown away with it.
     const platform::FolderIndex store = platform::FolderIndex::of(state.skinDir);
     const std::size_t capacity = resultCapacity(state);
     std::size_t count = 0;
-    // One file object for every probe keeps its read buffer; it holds at
-    // most one descriptor open, and none once the loop is left.
-    platform::TextFile file;
+    DescriptorProbes<ProbeOutcome> probes(
+        store, state.lastSkinNumber,
+        profile.missingDescriptorStopsSearch ? AfterMissingDescriptor::NoneRead
+                                             : AfterMissingDescriptor::GoOn,
+        reading,
+        [planeCode](const std::string& name, const MaybeFailure& opened, platform::TextFile& file) {
+            return evaluateDescriptor(name, opened, file, planeCode);
+        },
+        bytesHeld);
     // An int counter: a 16-bit one could never pass 32767 and the loop would not end.
     for (int n = 1; n <= state.lastSkinNumber; ++n) {
-        const std::string text = std::to_string(n);
-        const std::string descriptorName = text + ".dat";
-        if (const MaybeFailure opened = file.open(store, descriptorName)) {
-            if (opened->number == failure::fileNotFound) {
-                if (profile.missingDescriptorStopsSearch) {
-                    return stopOn(*opened, descriptorName, "does not exist.");
-                }
-                continue;
+        ProbeOutcome outcome = probes.next();
+        switch (outcome.kind) {
+        case ProbeOutcome::Kind::Missing:
+            if (profile.missingDescriptorStopsSearch) {
+                return stopOn(std::move(*outcome.missing), std::to_string(n) + ".dat",
+                              "does not exist.");
             }
-            return cannotBeRead(*opened, descriptorName);
-        }
-        std::variant<Descriptor, SearchStop> read = readDescriptor(file, descriptorName);
-        file.close();
-        if (SearchStop* stop = std::get_if<SearchStop>(&read)) {
-            return std::move(*stop);
-        }
-        Descriptor& descriptor = std::get<Descriptor>(read);
-        if (upperCased(descriptor.code) != planeCode) {
             continue;
+        case ProbeOutcome::Kind::Stop:
+            return std::move(*outcome.stop);
+        case ProbeOutcome::Kind::OtherPlane:
+            continue;
+        case ProbeOutcome::Kind::Match:
+            break;
         }
         if (count >= capacity) {
-            return stopOn(makeFailure(failure::subscriptOutOfRange), descriptorName,
+            return stopOn(makeFailure(failure::subscriptOutOfRange), std::to_string(n) + ".dat",
                           "is one match too many: the result holds at most " +
                               std::to_string(capacity) + " skins.");
         }
         state.skinNumbers[count] = n;
-        state.skinNames[count] = std::move(descriptor.name);
-        state.skinNumberTexts[count] = text;
+        state.skinNames[count] = std::move(outcome.skinName);
+        state.skinNumberTexts[count] = std::to_string(n);
         ++count;
     }
     state.skinCount = static_cast<std::int16_t>(count);

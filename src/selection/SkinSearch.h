@@ -22,9 +22,15 @@ struct SearchStop {
     std::string sentence() const;
 };
 
+struct DescriptorReading;
+
 // Completed: skinCount set, entries 0..skinCount-1 written, nullopt returned.
 // Stopped: skinCount unchanged, the entries already written stay.
+// The descriptors are read ahead on a few threads on a large store (see
+// DescriptorReadAhead.h); the outcome is the one of a plain loop over them.
 std::optional<SearchStop> searchSkins(Module1& state, const EditionProfile& profile,
                                       std::string_view planeCode);
+std::optional<SearchStop> searchSkins(Module1& state, const EditionProfile& profile,
+                                      std::string_view planeCode, const DescriptorReading& reading);
 
 } // namespace ptl

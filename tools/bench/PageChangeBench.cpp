@@ -1,25 +1,32 @@
 // A gallery page change (placeholder reset and page fill of 20 pictures of
-// 1024x768) in the real window, against the literal method (every picture
-// decoded at full size and smooth-scaled, the placeholder 20 times) and
-// against the floor (one scaled decode of the placeholder and 20 scaled
-// decodes of the pictures, nothing else).
+// 1024x768, about 100 KB each with a photograph's grain) in the real window,
+// against the literal method (every picture decoded at full size and
+// smooth-scaled, the placeholder 20 times), against the floor on one thread
+// (one scaled decode of the placeholder and 20 scaled decodes of the
+// pictures, nothing else) and against the same decodes on as many threads as
+// the window decodes on.
 #include "RatioReporter.h"
 #include "SkinPicture.h"
 
 #include "app/qt/ProgramWindows.h"
 #include "edition/EditionProfile.h"
 #include "gallery/qt/GalleryWindow.h"
+#include "gallery/qt/PagePictures.h"
 #include "gallery/qt/WindowPrinter.h"
 #include "platform/DesktopSeams.h"
 #include "state/Module1.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +78,14 @@ struct OpenGallery {
 };
 
 std::unique_ptr<OpenGallery> gallery;
+
+long long averagePictureBytes()
+{
+    long long bytes = 0;
+    for (int i = 0; i < skins; ++i)
+        bytes += QFileInfo(picturePath(i)).size();
+    return bytes / skins;
+}
 
 // Walks the pages back and forth; every step is one page change of 20 skins.
 void PageChange(benchmark::State& state)
@@ -124,6 +139,45 @@ void FloorPageChange(benchmark::State& state)
     }
 }
 
+// The placeholder and the 20 pictures of a page.
+QStringList pageFiles(int page)
+{
+    QStringList files{storeFolder + "/NoPic.jpg"};
+    for (int k = 0; k < 20; ++k)
+        files << picturePath(page * 20 + k);
+    return files;
+}
+
+// The same decodes on a pool as large as the window's, the calling thread
+// helping as it waits.
+std::vector<QImage> decodeOnThePool(const QStringList& files)
+{
+    struct Decode {
+        QString file;
+        QImage image;
+    };
+    std::vector<Decode> decodes;
+    for (const QString& file : files)
+        decodes.push_back({file, QImage()});
+    static QThreadPool pool;
+    pool.setMaxThreadCount(std::min(QThread::idealThreadCount(), ptl::decodingThreads));
+    QtConcurrent::blockingMap(&pool, decodes, [](Decode& d) { d.image = scaledDecode(d.file); });
+    std::vector<QImage> images;
+    for (Decode& d : decodes)
+        images.push_back(std::move(d.image));
+    return images;
+}
+
+void ParallelFloorPageChange(benchmark::State& state)
+{
+    int page = 0;
+    for (auto _ : state) {
+        const std::vector<QImage> images = decodeOnThePool(pageFiles(page));
+        benchmark::DoNotOptimize(images.back().constBits());
+        page = (page + 1) % 3;
+    }
+}
+
 // Opening the gallery: the page fill is the same 20 cells whatever the
 // result's size (2501 skins open on page 125, 21 skins on page 1).
 void openGalleryOf(benchmark::State& state, int result)
@@ -173,6 +227,42 @@ BENCHMARK(FloorPageChange)
     ->Repetitions(repetitions)
     ->ReportAggregatesOnly(true)
     ->UseRealTime();
+BENCHMARK(ParallelFloorPageChange)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(repetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+
+// The window shows exactly what the floors decode: on the opening page
+// (skins 121..140) and after Next Page (141..160), every cell the scaled
+// decode of its picture.
+bool cellsShowTheFloorsDecodes(const ptl::GalleryWindow& window, int page)
+{
+    const QStringList files = pageFiles(page);
+    const std::vector<QImage> decoded = decodeOnThePool(files);
+    if (decoded[0].isNull())
+        return std::fprintf(stderr, "the placeholder does not decode\n"), false;
+    for (int k = 0; k < 20; ++k) {
+        const QImage& floor = decoded[k + 1];
+        const QImage shown = window.image1(k)->pixmap().toImage();
+        if (floor.isNull() || shown.convertToFormat(floor.format()) != floor) {
+            std::fprintf(stderr, "cell %d does not show %s as the floor decodes it\n", k,
+                         qPrintable(files[k + 1]));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool windowShowsTheFloorsPictures()
+{
+    ptl::GalleryWindow& window = *gallery->windows.galleryWindow();
+    const bool opening = cellsShowTheFloorsDecodes(window, 1);
+    window.command1Click(2);
+    const bool next = cellsShowTheFloorsDecodes(window, 2);
+    window.command1Click(3);
+    return opening && next;
+}
 
 } // namespace
 
@@ -193,13 +283,12 @@ int main(int argc, char** argv)
     ptl::demo::writePlaceholderPicture(storeFolder + "/NoPic.jpg", "No picture");
     ptl::demo::writePlaceholderPicture(storeFolder + "/NoSkin.jpg", "No skin");
     for (int i = 0; i < skins; ++i) {
-        ptl::demo::writeSkinPicture(picturePath(i), "Bf 109E-4", 101 + i,
-                                    "Skin " + QString::number(i), QColor::fromHsv(i * 6, 180, 220));
+        ptl::demo::writePhotographicPicture(picturePath(i), 101 + i,
+                                            QColor::fromHsv(i * 6, 180, 220));
     }
     for (int i = 2480; i < 2500; ++i) { // the opening page of 2501 skins
-        ptl::demo::writeSkinPicture(picturePath(i), "Bf 109E-4", 101 + i,
-                                    "Skin " + QString::number(i),
-                                    QColor::fromHsv(i % 360, 180, 220));
+        ptl::demo::writePhotographicPicture(picturePath(i), 101 + i,
+                                            QColor::fromHsv(i % 360, 180, 220));
     }
     gallery = std::make_unique<OpenGallery>();
     const QLabel* cell = gallery->windows.galleryWindow()->image1(0);
@@ -208,14 +297,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the gallery did not show the bench pictures\n");
         return 1;
     }
-    std::printf("store: %d pictures of 1024x768 in %s, cells of %dx%d device pixels\n", skins,
-                qPrintable(storeFolder), cellSize.width(), cellSize.height());
+    if (!windowShowsTheFloorsPictures())
+        return 1;
+    std::printf("store: %d pictures of 1024x768 (%lld KB on average) in %s, cells of %dx%d "
+                "device pixels; %d decoding threads (the pool's and the calling one)\n",
+                skins, averagePictureBytes() / 1024, qPrintable(storeFolder), cellSize.width(),
+                cellSize.height(), std::min(QThread::idealThreadCount(), ptl::decodingThreads) + 1);
 
     ptl::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const bool complete = reporter.printComparisons({
         {"page-change-vs-literal", "PageChange", "LiteralPageChange"},
         {"page-change-vs-floor", "PageChange", "FloorPageChange"},
+        {"page-change-vs-parallel-floor", "PageChange", "ParallelFloorPageChange"},
         {"open-2501-vs-21-skins", "OpenGallery2501", "OpenGallery21"},
     });
     gallery.reset();

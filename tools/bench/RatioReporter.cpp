@@ -9,10 +9,14 @@ double toMilliseconds(const benchmark::BenchmarkReporter::Run& run)
 {
     const double value = run.GetAdjustedRealTime();
     switch (run.time_unit) {
-    case benchmark::kNanosecond: return value / 1e6;
-    case benchmark::kMicrosecond: return value / 1e3;
-    case benchmark::kMillisecond: return value;
-    case benchmark::kSecond: return value * 1e3;
+    case benchmark::kNanosecond:
+        return value / 1e6;
+    case benchmark::kMicrosecond:
+        return value / 1e3;
+    case benchmark::kMillisecond:
+        return value;
+    case benchmark::kSecond:
+        return value * 1e3;
     }
     return value;
 }
@@ -50,13 +54,13 @@ bool RatioReporter::printComparisons(const std::vector<Comparison>& comparisons)
     for (const Comparison& c : comparisons) {
         double ours = 0, bare = 0;
         if (!find(c.ours, ours) || !find(c.bare, bare) || bare <= 0) {
-            std::printf("ratio %s = n/a (%s or %s did not run)\n", c.label.c_str(),
-                        c.ours.c_str(), c.bare.c_str());
+            std::printf("ratio %s = n/a (%s or %s did not run)\n", c.label.c_str(), c.ours.c_str(),
+                        c.bare.c_str());
             complete = false;
             continue;
         }
-        std::printf("ratio %s = %.2f (ours %.1f ms, bare %.1f ms)\n", c.label.c_str(),
-                    ours / bare, ours, bare);
+        std::printf("ratio %s = %.2f (ours %.1f ms, bare %.1f ms)\n", c.label.c_str(), ours / bare,
+                    ours, bare);
     }
     std::fflush(stdout);
     return complete;

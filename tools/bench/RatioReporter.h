@@ -1,5 +1,5 @@
 // Console output as usual, plus one comparison line per pair of benchmarks:
-// "ratio search-vs-bare-loop = 1.12 (ours 130.2 ms, bare 116.3 ms)", the same
+// "ratio search-warm-vs-bare-loop = 0.58 (ours 42.1 ms, bare 72.6 ms)", the same
 // form for every comparison so that a script can read the figures.
 #pragma once
 
@@ -12,7 +12,7 @@
 namespace ptl::bench {
 
 struct Comparison {
-    std::string label; // "search-vs-bare-loop"
+    std::string label; // "search-warm-vs-bare-loop"
     std::string ours;  // benchmark names
     std::string bare;
 };

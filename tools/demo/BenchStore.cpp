@@ -8,7 +8,8 @@ namespace ptl::demo {
 namespace {
 
 // Codes of other base planes, so most descriptors are read and rejected.
-constexpr std::array otherCodes{"109G", "190A", "SP2A", "P51D", "HURR", "110C", "TYPH", "J88A", "p47d"};
+constexpr std::array otherCodes{"109G", "190A", "SP2A", "P51D", "HURR",
+                                "110C", "TYPH", "J88A", "p47d"};
 
 // Spreads `count` numbers evenly over 1..last, last included.
 bool chosen(long n, long count, long last)
@@ -20,10 +21,16 @@ bool chosen(long n, long count, long last)
 
 BenchStore makeBenchStore(const std::filesystem::path& gameDir)
 {
+    return makeBenchStore(gameDir, benchLastSkinNumber, benchDescriptorCount);
+}
+
+BenchStore makeBenchStore(const std::filesystem::path& gameDir, int lastNumber, int descriptorCount)
+{
     BenchStore store;
     store.gameDir = gameDir;
     store.storeDir = gameDir / "Addons" / "Flugzeuge";
-    store.descriptorNames.resize(benchLastSkinNumber + 1);
+    store.lastSkinNumber = lastNumber;
+    store.descriptorNames.resize(static_cast<std::size_t>(lastNumber) + 1);
 
     prepareFreshFolder(gameDir);
     std::filesystem::create_directories(store.storeDir);
@@ -33,8 +40,8 @@ BenchStore makeBenchStore(const std::filesystem::path& gameDir)
     writeFile(store.storeDir / "NoSkin.jpg", "placeholder");
 
     int made = 0;
-    for (int n = 1; n <= benchLastSkinNumber; ++n) {
-        if (!chosen(n, benchDescriptorCount, benchLastSkinNumber))
+    for (int n = 1; n <= lastNumber; ++n) {
+        if (!chosen(n, descriptorCount, lastNumber))
             continue;
         const bool ours = made % 10 == 0;
         const std::string code = ours ? benchPlaneCode : otherCodes[made % otherCodes.size()];
@@ -47,8 +54,10 @@ BenchStore makeBenchStore(const std::filesystem::path& gameDir)
                      .oneLine = made % 2 == 0};
         writeFile(store.storeDir / name, descriptorText(d));
         store.descriptorNames[static_cast<std::size_t>(n)] = name;
-        if (ours)
+        if (ours) {
             ++store.matchingSkins;
+            store.matchingNumbers.push_back(n);
+        }
 
         // Skin files beside the descriptors, as in a real store; the Load
         // files are .dat names that the scan lists as well.

@@ -18,12 +18,17 @@ struct BenchStore {
     // Entry n: the descriptor's name on disk ("12.dat", "123.DAT"), or empty
     // when the store has no descriptor n. Entry 0 is always empty.
     std::vector<std::string> descriptorNames;
-    int matchingSkins = 0; // descriptors of benchPlaneCode
+    int lastSkinNumber = 0;
+    int matchingSkins = 0;            // descriptors of benchPlaneCode
+    std::vector<int> matchingNumbers; // their numbers, ascending
 };
 
 // Writes the store into a fresh `gameDir` (see prepareFreshFolder). The
 // descriptors are spread evenly over 1..32767, so the gaps are spread through
 // the whole range; every third one has an upper-case name such as 123.DAT.
 BenchStore makeBenchStore(const std::filesystem::path& gameDir);
+// The same with other numbers: descriptorCount descriptors over 1..lastNumber.
+BenchStore makeBenchStore(const std::filesystem::path& gameDir, int lastNumber,
+                          int descriptorCount);
 
 } // namespace ptl::demo

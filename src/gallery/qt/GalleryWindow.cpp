@@ -5,6 +5,7 @@
 #include "gallery/GalleryPages.h"
 #include "gallery/qt/DisplayText.h"
 #include "gallery/qt/GalleryWidgets.h"
+#include "gallery/qt/PagePictures.h"
 #include "gallery/qt/WindowPrinter.h"
 #include "install/SkinInstaller.h"
 #include "install/SkinSelection.h"
@@ -16,8 +17,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
-#include <QImageReader>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -25,73 +24,6 @@
 #include <optional>
 
 namespace ptl {
-
-// Decodes straight to each cell's size in device pixels; one decode serves
-// every cell of that size. The pixmaps live only in the cells. One instance
-// serves one opening or page change: the store folder is listed once for it
-// and every picture is looked up in that listing, so a page of missing
-// pictures costs one listing, not one per picture.
-class GalleryWindow::CellPictures final : public PictureSource {
-public:
-    explicit CellPictures(std::array<ThumbnailCell*, gallery::cellCount>& cells) : cells_(cells) {}
-
-    bool loadPicture(std::string_view pathText, std::span<const int> cells) override
-    {
-        const platform::FolderAndName parts = platform::splitLast(pathText);
-        if (!folder_ || folderText_ != parts.folder) {
-            folderText_ = parts.folder;
-            folder_ = platform::FolderIndex::of(parts.folder);
-        }
-        const std::optional<std::filesystem::path> path = folder_->find(parts.name);
-        if (!path) {
-            return false;
-        }
-        QFile file(*path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return false;
-        }
-        std::vector<std::pair<ThumbnailCell*, QPixmap>> decoded;
-        for (const int k : cells) {
-            if (k < 0 || k >= gallery::cellCount) {
-                continue;
-            }
-            ThumbnailCell* cell = cells_[k];
-            const QSize size = cell->pictureSizeInDevicePixels();
-            const qreal ratio = cell->devicePixelRatioF();
-            QPixmap pixmap;
-            for (const auto& [other, ready] : decoded) {
-                if (ready.size() == size && other->devicePixelRatioF() == ratio) {
-                    pixmap = ready;
-                    break;
-                }
-            }
-            if (pixmap.isNull()) {
-                file.seek(0);
-                QImageReader reader(&file);
-                reader.setScaledSize(size);
-                const QImage image = reader.read();
-                if (image.isNull()) {
-                    return false; // the cells keep what they showed
-                }
-                pixmap = QPixmap::fromImage(
-                    image.size() == size
-                        ? image
-                        : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-            }
-            decoded.emplace_back(cell, pixmap);
-        }
-        for (auto& [cell, pixmap] : decoded) {
-            pixmap.setDevicePixelRatio(cell->devicePixelRatioF());
-            cell->setPixmap(pixmap);
-        }
-        return true;
-    }
-
-private:
-    std::array<ThumbnailCell*, gallery::cellCount>& cells_;
-    std::string folderText_;
-    std::optional<platform::FolderIndex> folder_;
-};
 
 GalleryWindow::GalleryWindow(WindowSwitchboard& windows, WindowPrinter& printer)
     : windows_(windows), printer_(printer), form_(designedGalleryForm(windows.profile))
@@ -215,9 +147,10 @@ void GalleryWindow::formLoad()
     // at its size, and is never seen elsewhere or resized in view.
     frame_ = std::make_unique<WindowFrame>(*this);
     frame_->onChange([this] { placeAtCorner(); });
-    CellPictures pictures(image1_);
+    PagePictures pictures(image1_, form_);
     GalleryContext context{windows_.state, form_, pictures, todayMonthDayYear()};
     openGalleryPages(context);
+    pictures.show();
     syncWidgets();
     placeAtCorner();
     show();
@@ -262,13 +195,14 @@ void GalleryWindow::command1Click(int index)
         return;
     case gallery::nextButton:
     case gallery::previousButton: {
-        CellPictures pictures(image1_);
+        PagePictures pictures(image1_, form_);
         GalleryContext context{windows_.state, form_, pictures, todayMonthDayYear()};
         if (index == gallery::nextButton) {
             nextPage(context);
         } else {
             previousPage(context);
         }
+        pictures.show();
         syncWidgets();
         return;
     }

@@ -9,7 +9,8 @@
 // every handler syncWidgets() brings them in line with it; placeWindow()
 // turns the model's outer size into a client size inside the platform's
 // frame (platform/qt/WindowFrame.h). Pictures reach the cells through
-// CellPictures, a PictureSource that decodes straight to each cell's size.
+// PagePictures, which decodes a whole page at a time straight to each cell's
+// size.
 //
 // The window holds no state of its own beyond the model: it reads and writes
 // Module1 through the WindowSwitchboard, which also loads and unloads the two
@@ -63,8 +64,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class CellPictures;
-
     void buildWidgets();
     void syncWidgets();
     void placeWindow();

@@ -1,0 +1,136 @@
+#include "gallery/qt/PagePictures.h"
+
+#include "gallery/qt/GalleryWidgets.h"
+
+#include <algorithm>
+
+#include <QFile>
+#include <QImageReader>
+#include <QPixmap>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+namespace ptl {
+
+PagePictures::PagePictures(const std::array<ThumbnailCell*, gallery::cellCount>& cells,
+                           GalleryForm& form)
+    : cells_(cells), form_(form)
+{
+    for (int k = 0; k < gallery::cellCount; ++k) {
+        namesBefore_[k] = form.image[k].picture;
+    }
+}
+
+bool PagePictures::loadPicture(std::string_view pathText, std::span<const int> cells)
+{
+    Request request;
+    request.pathText = std::string(pathText);
+    const platform::FolderAndName parts = platform::splitLast(pathText);
+    if (!folder_ || folderText_ != parts.folder) {
+        folderText_ = parts.folder;
+        folder_ = platform::FolderIndex::of(parts.folder);
+    }
+    const std::optional<std::filesystem::path> file = folder_->find(parts.name);
+    request.found = file.has_value();
+    for (const int k : cells) {
+        if (k < 0 || k >= gallery::cellCount) {
+            continue;
+        }
+        request.cells.push_back(k);
+        if (file) {
+            request.decodes.push_back(decodeOf(*file, cells_[k]->pictureSizeInDevicePixels()));
+        }
+    }
+    requests_.push_back(std::move(request));
+    return true;
+}
+
+// A file asked for twice at one size (the placeholder of a reset, which
+// every cell shows) is decoded once.
+std::size_t PagePictures::decodeOf(const std::filesystem::path& file, QSize size)
+{
+    for (std::size_t i = 0; i < decodes_.size(); ++i) {
+        if (decodes_[i].size == size && decodes_[i].file == file) {
+            return i;
+        }
+    }
+    decodes_.push_back(Decode{file, size, QImage()});
+    return decodes_.size() - 1;
+}
+
+QImage PagePictures::decodeAt(const std::filesystem::path& file, QSize size)
+{
+    QFile picture(file);
+    if (!picture.open(QIODevice::ReadOnly)) {
+        return QImage();
+    }
+    QImageReader reader(&picture);
+    reader.setScaledSize(size);
+    const QImage image = reader.read();
+    if (image.isNull() || image.size() == size) {
+        return image;
+    }
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+namespace {
+
+// The pictures of a page share out over a few threads: four decode a page
+// of 21 in about a third of the time one takes, and each thread holds its
+// own decoder's working memory. The pool lives as long as the program (its
+// idle threads end by themselves after a while).
+QThreadPool& decodingPool()
+{
+    static QThreadPool* const pool = [] {
+        auto* created = new QThreadPool;
+        created->setMaxThreadCount(std::min(QThread::idealThreadCount(), decodingThreads));
+        return created;
+    }();
+    return *pool;
+}
+
+} // namespace
+
+void PagePictures::show()
+{
+    // This thread decodes too while it waits for the pool.
+    QtConcurrent::blockingMap(&decodingPool(), decodes_, [](Decode& decode) {
+        decode.image = decodeAt(decode.file, decode.size);
+    });
+
+    std::vector<bool> decoded;
+    for (const Decode& decode : decodes_) {
+        decoded.push_back(!decode.image.isNull());
+    }
+    std::array<std::string, gallery::cellCount> names = namesBefore_;
+    std::vector<std::optional<QPixmap>> pixmaps(decodes_.size());
+    for (const Request& request : requests_) {
+        bool shown = request.found;
+        for (const std::size_t d : request.decodes) {
+            shown = shown && decoded[d];
+        }
+        if (!shown) {
+            continue; // the cells keep what they showed
+        }
+        for (std::size_t c = 0; c < request.cells.size(); ++c) {
+            const std::size_t d = request.decodes[c];
+            if (!pixmaps[d]) {
+                // Taken over rather than copied: the page holds each picture once.
+                pixmaps[d] = QPixmap::fromImage(std::move(decodes_[d].image));
+            }
+            ThumbnailCell* cell = cells_[request.cells[c]];
+            QPixmap pixmap = *pixmaps[d];
+            pixmap.setDevicePixelRatio(cell->devicePixelRatioF());
+            cell->setPixmap(pixmap);
+            names[request.cells[c]] = request.pathText;
+        }
+    }
+    for (int k = 0; k < gallery::cellCount; ++k) {
+        form_.image[k].picture = names[k];
+    }
+    requests_.clear();
+    decodes_.clear();
+}
+
+} // namespace ptl

@@ -1,0 +1,77 @@
+// The pictures of one gallery opening or page change, decoded together.
+//
+// The page routines ask for the pictures one by one. PagePictures notes each
+// request and answers it at once; show() then decodes every picture of the
+// batch on a small thread pool, straight to the cells' sizes in device pixels,
+// and sets them on the cells on the calling (GUI) thread in the order they
+// were asked for. The cells and the form's picture names end as the
+// one-by-one loads would have left them: a picture that cannot be read or
+// is no picture leaves its cells as they were. show() returns when every
+// cell is set, so the handler that fills a page still finishes it before it
+// returns, and no half-filled page is painted.
+//
+// The store folder is listed once per batch and every picture is looked up
+// in that listing.
+#pragma once
+
+#include "gallery/GalleryForm.h"
+#include "gallery/PictureSource.h"
+#include "platform/FileServices.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ptl {
+
+class ThumbnailCell;
+
+// The most threads that decode a page's pictures (the calling thread helps).
+inline constexpr int decodingThreads = 4;
+
+class PagePictures final : public PictureSource {
+public:
+    PagePictures(const std::array<ThumbnailCell*, gallery::cellCount>& cells, GalleryForm& form);
+
+    // Noted for show(); the answer is true, and show() puts the form's
+    // picture names right for the pictures that fail.
+    bool loadPicture(std::string_view pathText, std::span<const int> cells) override;
+
+    // Decodes the batch and shows it. Call once, after the page routine.
+    void show();
+
+    // One picture file at one size, as the cells show it: decoded at that
+    // size where the decoder can, scaled smoothly where it cannot. Null
+    // when the file cannot be opened or is no picture. Safe on any thread.
+    static QImage decodeAt(const std::filesystem::path& file, QSize size);
+
+private:
+    struct Decode {
+        std::filesystem::path file;
+        QSize size;
+        QImage image;
+    };
+    struct Request {
+        std::string pathText;
+        bool found = false;
+        std::vector<int> cells;
+        std::vector<std::size_t> decodes; // one per cell, into decodes_
+    };
+
+    std::size_t decodeOf(const std::filesystem::path& file, QSize size);
+
+    const std::array<ThumbnailCell*, gallery::cellCount>& cells_;
+    GalleryForm& form_;
+    std::array<std::string, gallery::cellCount> namesBefore_;
+    std::vector<Request> requests_;
+    std::vector<Decode> decodes_;
+    std::string folderText_;
+    std::optional<platform::FolderIndex> folder_;
+};
+
+} // namespace ptl

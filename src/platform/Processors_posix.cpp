@@ -1,0 +1,27 @@
+#include "platform/Processors.h"
+
+#include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+namespace ptl::platform {
+
+int usableProcessorCount()
+{
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        const int count = CPU_COUNT(&allowed);
+        if (count > 0) {
+            return count;
+        }
+    }
+#endif
+    const unsigned cores = std::thread::hardware_concurrency(); // 0 when unknown
+    return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+} // namespace ptl::platform

@@ -1,0 +1,13 @@
+#include "platform/Processors.h"
+
+#include <thread>
+
+namespace ptl::platform {
+
+int usableProcessorCount()
+{
+    const unsigned cores = std::thread::hardware_concurrency(); // 0 when unknown
+    return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+} // namespace ptl::platform
