@@ -4,12 +4,19 @@
 PAINTLOUPE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 PAINTLOUPE_JOBS=$(nproc 2>/dev/null || echo 2)
 
-# paintloupe_configure <build folder> <cmake arguments...>
-# Configures once; later runs reuse the folder, so nothing is rebuilt needlessly.
+# paintloupe_configure <preset> [cmake arguments...]
+# Configures one of the configurations of CMakePresets.json in its folder,
+# build/<preset> (a "-B folder" argument puts it elsewhere). Later runs reuse
+# the folder, so nothing is rebuilt needlessly.
 paintloupe_configure() {
-    local folder=$1
+    local preset=$1
     shift
-    cmake -S "$PAINTLOUPE_ROOT" -B "$folder" -G Ninja "$@"
+    (cd "$PAINTLOUPE_ROOT" && cmake --preset "$preset" "$@")
+}
+
+# paintloupe_preset_folder <preset>: the folder that preset builds in.
+paintloupe_preset_folder() {
+    echo "$PAINTLOUPE_ROOT/build/$1"
 }
 
 # paintloupe_build <build folder> [targets...]
@@ -29,9 +36,4 @@ paintloupe_has_target() {
     local list
     list=$(ninja -C "$1" -t targets all 2>/dev/null) || return 1
     grep -q "^$2:" <<<"$list"
-}
-
-# paintloupe_find_executable <build folder> <name>: its path, empty when not built.
-paintloupe_find_executable() {
-    find "$1" -type f -name "$2" -perm -u+x -not -path '*/CMakeFiles/*' 2>/dev/null | head -n 1
 }
