@@ -28,12 +28,3 @@ paintloupe_build() {
     for target in "$@"; do targets+=(--target "$target"); done
     cmake --build "$folder" --parallel "$PAINTLOUPE_JOBS" "${targets[@]}"
 }
-
-# paintloupe_has_target <build folder> <target>: whether the build knows it.
-# (grep reads the whole list: with pipefail, grep -q in a pipe would make
-# ninja die of a broken pipe and the answer come out false.)
-paintloupe_has_target() {
-    local list
-    list=$(ninja -C "$1" -t targets all 2>/dev/null) || return 1
-    grep -q "^$2:" <<<"$list"
-}

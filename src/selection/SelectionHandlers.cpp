@@ -49,9 +49,7 @@ void formLoad(SelectionContext& selection, std::string_view currentDirectory)
     if (deriveFolders(state, currentDirectory)) {
         return;
     }
-    if (contaSkins(state, selection.windows.profile)) {
-        return;
-    }
+    contaSkins(state, selection.windows.profile);
     if (checkInstallation(state.gameDir) == InstallationCheck::Missing) {
         show(selection, incorrectInstallationBox(selection.windows.profile));
         return;

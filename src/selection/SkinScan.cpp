@@ -62,13 +62,12 @@ void scanUnbrokenRun(Module1& state, const DescriptorReading& reading)
 
 } // namespace
 
-MaybeFailure contaSkins(Module1& state, const EditionProfile& profile)
+void contaSkins(Module1& state, const EditionProfile& profile)
 {
-    return contaSkins(state, profile, descriptorReadingOfMachine());
+    contaSkins(state, profile, descriptorReadingOfMachine());
 }
 
-MaybeFailure contaSkins(Module1& state, const EditionProfile& profile,
-                        const DescriptorReading& reading)
+void contaSkins(Module1& state, const EditionProfile& profile, const DescriptorReading& reading)
 {
     switch (profile.scanMethod) {
     case SkinScanMethod::HighestLeadingNumber:
@@ -78,7 +77,6 @@ MaybeFailure contaSkins(Module1& state, const EditionProfile& profile,
         scanUnbrokenRun(state, reading);
         break;
     }
-    return std::nullopt;
 }
 
 } // namespace ptl

@@ -4,14 +4,13 @@
 #pragma once
 
 #include "edition/EditionProfile.h"
-#include "platform/Failure.h"
 #include "state/Module1.h"
 
 namespace ptl {
 
 struct DescriptorReading;
 
-// Reads skinDir, writes lastSkinNumber. A failure leaves lastSkinNumber as it was.
+// Reads skinDir, writes lastSkinNumber; no failure leaves it.
 //
 // Highest leading number: the store is listed once; a name whose leading
 // number rounds above 32767 (40000.dat, a stray 99999_Load.dat) cannot be a
@@ -24,8 +23,7 @@ struct DescriptorReading;
 // leaves lastSkinNumber as it was; no failure is returned.
 // The unbroken run's probes are made ahead on a few threads on a large
 // store (see DescriptorReadAhead.h), with the plain loop's outcome.
-MaybeFailure contaSkins(Module1& state, const EditionProfile& profile);
-MaybeFailure contaSkins(Module1& state, const EditionProfile& profile,
-                        const DescriptorReading& reading);
+void contaSkins(Module1& state, const EditionProfile& profile);
+void contaSkins(Module1& state, const EditionProfile& profile, const DescriptorReading& reading);
 
 } // namespace ptl

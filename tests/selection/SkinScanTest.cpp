@@ -55,7 +55,7 @@ TEST(ContaSkins, CurrentEditionTakesTheHighestLeadingNumberOfTheDatNames)
         SkinStore store(currentEdition);
         fill(store, c);
         store.state.lastSkinNumber = 99;
-        EXPECT_EQ(contaSkins(store.state, currentEdition), std::nullopt) << c.what;
+        contaSkins(store.state, currentEdition);
         EXPECT_EQ(store.state.lastSkinNumber, c.expected) << c.what;
     }
 }
@@ -81,7 +81,7 @@ TEST(ContaSkins, EarlierEditionCountsTheUnbrokenRunFromOneDat)
         SkinStore store(earlierEdition);
         fill(store, c);
         store.state.lastSkinNumber = before;
-        EXPECT_EQ(contaSkins(store.state, earlierEdition), std::nullopt) << c.what;
+        contaSkins(store.state, earlierEdition);
         EXPECT_EQ(store.state.lastSkinNumber, c.expected) << c.what;
     }
 }
@@ -95,7 +95,7 @@ TEST(ContaSkins, EarlierEditionKeepsItsValueWhenADescriptorCannotBeOpened)
     store.state.lastSkinNumber = 2;
     platform::ScopedFaults faults;
     faults.arm(platform::FaultPoint::OpenForRead, "4.dat", makeFailure(failure::permissionDenied));
-    EXPECT_EQ(contaSkins(store.state, earlierEdition), std::nullopt);
+    contaSkins(store.state, earlierEdition);
     EXPECT_EQ(store.state.lastSkinNumber, 2);
 }
 
@@ -108,7 +108,7 @@ TEST(ContaSkins, NoStoreFolder)
     for (const auto& [profile, expected] : cases) {
         SkinStore store(*profile);
         store.state.lastSkinNumber = 9;
-        EXPECT_EQ(contaSkins(store.state, *profile), std::nullopt);
+        contaSkins(store.state, *profile);
         EXPECT_EQ(store.state.lastSkinNumber, expected) << profile->windowCaption;
     }
 }

@@ -83,7 +83,7 @@ TEST(SkinSearch, ReadsDescriptorsInEveryFormTheyComeIn)
         store.write("007.dat", "damaged"); // raises the scan to 7 but is never read
         store.write("15_Load109E.dat", "damaged");
 
-        ASSERT_EQ(contaSkins(store.state, *profile), std::nullopt);
+        contaSkins(store.state, *profile);
         ASSERT_EQ(store.state.lastSkinNumber, 15) << profile->windowCaption;
         ASSERT_EQ(searchSkins(store.state, *profile, "109E"), std::nullopt);
         const std::vector<Found> expected = {
@@ -111,7 +111,7 @@ TEST(SkinSearch, CurrentEditionPassesOverGaps)
     store.writeSkin(2, "190A", "two");
     store.writeSkin(5, "109E", "five");
     store.write("12_LoadBf109.dat", "damaged");
-    ASSERT_EQ(contaSkins(store.state, currentEdition), std::nullopt);
+    contaSkins(store.state, currentEdition);
     ASSERT_EQ(store.state.lastSkinNumber, 12);
     ASSERT_EQ(searchSkins(store.state, currentEdition, "109E"), std::nullopt);
     EXPECT_EQ(result(store.state), (std::vector<Found>{{1, "one"}, {5, "five"}}));
@@ -123,7 +123,7 @@ TEST(SkinSearch, CurrentEditionEndsAtTheHighestSkinNumber)
     SkinStore store(currentEdition);
     store.writeSkin(1, "109E", "first");
     store.writeSkin(32767, "109E", "last");
-    ASSERT_EQ(contaSkins(store.state, currentEdition), std::nullopt);
+    contaSkins(store.state, currentEdition);
     ASSERT_EQ(store.state.lastSkinNumber, 32767);
     ASSERT_EQ(searchSkins(store.state, currentEdition, "109E"), std::nullopt);
     EXPECT_EQ(result(store.state), (std::vector<Found>{{1, "first"}, {32767, "last"}}));
@@ -166,7 +166,7 @@ TEST(SkinSearch, AShorterResultLeavesTheLaterEntriesOfAnEarlierOne)
         for (int n = 1; n <= 33; ++n) {
             store.writeSkin(n, n <= 30 ? "109E" : "190A", "skin " + std::to_string(n));
         }
-        ASSERT_EQ(contaSkins(store.state, *profile), std::nullopt);
+        contaSkins(store.state, *profile);
         ASSERT_EQ(searchSkins(store.state, *profile, "109E"), std::nullopt);
         ASSERT_EQ(store.state.skinCount, 30);
         ASSERT_EQ(searchSkins(store.state, *profile, "190A"), std::nullopt);

@@ -106,10 +106,7 @@ void SkinScan(benchmark::State& state)
     ptl::Module1 module(ptl::currentEdition);
     module.skinDir = programSkinDir(store);
     for (auto _ : state) {
-        if (auto failure = ptl::contaSkins(module, ptl::currentEdition)) {
-            state.SkipWithError(failure->description.c_str());
-            break;
-        }
+        ptl::contaSkins(module, ptl::currentEdition);
         benchmark::DoNotOptimize(module.lastSkinNumber);
     }
 }
@@ -123,10 +120,7 @@ void ColdScanAndSearch(benchmark::State& state)
         state.PauseTiming();
         eviction->evict(store.gameDir);
         state.ResumeTiming();
-        if (auto failure = ptl::contaSkins(module, ptl::currentEdition)) {
-            state.SkipWithError(failure->description.c_str());
-            break;
-        }
+        ptl::contaSkins(module, ptl::currentEdition);
         if (!search(module, ptl::descriptorReadingOfMachine(), state))
             break;
     }
@@ -310,10 +304,7 @@ bool storeAnswersAsBuilt(const ptl::demo::BenchStore& s)
 {
     ptl::Module1 module(ptl::currentEdition);
     module.skinDir = programSkinDir(s);
-    if (auto failure = ptl::contaSkins(module, ptl::currentEdition)) {
-        std::fprintf(stderr, "the scan failed: %s\n", failure->description.c_str());
-        return false;
-    }
+    ptl::contaSkins(module, ptl::currentEdition);
     if (module.lastSkinNumber != s.lastSkinNumber) {
         std::fprintf(stderr, "the scan found %d, not %d\n", module.lastSkinNumber,
                      s.lastSkinNumber);
