@@ -544,8 +544,8 @@ TEST_P(WindowsPrograms, KilledMidCopyPutsTheGameFolderBackAtTheNextStart)
         }
         ASSERT_TRUE(written && *written > 0) << "no copy was seen under way";
         ASSERT_TRUE(program->killAtOnce()) << "the program could not be killed";
-        std::cout << "[ killed   ] with " << (*written >> 20) << " of " << mebibytes
-                  << " MiB of a copy written\n";
+        std::cout << "[ killed   ] with " << (*written >> 10) << " KiB of a " << mebibytes
+                  << " MiB copy written\n";
         EXPECT_TRUE(temporaryFileSize(keeping)) << "the copy was complete before the kill";
         // The file being replaced is there, old or new, never missing.
         const FolderSnapshot atTheKill = digestOf(folder.game);

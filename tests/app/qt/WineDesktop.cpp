@@ -329,10 +329,21 @@ void WineDesktop::clickAt(const QString& window, int leftTwips, int topTwips,
     const QRect client = clientArea(window);
     // Twips to pixels at 15 twips to the pixel, rounded to the nearest.
     const auto pixels = [](int twips) { return (twips + 7) / 15; };
-    run(QStringLiteral("xdotool"),
-        {QStringLiteral("mousemove"), QString::number(client.x() + pixels(leftTwips)),
-         QString::number(client.y() + pixels(topTwips)), QStringLiteral("click"),
-         QStringLiteral("1")});
+    const QStringList click{QStringLiteral("mousemove"),
+                            QString::number(client.x() + pixels(leftTwips)),
+                            QString::number(client.y() + pixels(topTwips)), QStringLiteral("click"),
+                            QStringLiteral("1")};
+    if (settleMilliseconds == 0) {
+        // Not even the tool's own exit is waited for: what the click starts
+        // is watched from its very beginning.
+        QProcess tool;
+        tool.setProcessEnvironment(environment());
+        tool.setProgram(QStringLiteral("xdotool"));
+        tool.setArguments(click);
+        tool.startDetached();
+        return;
+    }
+    run(QStringLiteral("xdotool"), click);
     QThread::msleep(static_cast<unsigned long>(settleMilliseconds));
 }
 

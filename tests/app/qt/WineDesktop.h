@@ -54,7 +54,7 @@ public:
     QRect outerArea(const QString& window) const;
 
     // A left click at a point given in twips inside the client area, then a
-    // pause for the program to act on it.
+    // pause for the program to act on it (none at all with 0).
     void clickAt(const QString& window, int leftTwips, int topTwips,
                  int settleMilliseconds = 700) const;
     // A key press sent to the window that has the focus.
