@@ -14,6 +14,7 @@
 #include "support/TempFolder.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRegularExpression>
 #include <QThread>
@@ -21,9 +22,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace ptl::test {
 namespace {
@@ -108,9 +116,11 @@ protected:
             layout.sspanel1.rect.top + layout.command2.rect.top + layout.command2.rect.height / 2);
     }
 
-    void clickControl(const QString& window, const TwipsRect& rect) const
+    void clickControl(const QString& window, const TwipsRect& rect,
+                      int settleMilliseconds = 700) const
     {
-        x().clickAt(window, rect.left + rect.width / 2, rect.top + rect.height / 2);
+        x().clickAt(window, rect.left + rect.width / 2, rect.top + rect.height / 2,
+                    settleMilliseconds);
     }
 
     // With PAINTLOUPE_SCREENSHOTS set, the screen is kept there for people
@@ -428,6 +438,149 @@ TEST_P(WindowsPrograms, PrintPageDeliversOnePageShowingTheWindow)
 
     clickControl(*gallery, form.command1[gallery::exitButton].rect);
     EXPECT_TRUE(program->endsCleanly(15000)) << program->output().toStdString();
+}
+
+// Names, sizes, read-only flags and a digest of the bytes of every entry of a
+// folder tree: large files are compared without holding them in memory.
+FolderSnapshot digestOf(const fs::path& root)
+{
+    FolderSnapshot digest;
+    std::vector<char> buffer(1 << 20);
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().lexically_relative(root).generic_string();
+        if (entry.is_directory()) {
+            digest[name + "/"] = "<folder>";
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::size_t hash = 0;
+        std::uintmax_t size = 0;
+        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
+               in.gcount() > 0) {
+            const std::string_view chunk(buffer.data(), static_cast<std::size_t>(in.gcount()));
+            hash = hash * 1099511628211ULL ^ std::hash<std::string_view>{}(chunk);
+            size += chunk.size();
+        }
+        const bool readOnly =
+            (entry.status().permissions() & fs::perms::owner_write) == fs::perms::none;
+        digest[name] = std::string(readOnly ? "[read-only] " : "") + std::to_string(size) +
+                       " bytes, digest " + std::to_string(hash);
+    }
+    return digest;
+}
+
+// A file whose every MiB differs, so that a copy cut short shows.
+void writeLarge(const fs::path& file, std::size_t mebibytes, char seed)
+{
+    std::ofstream out(file, std::ios::binary);
+    std::string block(1 << 20, seed);
+    for (std::size_t i = 0; i < mebibytes; ++i) {
+        block[i] = static_cast<char>(i);
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+}
+
+// The size of the temporary file of a copy under way, if there is one.
+std::optional<std::uintmax_t> temporaryFileSize(const fs::path& keepingFolder)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(keepingFolder, error)) {
+        if (entry.path().extension() == ".tmp") {
+            const std::uintmax_t size = entry.file_size(error);
+            if (!error) {
+                return size;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+QStringList linesOf(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        line = line.trimmed();
+    }
+    return lines;
+}
+
+// The program dies (SIGKILL) while it copies a large skin file into the game
+// folder; started again, it puts the folder back and says so in one box.
+TEST_P(WindowsPrograms, KilledMidCopyPutsTheGameFolderBackAtTheNextStart)
+{
+    GameFolder folder;
+    for (int number = 1; number <= 12; ++number) {
+        folder.skin(number, "109E", Qt::red);
+    }
+    folder.skinFilesOf12();
+    const fs::path store = folder.game / "Addons/Flugzeuge";
+    constexpr std::size_t mebibytes = 300;
+    writeLarge(store / "12_P109E01.tpc", mebibytes, 'a');
+    writeLarge(store / "12_P109E02.tpc", mebibytes, 'b');
+    // A replaced file in a letter case of its own and a read-only file: both
+    // must come back exactly so.
+    fs::rename(folder.game / "P109E01.tpc", folder.game / "p109e01.TPC");
+    makeReadOnly(folder.game / "P190A01.tpc");
+    const FolderSnapshot before = digestOf(folder.game);
+    const fs::path keeping = folder.game / ".paintloupe-undo";
+
+    {
+        auto program = start(folder.programFolder);
+        const auto selection = x().window(caption(), {}, windowWait);
+        ASSERT_TRUE(selection) << program->output().toStdString();
+        choosePlaneAndGo(*selection, "109E");
+        const auto gallery = x().window(caption(), *selection);
+        ASSERT_TRUE(gallery) << "no gallery window";
+        GalleryForm form = designedGalleryForm(profile());
+        shortLayout(form, 12);
+        clickControl(*gallery, form.image[11].rect);
+        clickControl(*gallery, form.command1[gallery::loadButton].rect, 0);
+
+        std::optional<std::uintmax_t> written;
+        QElapsedTimer timer;
+        timer.start();
+        while (!(written && *written > 0) && timer.elapsed() < 20000) {
+            written = temporaryFileSize(keeping);
+        }
+        ASSERT_TRUE(written && *written > 0) << "no copy was seen under way";
+        ASSERT_TRUE(program->killAtOnce()) << "the program could not be killed";
+        std::cout << "[ killed   ] with " << (*written >> 10) << " KiB of a " << mebibytes
+                  << " MiB copy written\n";
+        EXPECT_TRUE(temporaryFileSize(keeping)) << "the copy was complete before the kill";
+        // The file being replaced is there, old or new, never missing.
+        const FolderSnapshot atTheKill = digestOf(folder.game);
+        EXPECT_NE(atTheKill, before) << "the kill left nothing to put back";
+        const auto old = atTheKill.find("p109e01.TPC");
+        const auto installed = atTheKill.find("P109E01.tpc");
+        ASSERT_TRUE((old == atTheKill.end()) != (installed == atTheKill.end()))
+            << "not exactly one P109E01.tpc at the kill";
+        EXPECT_TRUE(old != atTheKill.end()
+                        ? old->second == before.at("p109e01.TPC")
+                        : installed->second == before.at("Addons/Flugzeuge/12_P109E01.tpc"));
+    }
+
+    auto again = start(folder.programFolder);
+    const auto box = x().window(boxTitle(), {}, windowWait);
+    ASSERT_TRUE(box) << "no box at the next start; the program said:\n"
+                     << again->output().toStdString();
+    EXPECT_EQ(digestOf(folder.game), before) << "the folder was not back when the box showed";
+    // A Windows message box copies its title and text with Ctrl+C.
+    x().key(QStringLiteral("ctrl+c"));
+    const QStringList copied = linesOf(x().clipboardText());
+    EXPECT_TRUE(copied.contains(boxTitle())) << copied.join(u'|').toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral(
+        "The installation of skin 12 was interrupted. The game folder has been put back as it "
+        "was before.")))
+        << copied.join(u'|').toStdString();
+    x().key(QStringLiteral("Return"));
+    EXPECT_TRUE(x().noWindow(boxTitle(), 5000)) << "OK did not close the box";
+
+    const auto selection = x().window(caption(), {}, windowWait);
+    ASSERT_TRUE(selection) << "no selection window after the box";
+    EXPECT_EQ(digestOf(folder.game), before);
+    EXPECT_FALSE(fs::exists(keeping));
+    clickCancel(*selection);
+    EXPECT_TRUE(again->endsCleanly(15000)) << again->output().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, WindowsPrograms,

@@ -1,8 +1,12 @@
 #include "app/qt/WineDesktop.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <signal.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <system_error>
@@ -167,40 +171,73 @@ std::string WineDesktop::startWindowManager()
     return {};
 }
 
-std::string WineDesktop::startWine(const fs::path& prefix)
+void WineDesktop::endServer() const
 {
-    std::error_code error;
-    fs::remove_all(prefix, error);
-    prefix_ = prefix;
-    home_ = prefix.parent_path() / (prefix.filename().string() + "-home");
-    fs::remove_all(home_, error);
-    fs::create_directories(prefix_, error);
-    fs::create_directories(home_, error);
-    if (error) {
-        return "cannot make the wine prefix " + prefix.string() + ": " + error.message();
+    std::error_code missing;
+    if (fs::exists(prefix_, missing)) {
+        run(QStringLiteral("wineserver"), {QStringLiteral("-k")});
+        run(QStringLiteral("wineserver"), {QStringLiteral("-w")});
+    }
+}
+
+std::string WineDesktop::bootFreshPrefix()
+{
+    endServer();
+    wineStarted_ = false;
+    for (const fs::path& folder : {prefix_, home_}) {
+        std::error_code error;
+        fs::remove_all(folder, error);
+        if (error || !fs::create_directories(folder, error)) {
+            return "cannot make " + folder.string() + " afresh: " + error.message();
+        }
     }
     // One persistent server for the prefix's whole life, started before the
     // prefix is made, so that no server of wineboot's lingers under the tests.
+    // Status 2 would mean that a server already serves this new folder.
     QProcess server;
     server.setProcessEnvironment(environment());
     server.start(QStringLiteral("wineserver"), {QStringLiteral("-p")});
     server.waitForFinished(30000);
-    if (server.exitStatus() != QProcess::NormalExit ||
-        (server.exitCode() != 0 && server.exitCode() != 2)) {
-        return "wineserver -p failed";
+    if (server.exitStatus() != QProcess::NormalExit || server.exitCode() != 0) {
+        return "wineserver -p did not start a server of the new prefix (status " +
+               std::to_string(server.exitCode()) + ")";
     }
     wineStarted_ = true;
     QProcess boot;
     boot.setProcessEnvironment(environment());
     boot.start(QStringLiteral("wineboot"), {QStringLiteral("-i")});
-    if (!boot.waitForFinished(180000) || boot.exitCode() != 0) {
+    const bool ended = boot.waitForFinished(180000);
+    std::error_code missing;
+    if (!ended || boot.exitCode() != 0 ||
+        !fs::exists(prefix_ / "drive_c/windows/system32/kernel32.dll", missing)) {
         return "wineboot -i failed: " + boot.readAllStandardError().toStdString();
+    }
+    return {};
+}
+
+std::string WineDesktop::startWine(const fs::path& prefix)
+{
+    prefix_ = prefix;
+    home_ = prefix.parent_path() / (prefix.filename().string() + "-home");
+    // A run that was killed leaves its prefix's server and wine processes
+    // running. Removing the prefix under them can leave it half removed
+    // (dosdevices and the file naming its server kept, system32 gone); the
+    // next wineboot then joins that old server, whose boot is long done, so
+    // it does not make the prefix again and fails with "could not load
+    // kernel32.dll". Hence: the old server is ended first, the prefix must
+    // really be gone and get a server of its own, the boot is checked by its
+    // result, and a failed start is tried once more from scratch.
+    if (std::string failed = bootFreshPrefix(); !failed.empty()) {
+        if (std::string again = bootFreshPrefix(); !again.empty()) {
+            return failed + "\nand once more from scratch: " + again;
+        }
     }
     // Qt finds only the fonts of the prefix's own font folder (and the
     // Linux side's), not wine's built-in ones: without Tahoma there, the
     // dialog font would fall back to whatever family comes first. A player's
     // Windows has it; so does this prefix.
     const fs::path fonts = prefix_ / "drive_c/windows/Fonts";
+    std::error_code error;
     for (const char* font : {"tahoma.ttf", "tahomabd.ttf"}) {
         fs::copy_file(fs::path(wineFontFolder) / font, fonts / font,
                       fs::copy_options::overwrite_existing, error);
@@ -286,22 +323,39 @@ QRect WineDesktop::outerArea(const QString& window) const
     return client.adjusted(-left, -top, right, bottom);
 }
 
-void WineDesktop::clickAt(const QString& window, int leftTwips, int topTwips) const
+void WineDesktop::clickAt(const QString& window, int leftTwips, int topTwips,
+                          int settleMilliseconds) const
 {
     const QRect client = clientArea(window);
     // Twips to pixels at 15 twips to the pixel, rounded to the nearest.
     const auto pixels = [](int twips) { return (twips + 7) / 15; };
-    run(QStringLiteral("xdotool"),
-        {QStringLiteral("mousemove"), QString::number(client.x() + pixels(leftTwips)),
-         QString::number(client.y() + pixels(topTwips)), QStringLiteral("click"),
-         QStringLiteral("1")});
-    QThread::msleep(700);
+    const QStringList click{QStringLiteral("mousemove"),
+                            QString::number(client.x() + pixels(leftTwips)),
+                            QString::number(client.y() + pixels(topTwips)), QStringLiteral("click"),
+                            QStringLiteral("1")};
+    if (settleMilliseconds == 0) {
+        // Not even the tool's own exit is waited for: what the click starts
+        // is watched from its very beginning.
+        QProcess tool;
+        tool.setProcessEnvironment(environment());
+        tool.setProgram(QStringLiteral("xdotool"));
+        tool.setArguments(click);
+        tool.startDetached();
+        return;
+    }
+    run(QStringLiteral("xdotool"), click);
+    QThread::msleep(static_cast<unsigned long>(settleMilliseconds));
 }
 
 void WineDesktop::key(const QString& name) const
 {
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), name});
     QThread::msleep(300);
+}
+
+QString WineDesktop::clipboardText() const
+{
+    return run(QStringLiteral(CLIPBOARD_TEXT_TOOL), {});
 }
 
 QImage WineDesktop::screenshot() const
@@ -317,6 +371,7 @@ QImage WineDesktop::screenshot() const
 
 WineProgram::WineProgram(const WineDesktop& desktop, const fs::path& exe,
                          const fs::path& workingFolder)
+    : exe_(exe)
 {
     process_.setProcessEnvironment(desktop.environment());
     process_.setWorkingDirectory(qs(workingFolder));
@@ -339,6 +394,23 @@ bool WineProgram::endsCleanly(int milliseconds)
         return false;
     }
     return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+}
+
+bool WineProgram::killAtOnce()
+{
+    const qint64 pid = process_.processId();
+    if (pid <= 0) {
+        return false;
+    }
+    // Wine shows a Windows process's command line in place of its own.
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!commandLine.open(QIODevice::ReadOnly) ||
+        !QString::fromLocal8Bit(commandLine.readAll())
+             .contains(QString::fromStdString(exe_.filename().string()), Qt::CaseInsensitive)) {
+        return false;
+    }
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    return process_.waitForFinished(10000);
 }
 
 QString WineProgram::output()

@@ -53,10 +53,14 @@ public:
     QRect clientArea(const QString& window) const;
     QRect outerArea(const QString& window) const;
 
-    // A left click at a point given in twips inside the client area.
-    void clickAt(const QString& window, int leftTwips, int topTwips) const;
+    // A left click at a point given in twips inside the client area, then a
+    // pause for the program to act on it (none at all with 0).
+    void clickAt(const QString& window, int leftTwips, int topTwips,
+                 int settleMilliseconds = 700) const;
     // A key press sent to the window that has the focus.
     void key(const QString& name) const;
+    // The text on the clipboard, which wine shares with the X server.
+    QString clipboardText() const;
     // The whole screen as it looks now.
     QImage screenshot() const;
 
@@ -67,6 +71,9 @@ private:
     std::string startX();
     std::string startWindowManager();
     std::string startWine(const std::filesystem::path& prefix);
+    std::string bootFreshPrefix();
+    // Ends the server of the prefix (and every process of it), if one runs.
+    void endServer() const;
 
     std::unique_ptr<Child> xvfb_;
     std::unique_ptr<Child> openbox_;
@@ -88,10 +95,15 @@ public:
     bool running() const { return process_.state() != QProcess::NotRunning; }
     // Waits for the program to end; true when it ended with status 0.
     bool endsCleanly(int milliseconds);
+    // Ends the program at once, as a crash would: SIGKILL to the wine
+    // process that runs the .exe (wine's loader becomes the program). False,
+    // and nothing is killed, when that process is not the .exe.
+    bool killAtOnce();
     // What the program wrote (Qt's messages included).
     QString output();
 
 private:
+    std::filesystem::path exe_;
     QProcess process_;
     QString output_;
 };
