@@ -128,14 +128,18 @@ public:
         if (!target) {
             return CopyFault{listed + " could not be copied: its name is not a plain file name"};
         }
-        return copyFile(platform::resolveExisting(state_.skinDir + listed), listed, *target);
+        return copyFile(platform::resolveExisting(state_.skinDir + listed), listed, *target, false);
     }
 
     // The same for a file outside the store (a kept one), shown as label.
+    // besideTwins: only a file of exactly the target's name is replaced, so
+    // that letter-case twins (kept where the file system holds them apart)
+    // come back side by side.
     std::optional<CopyFault> copyFile(const std::optional<fs::path>& source,
-                                      const std::string& label, const std::string& target)
+                                      const std::string& label, const std::string& target,
+                                      bool besideTwins = false)
     {
-        auto fault = copyTo(source, label, target);
+        auto fault = copyTo(source, label, target, besideTwins);
         if (fault) {
             deleteDeferred(target);
         }
@@ -272,7 +276,8 @@ private:
     }
 
     std::optional<CopyFault> copyTo(const std::optional<fs::path>& source,
-                                    const std::string& listed, const std::string& target)
+                                    const std::string& listed, const std::string& target,
+                                    bool besideTwins)
     {
         const auto copyFailed = [&](const Failure& failed) {
             return CopyFault{listed + " could not be copied as " + target + ": " +
@@ -283,7 +288,7 @@ private:
         const auto index = platform::FolderIndex::ofFolder(gameFolder_);
         std::vector<std::string> matches;
         for (const auto& entry : index.entries()) {
-            if (folded(entry.name) == folded(target)) {
+            if (besideTwins ? entry.name == target : folded(entry.name) == folded(target)) {
                 matches.push_back(entry.name);
             }
         }

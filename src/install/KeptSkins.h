@@ -48,6 +48,8 @@ struct KeptManifest {
     std::string date;              // mm-dd-yyyy, the day it was installed
     std::vector<std::string> kept; // the files of the set
     std::vector<std::string> made; // files that installation made anew
+
+    friend bool operator==(const KeptManifest&, const KeptManifest&) = default;
 };
 // One line a file: "kept <name> skin <n> <date>", "made <name> skin <n> <date>".
 std::string manifestText(const KeptManifest& manifest);

@@ -105,9 +105,13 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
             restore.deleteExact(name);
         }
     }
-    for (const std::string& name : chosen->kept) {
+    for (std::size_t i = 0; i < chosen->kept.size(); ++i) {
+        const std::string& name = chosen->kept[i];
+        const bool twin =
+            std::any_of(chosen->kept.begin(), chosen->kept.begin() + i,
+                        [&](const std::string& earlier) { return sameNameAnyCase(earlier, name); });
         if (const auto fault =
-                restore.copyFile(setFolder / native::pathFromText(name), name, name)) {
+                restore.copyFile(setFolder / native::pathFromText(name), name, name, twin)) {
             return stop(fault->text);
         }
     }
