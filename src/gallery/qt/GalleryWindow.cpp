@@ -1,8 +1,10 @@
 #include "gallery/qt/GalleryWindow.h"
 
 #include "gallery/GalleryPages.h"
+#include "gallery/RestoreMenu.h"
 #include "gallery/qt/DisplayText.h"
 #include "gallery/qt/GalleryWidgets.h"
+#include "gallery/qt/RestoreMenu.h"
 #include "gallery/qt/WindowPrinter.h"
 #include "install/SkinInstaller.h"
 #include "install/SkinSelection.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QImageReader>
 #include <QPixmap>
@@ -192,6 +195,12 @@ void GalleryWindow::buildWidgets()
         command1_[j]->setFont(fontOf(form_.command1[j].font));
         connect(command1_[j], &QPushButton::clicked, this, [this, j] { command1Click(j); });
     }
+    command1_[gallery::loadButton]->setToolTip(displayText(loadButtonToolTip));
+}
+
+void GalleryWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    showRestoreMenu(*this, windows_, event->globalPos());
 }
 
 void GalleryWindow::syncWidgets()
