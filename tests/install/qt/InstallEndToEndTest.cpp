@@ -1,7 +1,7 @@
 // The real PtL31 program on a real X desktop (Xvfb with openbox), driven by
 // real input events (xdotool): choose a plane, GO, click a thumbnail, "Load
-// to EAW", right-click, then look at the game folder. Skipped, with the reason, where a
-// tool is missing.
+// to EAW", the right-click menu, then look at the game folder. Skipped, with
+// the reason, where a tool is missing.
 #include "../FolderSnapshot.h"
 #include "gallery/GalleryForm.h"
 #include "gallery/GalleryPages.h"
