@@ -243,8 +243,16 @@ TEST(CrashSafety, AJournalOfACompletedInstallationIsClearedAwaySilently)
 TEST(CrashSafety, ADamagedJournalTouchesNothing)
 {
     const char* damaged[] = {
-        "keep 1-x ../../outside.tpc\n", "keep 1-x P109E01.tpc extra\n", "create %2E%2E\n",
-        "temp journal.txt\n",           "delete P109E01.tpc\n",
+        "keep 1-x ../../outside.tpc\n",
+        "keep 1-x P109E01.tpc extra\n",
+        "create %2E%2E\n",
+        "temp journal.txt\n",
+        "delete P109E01.tpc\n",
+        "program ..\n",
+        "program a%2Fb\n",
+        "set everything\n",
+        "drop ../previous\n",
+        "restore original extra\n",
     };
     for (const char* line : damaged) {
         SCOPED_TRACE(line);
