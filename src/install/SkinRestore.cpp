@@ -29,10 +29,7 @@ std::string notRestored(KeptSet set, std::int16_t skin)
 
 bool sameNameAnyCase(std::string_view a, std::string_view b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto up = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-        return up(x) == up(y);
-    });
+    return steps::folded(a) == steps::folded(b);
 }
 
 } // namespace
