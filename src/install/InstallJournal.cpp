@@ -1,5 +1,6 @@
 #include "install/InstallJournal.h"
 
+#include "install/KeptSkins.h"
 #include "install/SkinFileNames.h"
 
 #include <charconv>
@@ -98,6 +99,15 @@ bool parseLine(std::string_view line, JournalContent& content)
         content.plane = plane.value_or("");
         return plane.has_value();
     }
+    if (word == "program") {
+        const auto program = plainName(rest);
+        content.program = program.value_or("");
+        return program.has_value();
+    }
+    if (word == "restore") {
+        content.restoring = std::string(rest);
+        return isKeptSetName(rest);
+    }
     if (word == "complete" && rest.empty()) {
         content.complete = true;
         return true;
@@ -111,6 +121,12 @@ bool parseLine(std::string_view line, JournalContent& content)
             return false;
         }
         entry = {JournalEntry::Kind::Keep, *gameName, *keptName};
+    } else if (word == "set" || word == "drop") {
+        if (!isKeptPartName(rest)) {
+            return false;
+        }
+        entry.kind = word == "set" ? JournalEntry::Kind::SetKept : JournalEntry::Kind::DropKept;
+        entry.name = std::string(rest);
     } else if (word == "temp" || word == "create") {
         const auto name = plainName(rest);
         if (!name || (word == "temp" && *name == journalFileName)) {
@@ -127,15 +143,32 @@ bool parseLine(std::string_view line, JournalContent& content)
 
 } // namespace
 
+std::string encodedName(std::string_view name)
+{
+    return encoded(name);
+}
+
+std::optional<std::string> plainNameFromText(std::string_view text)
+{
+    return plainName(text);
+}
+
 fs::path keepingFolderIn(const fs::path& gameFolder)
 {
     return gameFolder / native::pathFromText(keepingFolderName);
 }
 
-std::string journalHeader(std::int16_t skin, std::string_view plane)
+std::string journalHeader(const JournalHeader& header)
 {
-    return std::string(firstLine) + "\nskin " + std::to_string(skin) + "\nplane " + encoded(plane) +
-           "\n";
+    std::string text = std::string(firstLine) + "\nskin " + std::to_string(header.skin) +
+                       "\nplane " + encoded(header.plane) + "\n";
+    if (!header.program.empty()) {
+        text += "program " + encoded(header.program) + "\n";
+    }
+    if (!header.restoring.empty()) {
+        text += "restore " + header.restoring + "\n";
+    }
+    return text;
 }
 
 std::string journalLine(const JournalEntry& entry)
@@ -147,6 +180,10 @@ std::string journalLine(const JournalEntry& entry)
         return "temp " + encoded(entry.name) + "\n";
     case JournalEntry::Kind::Create:
         return "create " + encoded(entry.name) + "\n";
+    case JournalEntry::Kind::SetKept:
+        return "set " + entry.name + "\n";
+    case JournalEntry::Kind::DropKept:
+        return "drop " + entry.name + "\n";
     case JournalEntry::Kind::Complete:
         break;
     }
@@ -184,7 +221,7 @@ JournalWriter::JournalWriter(fs::path gameFolder)
 {
 }
 
-MaybeFailure JournalWriter::begin(std::int16_t skin, std::string_view plane)
+MaybeFailure JournalWriter::begin(const JournalHeader& header)
 {
     if (auto failed = native::makePrivateFolder(keepingFolder_)) {
         return failed;
@@ -194,7 +231,7 @@ MaybeFailure JournalWriter::begin(std::int16_t skin, std::string_view plane)
                                             handle_)) {
         return failed;
     }
-    if (auto failed = handle_->append(journalHeader(skin, plane))) {
+    if (auto failed = handle_->append(journalHeader(header))) {
         broken_ = true;
         return failed;
     }

@@ -13,9 +13,13 @@
 //   Paintloupe installation 1
 //   skin 37
 //   plane 109E
+//   program Paintloupe                the program's folder in the game folder
+//   restore previous                  putting a kept set back, not a skin
 //   keep 1-P109E03.tpc P109E03.tpc    a game file, kept under the first name
 //   temp .ptl-2.tmp                   a temporary file of a copy
 //   create P109E02.tpc                a game file the installation makes
+//   set previous                      its staged kept set replaces the old one
+//   drop made                         the plane's kept part goes at the end
 //   complete                          nothing is to be undone any more
 // A line without its '\n' was cut short by the end of the program and was
 // not acted on.
@@ -40,24 +44,40 @@ inline constexpr std::string_view journalFileName = "journal.txt";
 std::filesystem::path keepingFolderIn(const std::filesystem::path& gameFolder);
 
 struct JournalEntry {
-    enum class Kind { Keep, Temporary, Create, Complete };
+    enum class Kind { Keep, Temporary, Create, SetKept, DropKept, Complete };
     Kind kind = Kind::Complete;
-    std::string name; // the game file (Keep, Create) or the temporary file
+    // The game file (Keep, Create), the temporary file, or the part of the
+    // plane's kept files (SetKept, DropKept: KeptSkins.h).
+    std::string name;
     std::string kept; // Keep: the name in the keeping folder
 
     friend bool operator==(const JournalEntry&, const JournalEntry&) = default;
 };
 
+struct JournalHeader {
+    std::int16_t skin = 0;
+    std::string plane;
+    std::string program = {};   // empty: no kept sets for this game folder
+    std::string restoring = {}; // the kept set being put back, or empty
+};
+
 struct JournalContent {
     std::optional<std::int16_t> skin;
     std::string plane;
+    std::string program;
+    std::string restoring;
     std::vector<JournalEntry> entries; // in the order they were written
     bool complete = false;
     // A whole line that is not one of ours: nothing may be undone by guess.
     bool damaged = false;
 };
 
-std::string journalHeader(std::int16_t skin, std::string_view plane);
+// Names as the journal (and the kept sets' manifests) write them, and back:
+// nothing unless the text is one plain file name.
+std::string encodedName(std::string_view name);
+std::optional<std::string> plainNameFromText(std::string_view text);
+
+std::string journalHeader(const JournalHeader& header);
 std::string journalLine(const JournalEntry& entry);
 JournalContent parseJournal(std::string_view text);
 
@@ -67,7 +87,7 @@ public:
     explicit JournalWriter(std::filesystem::path gameFolder);
 
     // Makes the keeping folder and the journal, with its header.
-    MaybeFailure begin(std::int16_t skin, std::string_view plane);
+    MaybeFailure begin(const JournalHeader& header);
     // Adds the entries in one write that is on the disk when this returns.
     // After a failed addition every later one fails too, so that the file
     // never holds a line glued to a half-written one.

@@ -2,6 +2,7 @@
 
 #include "install/InstallJournal.h"
 #include "install/InstallUndo.h"
+#include "install/KeptSkins.h"
 #include "platform/FileServices.h"
 #include "platform/NativeFiles.h"
 
@@ -17,6 +18,26 @@ namespace {
 std::string theInstallation(const std::optional<std::int16_t>& skin)
 {
     return skin ? "The installation of skin " + std::to_string(*skin) : "An installation of a skin";
+}
+
+std::string theChange(const JournalContent& content)
+{
+    if (content.restoring == "original") {
+        return "Putting back the plane's original skin";
+    }
+    if (content.restoring == "previous") {
+        return "Undoing the installation of skin " + std::to_string(content.skin.value_or(0));
+    }
+    return theInstallation(content.skin);
+}
+
+// The plane's kept sets, when the journal names a program folder for them.
+std::optional<fs::path> keptPlaneOf(const fs::path& gameFolder, const JournalContent& content)
+{
+    if (content.program.empty()) {
+        return std::nullopt;
+    }
+    return keptPlaneFolder(gameFolder / native::pathFromText(content.program), content.plane);
 }
 
 RecoveryOutcome stuck(const fs::path& gameFolder, const std::optional<std::int16_t>& skin,
@@ -58,14 +79,26 @@ RecoveryOutcome recoverInterruptedInstallation(const fs::path& gameFolder)
         return {RecoveryOutcome::Result::Running, {}};
     }
     const JournalContent content = parseJournal(text);
-    if (content.damaged) {
+    const auto keptPlane = keptPlaneOf(gameFolder, content);
+    if (content.damaged || (!content.program.empty() && !keptPlane)) {
         return stuck(gameFolder, content.skin, "\nIts record of the steps is damaged.");
     }
     if (content.complete) {
+        if (keptPlane) {
+            if (auto failed = applyKeptChanges(*keptPlane, content.entries)) {
+                return {RecoveryOutcome::Result::Stuck,
+                        "The kept files in " + native::textFromPath(*keptPlane) +
+                            " could not be updated: " + failed->description +
+                            "\nPaintloupe will try again at its next start."};
+            }
+        }
         (void)clearKeepingFolder(gameFolder); // tried again at the next start otherwise
         return {RecoveryOutcome::Result::ClearedAway, {}};
     }
 
+    if (keptPlane) {
+        discardStagedChanges(*keptPlane, content.entries);
+    }
     std::string why;
     for (const UndoProblem& problem : undoSteps(gameFolder, content.entries)) {
         why += '\n';
@@ -87,7 +120,7 @@ RecoveryOutcome recoverInterruptedInstallation(const fs::path& gameFolder)
     if (content.entries.empty() && !content.skin) {
         return {RecoveryOutcome::Result::ClearedAway, {}}; // cut short in its first line
     }
-    std::string box = theInstallation(content.skin);
+    std::string box = theChange(content);
     box += " was interrupted. The game folder has been put back as it was before.";
     return {RecoveryOutcome::Result::RolledBack, std::move(box)};
 }

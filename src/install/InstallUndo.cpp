@@ -50,8 +50,10 @@ std::vector<UndoProblem> undoSteps(const fs::path& gameFolder,
             }
             break;
         }
+        case JournalEntry::Kind::SetKept:
+        case JournalEntry::Kind::DropKept:
         case JournalEntry::Kind::Complete:
-            break;
+            break; // the kept sets are not in the game folder (KeptSkins.h)
         }
     }
     if (moved) {

@@ -2,7 +2,8 @@
 // selected skin's files from the store. A failure of the .tpc group leaves the
 // game folder exactly as it was before the installation, and so does a crash,
 // a kill or a power cut at any point, once the program has started again
-// (InstallRecovery.h); SkinInstaller.cpp says how.
+// (InstallRecovery.h); SkinInstaller.cpp says how. What it deletes or
+// overwrites is kept for the plane in the program's folder (KeptSkins.h).
 #pragma once
 
 #include "edition/EditionProfile.h"

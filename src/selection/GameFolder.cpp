@@ -27,6 +27,7 @@ MaybeFailure deriveFolders(Module1& state, std::string_view currentDirectory)
         return makeFailure(failure::invalidArgument);
     }
     state.gameDir = std::move(*gameDir);
+    state.programDir = std::string(currentDirectory);
     state.skinDir = state.gameDir + std::string(skinStoreSuffix);
     return std::nullopt;
 }

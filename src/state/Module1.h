@@ -30,10 +30,8 @@ private:
 
 struct Module1 {
     explicit Module1(const EditionProfile& profile)
-        : skinNumbers(profile.matchEntries),
-          skinNames(profile.matchEntries),
-          skinNumberTexts(profile.numberTextEntries),
-          skinCaptions(profile.matchEntries)
+        : skinNumbers(profile.matchEntries), skinNames(profile.matchEntries),
+          skinNumberTexts(profile.numberTextEntries), skinCaptions(profile.matchEntries)
     {
     }
 
@@ -41,6 +39,9 @@ struct Module1 {
 
     std::string gameDir; // no trailing backslash
     std::string skinDir; // gameDir + "\Addons\Flugze~1\"
+    // The folder the program runs from, where it keeps the files that
+    // installations replaced; empty when it has none.
+    std::string programDir;
     std::int16_t lastSkinNumber = 0;
     std::vector<std::string> planeCodes = std::vector<std::string>(planeCodeEntries);
     std::string planeName;

@@ -3,12 +3,14 @@
 #include "edition/EditionProfile.h"
 #include "install/InstallRecovery.h"
 #include "install/SkinInstaller.h"
+#include "install/SkinRestore.h"
 #include "platform/FaultInjection.h"
 #include "platform/NativeFiles.h"
 #include "state/Module1.h"
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -34,14 +36,28 @@ void runJob(const ChildJob& job)
     const std::string gameDir = native::textFromPath(job.game);
     if (job.mode == ChildJob::Mode::Recover) {
         (void)recoverInterruptedInstallation(job.game);
-    } else {
-        const EditionProfile& profile = job.earlierEdition ? earlierEdition : currentEdition;
-        Module1 state(profile);
-        state.gameDir = gameDir;
-        state.skinDir = gameDir + "\\Addons\\Flugze~1\\";
-        state.planeCode = "109E";
-        state.selectedSkin = job.skin;
+        return;
+    }
+    const EditionProfile& profile = job.earlierEdition ? earlierEdition : currentEdition;
+    Module1 state(profile);
+    state.gameDir = gameDir;
+    state.skinDir = gameDir + "\\Addons\\Flugze~1\\";
+    if (job.keepsSets) {
+        state.programDir = native::textFromPath(job.game / "Paintloupe");
+    }
+    state.planeCode = "109E";
+    state.selectedSkin = job.skin;
+    switch (job.mode) {
+    case ChildJob::Mode::RestoreOriginal:
+    case ChildJob::Mode::RestorePrevious:
+        (void)restoreKeptSet(state, profile, "109E",
+                             job.mode == ChildJob::Mode::RestoreOriginal ? KeptSet::Original
+                                                                         : KeptSet::Previous);
+        return;
+    case ChildJob::Mode::Install:
+    case ChildJob::Mode::Recover:
         (void)installSelectedSkin(state, profile, "109E");
+        return;
     }
 }
 
@@ -82,14 +98,17 @@ namespace {
 
 constexpr const wchar_t* jobVariable = L"PAINTLOUPE_CHILD_JOB";
 
-// "mode edition skin kill links|game folder"
+constexpr wchar_t modeLetters[] = L"IROP"; // in the order of ChildJob::Mode
+
+// "mode edition skin kill keeps links|game folder"
 std::wstring jobText(const ChildJob& job)
 {
-    std::wstring text = job.mode == ChildJob::Mode::Recover ? L"R " : L"I ";
+    std::wstring text{modeLetters[static_cast<int>(job.mode)], L' '};
     text += job.earlierEdition ? L"E " : L"C ";
     text += std::to_wstring(job.skin) + L" ";
     text += job.killAfter ? std::to_wstring(*job.killAfter) : L"-";
-    text += job.withoutHardLinks ? L" N|" : L" L|";
+    text += job.keepsSets ? L" K" : L" -";
+    text += job.withoutHardLinks ? L"N|" : L"L|";
     return text + job.game.wstring();
 }
 
@@ -104,7 +123,7 @@ const bool childRan = [] {
     const std::wstring text(buffer, length);
     const auto bar = text.find(L'|');
     ChildJob job;
-    job.mode = text[0] == L'R' ? ChildJob::Mode::Recover : ChildJob::Mode::Install;
+    job.mode = static_cast<ChildJob::Mode>(std::wstring_view(modeLetters).find(text[0]));
     job.earlierEdition = text[2] == L'E';
     std::size_t at = 4;
     job.skin = static_cast<std::int16_t>(std::stoi(text.substr(at)));
@@ -113,6 +132,7 @@ const bool childRan = [] {
         job.killAfter = std::stoull(text.substr(at));
     }
     job.withoutHardLinks = text[bar - 1] == L'N';
+    job.keepsSets = text[bar - 2] == L'K';
     job.game = std::filesystem::path(text.substr(bar + 1));
     runJob(job);
     std::_Exit(0);

@@ -12,13 +12,14 @@
 namespace ptl::test {
 
 struct ChildJob {
-    enum class Mode { Install, Recover };
+    enum class Mode { Install, Recover, RestoreOriginal, RestorePrevious };
     Mode mode = Mode::Install;
     bool earlierEdition = false;
     std::int16_t skin = 37;
     std::filesystem::path game;
     std::optional<std::size_t> killAfter; // none: runs to its end
     bool withoutHardLinks = false;        // every hard link fails, as on FAT
+    bool keepsSets = false;               // the program folder keeps replaced files
     unsigned umask = 0;                   // POSIX only; 0 keeps the test's own
 };
 
@@ -27,7 +28,8 @@ struct ChildJob {
 int runInChild(const ChildJob& job);
 
 // The job itself, in this process: the installation with the game folder's
-// usual state (store under Addons\Flugze~1, plane 109E).
+// usual state (store under Addons\Flugze~1, plane 109E, program folder
+// Paintloupe when it keeps sets).
 void runJob(const ChildJob& job);
 
 } // namespace ptl::test

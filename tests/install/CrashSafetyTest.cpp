@@ -204,7 +204,7 @@ TEST(CrashSafety, AnInstallationThatIsStillRunningIsLeftAlone)
     f.gameFile(".paintloupe-undo/1-P109E01.tpc", "old tpc 01");
     std::unique_ptr<platform::native::JournalHandle> running;
     ASSERT_FALSE(platform::native::createJournal(keepingFolder(f) / "journal.txt", running));
-    ASSERT_FALSE(running->append(journalHeader(37, "109E") + "keep 1-P109E01.tpc P109E01.tpc\n"));
+    ASSERT_FALSE(running->append(journalHeader({37, "109E"}) + "keep 1-P109E01.tpc P109E01.tpc\n"));
     const FolderSnapshot meanwhile = f.snapshot();
 
     EXPECT_EQ(recoverInterruptedInstallation(f.game).result, RecoveryOutcome::Result::Running);
@@ -224,7 +224,7 @@ TEST(CrashSafety, AJournalOfACompletedInstallationIsClearedAwaySilently)
     f.gameFile("P109E01.tpc", "new tpc 01");
     f.gameFile(".paintloupe-undo/1-P109E01.tpc", "old tpc 01");
     f.gameFile(".paintloupe-undo/journal.txt",
-               journalHeader(37, "109E") + "keep 1-P109E01.tpc P109E01.tpc\ncomplete\n");
+               journalHeader({37, "109E"}) + "keep 1-P109E01.tpc P109E01.tpc\ncomplete\n");
     FolderSnapshot expected = f.snapshot();
     expected.erase(".paintloupe-undo/");
     expected.erase(".paintloupe-undo/1-P109E01.tpc");
@@ -243,15 +243,23 @@ TEST(CrashSafety, AJournalOfACompletedInstallationIsClearedAwaySilently)
 TEST(CrashSafety, ADamagedJournalTouchesNothing)
 {
     const char* damaged[] = {
-        "keep 1-x ../../outside.tpc\n", "keep 1-x P109E01.tpc extra\n", "create %2E%2E\n",
-        "temp journal.txt\n",           "delete P109E01.tpc\n",
+        "keep 1-x ../../outside.tpc\n",
+        "keep 1-x P109E01.tpc extra\n",
+        "create %2E%2E\n",
+        "temp journal.txt\n",
+        "delete P109E01.tpc\n",
+        "program ..\n",
+        "program a%2Fb\n",
+        "set everything\n",
+        "drop ../previous\n",
+        "restore original extra\n",
     };
     for (const char* line : damaged) {
         SCOPED_TRACE(line);
         GameFolderFixture f;
         f.gameFile("P109E01.tpc", "game file");
         f.gameFile(".paintloupe-undo/1-x", "kept");
-        f.gameFile(".paintloupe-undo/journal.txt", journalHeader(37, "109E") + line);
+        f.gameFile(".paintloupe-undo/journal.txt", journalHeader({37, "109E"}) + line);
         const FolderSnapshot before = f.snapshot();
 
         const RecoveryOutcome recovery = recoverInterruptedInstallation(f.game);
@@ -269,7 +277,7 @@ TEST(CrashSafety, NamesOfEveryKindSurviveTheJournal)
     for (const std::string& name : names) {
         const JournalEntry keep{JournalEntry::Kind::Keep, name, "3-" + name};
         const JournalContent content =
-            parseJournal(journalHeader(-5, "109E") + journalLine(keep) + "comple");
+            parseJournal(journalHeader({-5, "109E"}) + journalLine(keep) + "comple");
         EXPECT_FALSE(content.damaged) << name;
         EXPECT_EQ(content.skin, -5);
         EXPECT_EQ(content.plane, "109E");

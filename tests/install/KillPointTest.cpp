@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace ptl::test {
 namespace {
@@ -109,6 +110,11 @@ struct Scenario {
     bool earlierEdition = false;
     bool tpcFailsAtTheEnd = false;
     bool withoutHardLinks = false;
+    // The program folder keeps replaced files; these skins were installed
+    // (to the end) before the job.
+    bool keepsSets = false;
+    std::vector<std::int16_t> installedBefore = {};
+    ChildJob::Mode mode = ChildJob::Mode::Install;
 };
 
 const Scenario scenarios[] = {
@@ -116,25 +122,85 @@ const Scenario scenarios[] = {
     {"earlier edition", true, false, false},
     {"current edition, .tpc copy fails at the end", false, true, false},
     {"current edition, no hard links", false, false, true},
+    {"current edition, first kept sets", false, false, false, true},
+    {"current edition, previous set replaced", false, false, false, true, {38}},
+    {"earlier edition, previous set replaced", true, false, false, true, {38}},
+    {"current edition, .tpc copy fails, kept sets stay", false, true, false, true, {38}},
+    {"putting back the previous set",
+     false,
+     false,
+     false,
+     true,
+     {38, 37},
+     ChildJob::Mode::RestorePrevious},
+    {"putting back the original set",
+     false,
+     false,
+     false,
+     true,
+     {37, 38},
+     ChildJob::Mode::RestoreOriginal},
+    {"earlier edition, putting back the original set",
+     true,
+     false,
+     false,
+     true,
+     {37, 38},
+     ChildJob::Mode::RestoreOriginal},
 };
+
+std::string interruptedBox(const Scenario& scenario)
+{
+    const std::string rest = " was interrupted. The game folder has been put back as it was "
+                             "before.";
+    switch (scenario.mode) {
+    case ChildJob::Mode::RestoreOriginal:
+        return "Putting back the plane's original skin" + rest;
+    case ChildJob::Mode::RestorePrevious:
+        return "Undoing the installation of skin " +
+               std::to_string(scenario.installedBefore.back()) + rest;
+    case ChildJob::Mode::Install:
+    case ChildJob::Mode::Recover:
+        break;
+    }
+    return interrupted;
+}
 
 ChildJob installJob(const Scenario& scenario, const fs::path& game)
 {
     ChildJob job;
     job.earlierEdition = scenario.earlierEdition;
     job.withoutHardLinks = scenario.withoutHardLinks;
+    job.keepsSets = scenario.keepsSets;
+    job.mode = scenario.mode;
     job.game = game;
     return job;
 }
 
-// The names that exist before and after with other content: files the
-// installation replaces, which must never be missing.
+// The game as the job finds it: made, and the earlier skins installed.
+void prepareGame(const Scenario& scenario, const fs::path& game)
+{
+    makeGame(game, scenario.tpcFailsAtTheEnd);
+    for (const std::int16_t skin : scenario.installedBefore) {
+        ChildJob earlier = installJob(scenario, game);
+        earlier.mode = ChildJob::Mode::Install;
+        earlier.skin = skin;
+        earlier.withoutHardLinks = false;
+        runJob(earlier);
+    }
+}
+
+// The names of the game folder that exist before and after with other
+// content: files the installation replaces, which must never be missing.
 std::vector<std::string> replacedNames(const FolderSnapshot& before, const FolderSnapshot& after)
 {
     std::vector<std::string> names;
     for (const auto& [name, content] : before) {
         const auto later = after.find(name);
-        if (later != after.end() && later->second != content) {
+        // The kept sets are swapped as folders and read only after the
+        // recovery: the snapshots after it cover them.
+        if (later != after.end() && later->second != content &&
+            !name.starts_with("Paintloupe/Kept/")) {
             names.push_back(name);
         }
     }
@@ -163,7 +229,7 @@ struct Reference {
 
 Reference referenceRun(const Scenario& scenario, const fs::path& game)
 {
-    makeGame(game, scenario.tpcFailsAtTheEnd);
+    prepareGame(scenario, game);
     Reference reference;
     reference.before = snapshotOf(game);
     platform::countOperationsFromHere();
@@ -177,7 +243,7 @@ Reference referenceRun(const Scenario& scenario, const fs::path& game)
 // short in: it runs to its end.
 bool runsToItsEnd(const Scenario& scenario, const fs::path& game, std::size_t killAfter)
 {
-    makeGame(game, scenario.tpcFailsAtTheEnd);
+    prepareGame(scenario, game);
     ChildJob job = installJob(scenario, game);
     job.killAfter = killAfter;
     return runInChild(job) == 0;
@@ -204,7 +270,7 @@ TEST(KillPoints, EveryKillPointEndsAsBeforeOrAsAfterOnceTheProgramStartsAgain)
         for (std::size_t k = 0; k < total; ++k) {
             SCOPED_TRACE("killed after operation " + std::to_string(k));
             const fs::path game = root.path() / ("run-" + std::to_string(k)) / "EAW";
-            makeGame(game, scenario.tpcFailsAtTheEnd);
+            prepareGame(scenario, game);
             ChildJob job = installJob(scenario, game);
             job.killAfter = k;
             ASSERT_EQ(runInChild(job), platform::killExitCode);
@@ -226,7 +292,7 @@ TEST(KillPoints, EveryKillPointEndsAsBeforeOrAsAfterOnceTheProgramStartsAgain)
             if (now == reference.before) {
                 ++endedBefore;
                 if (recovery.result == RecoveryOutcome::Result::RolledBack) {
-                    EXPECT_EQ(recovery.message, interrupted);
+                    EXPECT_EQ(recovery.message, interruptedBox(scenario));
                 } else {
                     EXPECT_EQ(recovery.message, "");
                 }
@@ -249,41 +315,45 @@ TEST(KillPoints, EveryKillPointEndsAsBeforeOrAsAfterOnceTheProgramStartsAgain)
 }
 
 // A recovery may be cut short as well: run it again and it finishes the work.
+// Tried on an installation and on a restore that both change kept sets.
 TEST(KillPoints, ARecoveryCutShortAtAnyPointFinishesAtTheNextStart)
 {
-    const Scenario& scenario = scenarios[0];
-    TempFolder root;
-    const Reference reference = referenceRun(scenario, root.path() / "reference/EAW");
-    const std::size_t total = reference.operations;
-    std::size_t recoveryKills = 0;
-    // Every fifth installation kill point keeps the run short; each of them
-    // has its recovery killed at every one of its own points.
-    for (std::size_t k = 1; k < total; k += 5) {
-        for (std::size_t j = 0;; ++j) {
-            SCOPED_TRACE("installation killed after " + std::to_string(k) + ", recovery after " +
-                         std::to_string(j));
-            const fs::path game = root.path() / ("run-" + std::to_string(k)) / "EAW";
-            makeGame(game, scenario.tpcFailsAtTheEnd);
-            ChildJob install = installJob(scenario, game);
-            install.killAfter = k;
-            ASSERT_EQ(runInChild(install), platform::killExitCode);
-            ChildJob recover = install;
-            recover.mode = ChildJob::Mode::Recover;
-            recover.killAfter = j;
-            const int code = runInChild(recover);
-            ASSERT_TRUE(code == 0 || code == platform::killExitCode) << code;
+    for (const Scenario* scenario : {&scenarios[0], &scenarios[5], &scenarios[9]}) {
+        SCOPED_TRACE(scenario->name);
+        TempFolder root;
+        const Reference reference = referenceRun(*scenario, root.path() / "reference/EAW");
+        const std::size_t total = reference.operations;
+        std::size_t recoveryKills = 0;
+        // Every fifth kill point keeps the run short; each of them has its
+        // recovery killed at every one of its own points.
+        for (std::size_t k = 1; k < total; k += 5) {
+            for (std::size_t j = 0;; ++j) {
+                SCOPED_TRACE("job killed after " + std::to_string(k) + ", recovery after " +
+                             std::to_string(j));
+                const fs::path game = root.path() / ("run-" + std::to_string(k)) / "EAW";
+                prepareGame(*scenario, game);
+                ChildJob job = installJob(*scenario, game);
+                job.killAfter = k;
+                ASSERT_EQ(runInChild(job), platform::killExitCode);
+                ChildJob recover = job;
+                recover.mode = ChildJob::Mode::Recover;
+                recover.killAfter = j;
+                const int code = runInChild(recover);
+                ASSERT_TRUE(code == 0 || code == platform::killExitCode) << code;
 
-            (void)recoverInterruptedInstallation(game);
-            const FolderSnapshot now = snapshotOf(game);
-            EXPECT_TRUE(now == reference.before || now == reference.after);
-            removeRun(game.parent_path());
-            if (code == 0) {
-                break;
+                (void)recoverInterruptedInstallation(game);
+                const FolderSnapshot now = snapshotOf(game);
+                EXPECT_TRUE(now == reference.before || now == reference.after);
+                removeRun(game.parent_path());
+                if (code == 0) {
+                    break;
+                }
+                ++recoveryKills;
             }
-            ++recoveryKills;
         }
+        std::cout << "[ kill points ] " << scenario->name
+                  << ": recoveries cut short: " << recoveryKills << "\n";
     }
-    std::cout << "[ kill points ] recoveries cut short: " << recoveryKills << "\n";
 }
 
 } // namespace

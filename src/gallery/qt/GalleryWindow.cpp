@@ -3,9 +3,11 @@
 #include "form/qt/FormButton.h"
 #include "form/qt/FormWidgets.h"
 #include "gallery/GalleryPages.h"
+#include "gallery/RestoreMenu.h"
 #include "gallery/qt/DisplayText.h"
 #include "gallery/qt/GalleryWidgets.h"
 #include "gallery/qt/PagePictures.h"
+#include "gallery/qt/RestoreMenu.h"
 #include "gallery/qt/WindowPrinter.h"
 #include "install/SkinInstaller.h"
 #include "install/SkinSelection.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -79,7 +82,7 @@ void GalleryWindow::buildWidgets()
         buildButton(*command1_[j], form_.command1[j]);
         connect(command1_[j], &QPushButton::clicked, this, [this, j] { command1Click(j); });
     }
-    applyKeyboardOrder(*this, gallery::keyboardOrder);
+#include <QContextMenuEvent>
 }
 
 void GalleryWindow::syncWidgets()

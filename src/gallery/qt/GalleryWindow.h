@@ -62,6 +62,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Anywhere on the window, cells and background: gallery/qt/RestoreMenu.h.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void buildWidgets();

@@ -1,7 +1,7 @@
 // The real PtL31 program on a real X desktop (Xvfb with openbox), driven by
 // real input events (xdotool): choose a plane, GO, click a thumbnail, "Load
-// to EAW", then look at the game folder. Skipped, with the reason, where a
-// tool is missing.
+// to EAW", the right-click menu, then look at the game folder. Skipped, with
+// the reason, where a tool is missing.
 #include "../FolderSnapshot.h"
 #include "gallery/GalleryForm.h"
 #include "gallery/GalleryPages.h"
@@ -111,7 +111,7 @@ fs::path makeGame(const TempFolder& root)
     return root.makeFolder("EAW/Paintloupe");
 }
 
-TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinIntoTheGameFolder)
+TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinAndARightClickPutsTheOriginalBack)
 {
 #ifndef PTL31_EXECUTABLE
     GTEST_SKIP() << "this build has no PtL31 program";
@@ -127,6 +127,7 @@ TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinIntoTheGameFolder)
     root.write("EAW/Addons/Flugzeuge/12_Load109E.dat", "skin 12 load");
     const fs::path game = root.path() / "EAW";
     FolderSnapshot expected = snapshotOf(game);
+    const FolderSnapshot before = expected;
 
     XDesktop x;
     ASSERT_TRUE(x.start()) << "Xvfb with openbox did not start";
@@ -142,8 +143,30 @@ TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinIntoTheGameFolder)
     expected["P109E02.tpc"] = "skin 12 texture 02";
     expected["P109E.3dz"] = "skin 12 model";
     expected["Load109E.dat"] = "skin 12 load";
-    waitFor([&] { return snapshotOf(game) == expected; }, 10000);
-    EXPECT_EQ(snapshotOf(game), expected);
+    // What it replaced is kept in the program's folder.
+    const auto gameFiles = [&] {
+        FolderSnapshot files = snapshotOf(game);
+        std::erase_if(files,
+                      [](const auto& entry) { return entry.first.starts_with("Paintloupe/Kept"); });
+        return files;
+    };
+    waitFor([&] { return gameFiles() == expected; }, 10000);
+    EXPECT_EQ(gameFiles(), expected);
+    EXPECT_EQ(fileBytesOf(game / "Paintloupe/Kept/109E/original/P109E03.tpc"), "stock texture 03");
+    EXPECT_EQ(program.process.state(), QProcess::Running) << "the program ended";
+
+    // A right-click on the gallery, and a click on its first entry: "Put
+    // back the original Bf 109E-4 skin", just below the pointer.
+    const auto gallery = x.window(QStringLiteral("Paintloupe 3.1"));
+    ASSERT_TRUE(gallery);
+    QStringList rightClick = XDesktop::clickAt(*gallery, 300, 300);
+    rightClick.back() = QStringLiteral("3");
+    x.xdotool(rightClick);
+    QThread::msleep(700);
+    x.xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("30"), QStringLiteral("10"),
+               QStringLiteral("click"), QStringLiteral("1")});
+    waitFor([&] { return gameFiles() == before; }, 10000);
+    EXPECT_EQ(gameFiles(), before) << "the original skin is not back";
     EXPECT_EQ(program.process.state(), QProcess::Running) << "the program ended";
 #endif
 }

@@ -19,7 +19,7 @@ void leaveInterruptedInstallation(const TempFolder& game, bool completed)
     game.write(".paintloupe-undo/1-P109E01.tpc", "old tpc 01");
     game.write(".paintloupe-undo/.ptl-2.tmp", "new tpc 0");
     game.write(".paintloupe-undo/journal.txt",
-               journalHeader(37, "109E") +
+               journalHeader({37, "109E"}) +
                    "temp .ptl-2.tmp\nkeep 1-P109E01.tpc P109E01.tpc\ncreate P109E02.tpc\n" +
                    (completed ? "complete\n" : ""));
 }

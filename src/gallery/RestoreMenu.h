@@ -1,0 +1,33 @@
+// The gallery's right-click menu: putting back the plane's kept skin files
+// (install/SkinRestore.h). Its texts and which entries can be chosen follow
+// from the sets the plane has; the Qt menu (qt/RestoreMenu.h) only shows
+// them.
+#pragma once
+
+#include "install/KeptSkins.h"
+#include "install/SkinRestore.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace ptl {
+
+struct RestoreMenuEntry {
+    std::string text;
+    bool enabled = false;
+    KeptSet set = KeptSet::Original;
+};
+
+using RestoreMenuModel = std::array<RestoreMenuEntry, 2>;
+
+// "Put back the original <plane> skin", then "Undo the installation of skin
+// <n>" ("Put back the skin before the last installation" while there is
+// none); an entry is disabled when its set is not there.
+RestoreMenuModel restoreMenuFor(const KeptSetsOfPlane& sets, std::string_view planeName);
+
+// The "Load to EAW" button's tooltip.
+inline constexpr std::string_view loadButtonToolTip =
+    "The right-click menu can put the plane's own skin back.";
+
+} // namespace ptl
