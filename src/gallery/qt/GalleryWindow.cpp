@@ -82,7 +82,13 @@ void GalleryWindow::buildWidgets()
         buildButton(*command1_[j], form_.command1[j]);
         connect(command1_[j], &QPushButton::clicked, this, [this, j] { command1Click(j); });
     }
-#include <QContextMenuEvent>
+    applyKeyboardOrder(*this, gallery::keyboardOrder);
+    command1_[gallery::loadButton]->setToolTip(displayText(loadButtonToolTip));
+}
+
+void GalleryWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    showRestoreMenu(*this, windows_, event->globalPos());
 }
 
 void GalleryWindow::syncWidgets()
