@@ -92,7 +92,7 @@ TEST(SkinInstaller, ExampleSkinReplacesThePlanesFilesInBothEditions)
 struct InstallCase {
     const char* label;
     const EditionProfile& profile;
-    bool example = false;
+    bool startsFromExample = false;
     std::vector<std::pair<std::string, std::string>> storeFiles{};
     std::vector<std::pair<std::string, std::string>> gameFiles{};
     // Made read-only before the installation, with their content.
@@ -108,7 +108,7 @@ TEST(SkinInstaller, InstallationLeavesExactlyTheExpectedGameFolder)
         // read-only, they survive.
         {.label = "read-only file that only a deletion matches survives",
          .profile = currentEdition,
-         .example = true,
+         .startsFromExample = true,
          .readOnly = {{"P109E03.tpc", "old tpc 03"}, {"Load190A.dat", "load of another plane"}},
          .gone = {"p109e.3DZ", "VCG_109E.dat"},
          .come = {{"P109E01.tpc", "new tpc 01"},
@@ -149,7 +149,7 @@ TEST(SkinInstaller, InstallationLeavesExactlyTheExpectedGameFolder)
     for (const InstallCase& c : cases) {
         SCOPED_TRACE(c.label);
         GameFolderFixture f(c.profile);
-        if (c.example) {
+        if (c.startsFromExample) {
             fillExample(f);
         }
         for (const auto& [name, content] : c.storeFiles) {
