@@ -6,6 +6,7 @@
 #include "gallery/GalleryForm.h"
 #include "gallery/GalleryPages.h"
 #include "state/Module1.h"
+#include "support/GameFolderBuilder.h"
 
 #include <set>
 #include <string>
@@ -29,7 +30,7 @@ public:
     std::set<std::string> unreadable;
 };
 
-inline const std::string storeText = "C:\\EAW\\Addons\\Flugze~1\\";
+inline const std::string storeText = "C:\\EAW\\" + std::string(storeShortName);
 
 // Skins numbered 101, 102, ... named "Skin 0", "Skin 1", ...
 inline void fillResult(Module1& state, int n)

@@ -1,5 +1,5 @@
 // A real game folder in a temporary folder: the skin store under its long
-// name (found through Flugze~1), the program's own folder and eaw.ini.
+// name (found through its short name), the program's own folder and eaw.ini.
 #pragma once
 
 #include "FolderSnapshot.h"
@@ -7,6 +7,7 @@
 #include "install/SkinInstaller.h"
 #include "platform/NativeFiles.h"
 #include "state/Module1.h"
+#include "support/GameFolderBuilder.h"
 #include "support/TempFolder.h"
 
 #include <cstdint>
@@ -21,22 +22,19 @@ public:
     explicit GameFolderFixture(const EditionProfile& profile = currentEdition)
         : profile(profile), state(profile)
     {
-        game = root.makeFolder("EAW");
-        store = root.makeFolder("EAW/Addons/Flugzeuge");
-        root.makeFolder("EAW/Paintloupe");
-        gameFile("eaw.ini", "[eaw]\n");
+        builder.standardLayout("[eaw]\n", "Paintloupe");
         state.gameDir = platform::native::textFromPath(game);
-        state.skinDir = state.gameDir + "\\Addons\\Flugze~1\\";
+        state.skinDir = state.gameDir + "\\" + std::string(storeShortName);
         state.planeCode = "109E";
     }
 
     std::filesystem::path storeFile(std::string_view name, std::string_view content) const
     {
-        return root.write("EAW/Addons/Flugzeuge/" + std::string(name), content);
+        return builder.storeFile(name, content);
     }
     std::filesystem::path gameFile(std::string_view name, std::string_view content) const
     {
-        return root.write("EAW/" + std::string(name), content);
+        return builder.gameFile(name, content);
     }
 
     InstallOutcome install(std::int16_t skin)
@@ -49,8 +47,9 @@ public:
 
     const EditionProfile& profile;
     TempFolder root;
-    std::filesystem::path game;
-    std::filesystem::path store;
+    GameFolderBuilder builder{root, "EAW"};
+    std::filesystem::path game = builder.game();
+    std::filesystem::path store = builder.store();
     Module1 state;
 };
 

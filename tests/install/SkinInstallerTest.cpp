@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace ptl::test {
 namespace {
@@ -15,7 +18,8 @@ namespace fs = std::filesystem;
 // next to other skins and the files the game already holds.
 void fillExample(GameFolderFixture& f)
 {
-    f.storeFile("37.dat", "\"a\",\"b\",\"Plane:    109E\",\"Name: Yellow 7\"\n");
+    f.builder.descriptor(
+        37, Descriptor::quotedLine("109E", "Yellow 7").withIgnored("a", "b").withLineFeeds());
     f.storeFile("37.jpg", "jpeg 37");
     f.storeFile("37_P109E01.tpc", "new tpc 01");
     f.storeFile("37_P109E02.tpc", "new tpc 02");
@@ -83,27 +87,97 @@ TEST(SkinInstaller, ExampleSkinReplacesThePlanesFilesInBothEditions)
     }
 }
 
-TEST(SkinInstaller, ReadOnlyFileThatOnlyADeletionMatchesSurvives)
+// One installation of skin 37 and the whole game folder afterwards: the
+// folder before, less the files that go, plus the files that come.
+struct InstallCase {
+    const char* label;
+    const EditionProfile& profile;
+    bool startsFromExample = false;
+    std::vector<std::pair<std::string, std::string>> storeFiles{};
+    std::vector<std::pair<std::string, std::string>> gameFiles{};
+    // Made read-only before the installation, with their content.
+    std::vector<std::pair<std::string, std::string>> readOnly{};
+    std::vector<std::string> gone{};
+    std::vector<std::pair<std::string, std::string>> come{};
+};
+
+TEST(SkinInstaller, InstallationLeavesExactlyTheExpectedGameFolder)
 {
-    GameFolderFixture f;
-    fillExample(f);
-    makeReadOnly(f.game / "P109E03.tpc");
-    makeReadOnly(f.game / "Load190A.dat");
-    FolderSnapshot expected = f.snapshot();
+    const InstallCase cases[] = {
+        // Only a deletion matches P109E03.tpc and Load190A.dat: being
+        // read-only, they survive.
+        {.label = "read-only file that only a deletion matches survives",
+         .profile = currentEdition,
+         .startsFromExample = true,
+         .readOnly = {{"P109E03.tpc", "old tpc 03"}, {"Load190A.dat", "load of another plane"}},
+         .gone = {"p109e.3DZ", "VCG_109E.dat"},
+         .come = {{"P109E01.tpc", "new tpc 01"},
+                  {"P109E02.tpc", "new tpc 02"},
+                  {"P109E.3dz", "new 3dz"},
+                  {"Load109E.dat", "new load"}}},
+        // A target that looks like a short name is a name of its own: it must
+        // not take the place of the long-named file it would abbreviate.
+        {.label = "target like a short name leaves the long-named file alone",
+         .profile = earlierEdition,
+         .storeFiles = {{"37_OTHERF~1.tpc", "new"}},
+         .gameFiles = {{"OtherFile.tpc", "the game's own"}},
+         .come = {{"OTHERF~1.tpc", "new"}}},
+        {.label = "target name is everything after the first underscore",
+         .profile = currentEdition,
+         .storeFiles = {{"37_P109E_B.tpc", "b"},
+                        {"37_P109E__x_.3dz", "x"},
+                        {"37_vcg_109E_1.dat", "vcg"}},
+         .come = {{"P109E_B.tpc", "b"}, {"P109E__x_.3dz", "x"}, {"vcg_109E_1.dat", "vcg"}}},
+        {.label = "Load files of every plane go, only the first Load and vcg file comes",
+         .profile = currentEdition,
+         .storeFiles = {{"37_P109E01.tpc", "tpc"},
+                        {"37_Load109E.dat", "first load"},
+                        {"37_Load109E_b.dat", "second load"},
+                        {"37_vcg_109E.dat", "first vcg"},
+                        {"37_VCG_109E_2.dat", "second vcg"}},
+         .gameFiles = {{"Load190A.dat", "190A"},
+                       {"LOADSPIT.DAT", "spit"},
+                       {"Load.dat", "bare"},
+                       {"VCG_109E_old.dat", "old vcg"},
+                       {"VCG_190A.dat", "other vcg"},
+                       {"Loader.txt", "not a Load file"}},
+         .gone = {"Load190A.dat", "LOADSPIT.DAT", "Load.dat", "VCG_109E_old.dat"},
+         .come = {{"P109E01.tpc", "tpc"},
+                  {"Load109E.dat", "first load"},
+                  {"vcg_109E.dat", "first vcg"}}},
+    };
+    for (const InstallCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        GameFolderFixture f(c.profile);
+        if (c.startsFromExample) {
+            fillExample(f);
+        }
+        for (const auto& [name, content] : c.storeFiles) {
+            f.storeFile(name, content);
+        }
+        for (const auto& [name, content] : c.gameFiles) {
+            f.gameFile(name, content);
+        }
+        for (const auto& [name, content] : c.readOnly) {
+            makeReadOnly(f.game / name);
+        }
+        FolderSnapshot expected = f.snapshot();
 
-    const InstallOutcome outcome = f.install(37);
+        const InstallOutcome outcome = f.install(37);
 
-    for (const char* gone : {"p109e.3DZ", "VCG_109E.dat"}) {
-        expected.erase(gone);
+        for (const std::string& name : c.gone) {
+            expected.erase(name);
+        }
+        for (const auto& [name, content] : c.come) {
+            expected[name] = content;
+        }
+        EXPECT_FALSE(outcome.stopMessage);
+        EXPECT_EQ(outcome.reportText(), "");
+        EXPECT_EQ(f.snapshot(), expected);
+        for (const auto& [name, content] : c.readOnly) {
+            EXPECT_EQ(expected.at(name), "[read-only]" + content);
+        }
     }
-    expected["P109E01.tpc"] = "new tpc 01";
-    expected["P109E02.tpc"] = "new tpc 02";
-    expected["P109E.3dz"] = "new 3dz";
-    expected["Load109E.dat"] = "new load";
-    EXPECT_FALSE(outcome.stopMessage);
-    EXPECT_EQ(outcome.reportText(), "");
-    EXPECT_EQ(f.snapshot(), expected);
-    EXPECT_EQ(expected.at("P109E03.tpc"), "[read-only]old tpc 03");
 }
 
 TEST(SkinInstaller, PrefixOfSkin5DoesNotTakeTheFilesOfSkin55)
@@ -151,64 +225,6 @@ TEST(SkinInstaller, StoreLetterCaseIsKeptAndReplacesTheGameFileOfAnyCase)
         EXPECT_EQ(after.size(), expected.size());
         EXPECT_EQ(after.count("p109e01.TPC"), 1u);
     }
-}
-
-// A target that looks like a short name is a name of its own: it must not
-// take the place of the long-named file it would abbreviate.
-TEST(SkinInstaller, TargetLikeAShortNameLeavesTheLongNamedFileAlone)
-{
-    GameFolderFixture f(earlierEdition);
-    f.storeFile("37_OTHERF~1.tpc", "new");
-    f.gameFile("OtherFile.tpc", "the game's own");
-    FolderSnapshot expected = f.snapshot();
-
-    EXPECT_FALSE(f.install(37).stopMessage);
-
-    expected["OTHERF~1.tpc"] = "new";
-    EXPECT_EQ(f.snapshot(), expected);
-}
-
-TEST(SkinInstaller, TargetNameIsEverythingAfterTheFirstUnderscore)
-{
-    GameFolderFixture f;
-    f.storeFile("37_P109E_B.tpc", "b");
-    f.storeFile("37_P109E__x_.3dz", "x");
-    f.storeFile("37_vcg_109E_1.dat", "vcg");
-    FolderSnapshot expected = f.snapshot();
-
-    EXPECT_FALSE(f.install(37).stopMessage);
-
-    expected["P109E_B.tpc"] = "b";
-    expected["P109E__x_.3dz"] = "x";
-    expected["vcg_109E_1.dat"] = "vcg";
-    EXPECT_EQ(f.snapshot(), expected);
-}
-
-TEST(SkinInstaller, LoadFilesOfEveryPlaneGoAndOnlyTheFirstLoadAndVcgFileComes)
-{
-    GameFolderFixture f;
-    f.storeFile("37_P109E01.tpc", "tpc");
-    f.storeFile("37_Load109E.dat", "first load");
-    f.storeFile("37_Load109E_b.dat", "second load");
-    f.storeFile("37_vcg_109E.dat", "first vcg");
-    f.storeFile("37_VCG_109E_2.dat", "second vcg");
-    f.gameFile("Load190A.dat", "190A");
-    f.gameFile("LOADSPIT.DAT", "spit");
-    f.gameFile("Load.dat", "bare");
-    f.gameFile("VCG_109E_old.dat", "old vcg");
-    f.gameFile("VCG_190A.dat", "other vcg");
-    f.gameFile("Loader.txt", "not a Load file");
-    FolderSnapshot expected = f.snapshot();
-
-    EXPECT_FALSE(f.install(37).stopMessage);
-
-    for (const char* gone : {"Load190A.dat", "LOADSPIT.DAT", "Load.dat", "VCG_109E_old.dat"}) {
-        expected.erase(gone);
-    }
-    expected["P109E01.tpc"] = "tpc";
-    expected["Load109E.dat"] = "first load";
-    expected["vcg_109E.dat"] = "first vcg";
-    EXPECT_EQ(f.snapshot(), expected);
 }
 
 TEST(SkinInstaller, SkinWithOnlyTpcFilesCompletesSilentlyAndTwiceGivesTheSameFolder)

@@ -5,6 +5,7 @@
 #include "platform/FaultInjection.h"
 #include "platform/FileServices.h"
 #include "platform/NativeFiles.h"
+#include "support/GameFolderBuilder.h"
 #include "support/PlatformRules.h"
 #include "support/TempFolder.h"
 
@@ -23,6 +24,7 @@ namespace ptl::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using test::GameFolderBuilder;
 using test::onWindows;
 using test::TempFolder;
 
@@ -120,13 +122,14 @@ class GameFolderFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        store = game.makeFolder("Addons/Flugzeuge");
-        game.write("Addons/Flugzeuge/37.dat", "\"Bf 109E Galland\",109E,\"JG 26\"\r\n");
-        game.write("Addons/Flugzeuge/37_P109E01.TPC", "new skin");
-        game.write("Addons/Flugzeuge/NoPic.jpg", "picture");
+        store = builder.storeFolder();
+        builder.rawDescriptor(37, "\"Bf 109E Galland\",109E,\"JG 26\"\r\n");
+        builder.skinFile(37, "P109E01.TPC", "new skin");
+        builder.storeFile("NoPic.jpg", "picture");
     }
 
     TempFolder game;
+    GameFolderBuilder builder{game};
     fs::path store;
 };
 
@@ -220,7 +223,7 @@ TEST_F(GameFolderFiles, HiddenFilesAreNotListed)
 #ifdef _WIN32
     for (DWORD attribute : {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM}}) {
         std::string name = attribute == FILE_ATTRIBUTE_HIDDEN ? "38.dat" : "39.dat";
-        fs::path path = game.write("Addons/Flugzeuge/" + name, "1,109E,x,y");
+        fs::path path = builder.storeFile(name, "1,109E,x,y");
         ASSERT_TRUE(::SetFileAttributesW(path.c_str(), attribute));
         if ((::GetFileAttributesW(path.c_str()) & attribute) == 0) {
             GTEST_SKIP() << "this file system keeps no DOS attributes";
@@ -228,10 +231,10 @@ TEST_F(GameFolderFiles, HiddenFilesAreNotListed)
         hiddenNames.push_back(name);
     }
 #else
-    game.write("Addons/Flugzeuge/.38.dat", "1,109E,x,y");
+    builder.storeFile(".38.dat", "1,109E,x,y");
     hiddenNames.push_back(".38.dat");
 #endif
-    makeReadOnly(game.write("Addons/Flugzeuge/40.dat", "1,109E,x,y"));
+    makeReadOnly(builder.rawDescriptor(40, "1,109E,x,y"));
 
     FileListing listing;
     std::vector<std::string> listed;
@@ -249,7 +252,7 @@ TEST(WindowsFiles, NonAsciiNamesAreListedAndCopiedExactly)
     // "37_Müller_Ärmel.tpc" and "Müller_Ärmel.tpc" in UTF-8.
     const std::string storeName = "37_M\xC3\xBCller_\xC3\x84rmel.tpc";
     const std::string targetName = "M\xC3\xBCller_\xC3\x84rmel.tpc";
-    game.write("Addons/Flugzeuge/" + storeName, "skin");
+    GameFolderBuilder(game).storeFile(storeName, "skin");
 
     FileListing listing;
     ASSERT_EQ(listing.first(joined(game, "Addons\\Flugze~1\\37_*.tpc")), storeName);

@@ -81,7 +81,7 @@ void writeStore(const SkinStore& store, const StoreRecipe& recipe, platform::Sco
         const int n = present[anyPresent(random)];
         const std::string name = std::to_string(n) + (n % 3 == 0 ? ".DAT" : ".dat");
         const auto damage = static_cast<Damage>(anyDamage(random));
-        const std::filesystem::path file = store.game.path() / "Addons" / "Flugzeuge" / name;
+        const std::filesystem::path file = store.builder.store() / name;
         switch (damage) {
         case Damage::FewerFields:
             store.write(name, "EAW skin,by a pilot\r\nPlaneType:109E\r\n");

@@ -65,17 +65,14 @@ struct Selection {
         : profile(edition), state(edition), windows(state, edition, desktop),
           form(designedSelectionForm(edition)), context{windows, form, view}
     {
-        game.write("eaw.ini", "[EAW]\n");
-        game.makeFolder("PtL");
-        game.makeFolder("Addons/Flugzeuge");
+        builder.standardLayout("[EAW]\n", "PtL");
     }
 
     std::string programFolder() const { return game.text() + "\\PtL"; }
     void addSkins(int first, int count, std::string_view code) const
     {
         for (int n = first; n < first + count; ++n) {
-            game.write("Addons/Flugzeuge/" + std::to_string(n) + ".dat",
-                       test::descriptorText(code, "Some skin"));
+            builder.descriptor(n, test::Descriptor::storeLines(code, "Some skin"));
         }
     }
     void load() { selection::formLoad(context, programFolder()); }
@@ -90,6 +87,7 @@ struct Selection {
 
     const EditionProfile& profile;
     test::TempFolder game;
+    test::GameFolderBuilder builder{game};
     Module1 state;
     RecordingDesktop desktop;
     RecordingSwitchboard windows;
@@ -253,7 +251,7 @@ TEST(SelectionGo, AStoppedSearchShowsTheEditionsReportOverTheBusyLookThenIdles)
 {
     Selection s(currentEdition);
     s.addSkins(1, 1, "109E");
-    s.game.write("Addons/Flugzeuge/2.dat", "\"only\",\"three\",\"fields\"");
+    s.builder.rawDescriptor(2, "\"only\",\"three\",\"fields\"");
     s.load();
     s.choose("Bf 109E-4");
     s.state.skinCount = 17;

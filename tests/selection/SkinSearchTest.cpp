@@ -299,8 +299,8 @@ TEST(SkinSearch, ADescriptorWithoutReadPermissionStopsTheSearch)
     expectStopOnSecond(currentEdition, {"no permission", "", failure::permissionDenied, ""},
                        [](const SkinStore& store, const StopCase&) {
                            store.writeSkin(2, "109E", "two");
-                           fs::permissions(store.game.path() / "Addons/Flugzeuge/2.dat",
-                                           fs::perms::all, fs::perm_options::remove);
+                           fs::permissions(store.builder.store() / "2.dat", fs::perms::all,
+                                           fs::perm_options::remove);
                        });
 }
 

@@ -1,9 +1,10 @@
-// A game folder with a skin store under its long name "Flugzeuge", reached
-// through the short name the program uses, and descriptors in their format.
+// A game folder with a skin store under its long name, reached through the
+// short name the program uses.
 #pragma once
 
 #include "edition/EditionProfile.h"
 #include "state/Module1.h"
+#include "support/GameFolderBuilder.h"
 #include "support/TempFolder.h"
 
 #include <string>
@@ -11,36 +12,26 @@
 
 namespace ptl::test {
 
-// Four fields: two ignored ones, the plane field (a 10-character label and
-// the code) and the name field (a 6-character label and the name).
-inline std::string descriptorText(std::string_view code, std::string_view name)
-{
-    return "EAW skin,by a pilot\r\nPlaneType:" + std::string(code) +
-           "\r\nName: " + std::string(name) + "\r\n";
-}
-
 struct SkinStore {
     explicit SkinStore(const EditionProfile& edition) : profile(edition), state(edition)
     {
         state.gameDir = game.text();
-        state.skinDir = game.text() + "\\Addons\\Flugze~1\\";
+        state.skinDir = game.text() + "\\" + std::string(storeShortName);
     }
 
     void write(std::string_view name, std::string_view content) const
     {
-        game.write("Addons/Flugzeuge/" + std::string(name), content);
+        builder.storeFile(name, content);
     }
     void writeSkin(int number, std::string_view code, std::string_view name) const
     {
-        write(std::to_string(number) + ".dat", descriptorText(code, name));
+        builder.descriptor(number, Descriptor::storeLines(code, name));
     }
-    void makeFolder(std::string_view name) const
-    {
-        game.makeFolder("Addons/Flugzeuge/" + std::string(name));
-    }
+    void makeFolder(std::string_view name) const { builder.storeFolder(name); }
 
     const EditionProfile& profile;
     TempFolder game;
+    GameFolderBuilder builder{game};
     Module1 state;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/WindowPlacement.h"
 #include "selection/BasePlaneTable.h"
 #include "selection/SelectionForm.h"
+#include "support/GameFolderBuilder.h"
 #include "support/TempFolder.h"
 #include "support/qt/XDesktop.h"
 
@@ -131,17 +132,17 @@ TEST(WindowGeometryEndToEnd, BothWindowsArePlacedByTheirOuterSizeAtEveryOpening)
     // one, two and four rows and of two and three pages.
     const PlaneOfTheRun planes[] = {{0, 1}, {1, 6}, {2, 20}, {3, 21}, {4, 41}};
     TempFolder root;
-    root.write("EAW/eaw.ini", "[eaw]\n");
+    const GameFolderBuilder game(root, "EAW");
+    game.gameFile("eaw.ini", "[eaw]\n");
     int number = 1;
     for (const PlaneOfTheRun& plane : planes) {
         const std::string code(basePlaneTable[static_cast<std::size_t>(plane.index)].code);
         for (int i = 0; i < plane.skins; ++i, ++number) {
-            root.write("EAW/Addons/Flugzeuge/" + std::to_string(number) + ".dat",
-                       "\"x\",\"y\",\"Plane:    " + code + "\",\"Name: Skin " +
-                           std::to_string(number) + "\"\r\n");
+            game.descriptor(number, Descriptor::quotedLine(code, "Skin " + std::to_string(number))
+                                        .withIgnored("x", "y"));
         }
     }
-    const fs::path programFolder = root.makeFolder("EAW/Paintloupe");
+    const fs::path programFolder = game.gameFolder("Paintloupe");
 
     XDesktop x;
     ASSERT_TRUE(x.start()) << "Xvfb with openbox did not start";

@@ -11,6 +11,7 @@
 #include "platform/Twips.h"
 #include "selection/BasePlaneTable.h"
 #include "selection/SelectionForm.h"
+#include "support/GameFolderBuilder.h"
 #include "support/TempFolder.h"
 
 #include <QColor>
@@ -162,17 +163,11 @@ private:
     }
 };
 
-std::string descriptor(std::string_view code, std::string_view name)
-{
-    return "\"x\",\"y\",\"Plane:    " + std::string(code) + "\",\"Name: " + std::string(name) +
-           "\"\r\n";
-}
-
-void writePicture(const TempFolder& root, const std::string& relative, Qt::GlobalColor colour)
+void writePicture(const fs::path& path, Qt::GlobalColor colour)
 {
     QImage picture(160, 120, QImage::Format_RGB32);
     picture.fill(colour);
-    ASSERT_TRUE(picture.save(QString::fromStdString((root.path() / relative).string()), "JPG"));
+    ASSERT_TRUE(picture.save(QString::fromStdString(path.string()), "JPG"));
 }
 
 // A game folder as players have it: eaw.ini, the program's folder, the
@@ -181,30 +176,32 @@ void writePicture(const TempFolder& root, const std::string& relative, Qt::Globa
 // another plane. Skin 12 has all four kinds of skin file.
 struct GameFolder {
     TempFolder root;
-    fs::path game = root.path() / "EAW";
+    GameFolderBuilder builder{root, "EAW"};
+    fs::path game = builder.game();
     fs::path programFolder;
 
     GameFolder()
     {
-        root.write("EAW/eaw.ini", "[eaw]\r\n");
-        root.write("EAW/P109E01.tpc", "stock texture 01");
-        root.write("EAW/P109E03.tpc", "stock texture 03");
-        root.write("EAW/Load190A.dat", "load of the Fw 190");
-        root.write("EAW/P190A01.tpc", "Fw 190 texture");
-        programFolder = root.makeFolder("EAW/Paintloupe");
+        builder.gameFile("eaw.ini", "[eaw]\r\n");
+        builder.gameFile("P109E01.tpc", "stock texture 01");
+        builder.gameFile("P109E03.tpc", "stock texture 03");
+        builder.gameFile("Load190A.dat", "load of the Fw 190");
+        builder.gameFile("P190A01.tpc", "Fw 190 texture");
+        programFolder = builder.gameFolder("Paintloupe");
     }
     void skin(int number, std::string_view code, Qt::GlobalColor colour) const
     {
-        const std::string store = "EAW/Addons/Flugzeuge/" + std::to_string(number);
-        root.write(store + ".dat", descriptor(code, "Skin " + std::to_string(number)));
-        writePicture(root, store + ".jpg", colour);
+        builder.descriptor(
+            number,
+            Descriptor::quotedLine(code, "Skin " + std::to_string(number)).withIgnored("x", "y"));
+        writePicture(builder.picture(number, ""), colour);
     }
     void skinFilesOf12() const
     {
-        root.write("EAW/Addons/Flugzeuge/12_P109E01.tpc", "skin 12 texture 01");
-        root.write("EAW/Addons/Flugzeuge/12_P109E02.tpc", "skin 12 texture 02");
-        root.write("EAW/Addons/Flugzeuge/12_P109E.3dz", "skin 12 model");
-        root.write("EAW/Addons/Flugzeuge/12_Load109E.dat", "skin 12 load");
+        builder.skinFile(12, "P109E01.tpc", "skin 12 texture 01");
+        builder.skinFile(12, "P109E02.tpc", "skin 12 texture 02");
+        builder.skinFile(12, "P109E.3dz", "skin 12 model");
+        builder.skinFile(12, "Load109E.dat", "skin 12 load");
     }
 };
 
@@ -322,7 +319,7 @@ TEST_P(WindowsPrograms, DamagedDescriptorGivesItsBoxAndNoGallery)
     GameFolder folder;
     folder.skin(1, "109E", Qt::red);
     // Three fields only.
-    folder.root.write("EAW/Addons/Flugzeuge/2.dat", "\"x\",\"y\",\"Plane:    109E\"\r\n");
+    folder.builder.rawDescriptor(2, "\"x\",\"y\",\"Plane:    109E\"\r\n");
 
     auto program = start(folder.programFolder);
     const auto selection = x().window(caption(), {}, windowWait);
@@ -513,7 +510,7 @@ TEST_P(WindowsPrograms, KilledMidCopyPutsTheGameFolderBackAtTheNextStart)
         folder.skin(number, "109E", Qt::red);
     }
     folder.skinFilesOf12();
-    const fs::path store = folder.game / "Addons/Flugzeuge";
+    const fs::path store = folder.builder.store();
     constexpr std::size_t mebibytes = 300;
     writeLarge(store / "12_P109E01.tpc", mebibytes, 'a');
     writeLarge(store / "12_P109E02.tpc", mebibytes, 'b');

@@ -14,7 +14,7 @@ void writePicture(const GameFolder& game, int number, QColor colour)
 {
     QImage image(64, 48, QImage::Format_RGB32);
     image.fill(colour);
-    const auto path = game.folder().path() / "Addons/Flugzeuge" / (std::to_string(number) + ".jpg");
+    const auto path = game.builder().store() / (std::to_string(number) + ".jpg");
     ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "JPEG"));
 }
 

@@ -27,7 +27,8 @@ public:
     explicit LoadToEaw(const EditionProfile& profile)
         : f(profile), windows(f.state, profile, desktop, printer)
     {
-        f.storeFile("37.dat", "\"a\",\"b\",\"Plane:    109E\",\"Name: Yellow 7\"\n");
+        f.builder.descriptor(
+            37, Descriptor::quotedLine("109E", "Yellow 7").withIgnored("a", "b").withLineFeeds());
         f.storeFile("37_P109E01.tpc", "new tpc 01");
         f.storeFile("37_P109E02.tpc", "new tpc 02");
         f.storeFile("37_P109E.3dz", "new 3dz");

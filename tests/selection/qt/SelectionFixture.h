@@ -9,6 +9,7 @@
 #include "selection/BasePlaneTable.h"
 #include "selection/qt/SelectionWindow.h"
 #include "state/Module1.h"
+#include "support/GameFolderBuilder.h"
 #include "support/TempFolder.h"
 #include "support/qt/RecordingDesktop.h"
 
@@ -33,14 +34,12 @@ public:
 };
 
 // A game folder: eaw.ini, the program folder PtL and the skin store under
-// its long name Addons/Flugzeuge.
+// its long name.
 class GameFolder {
 public:
     GameFolder()
     {
-        folder_.write("eaw.ini", "[EAW]\n");
-        folder_.makeFolder("PtL");
-        folder_.makeFolder("Addons/Flugzeuge");
+        builder_.standardLayout("[EAW]\n", "PtL");
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_.path() / "PtL");
     }
@@ -49,15 +48,11 @@ public:
     GameFolder& operator=(const GameFolder&) = delete;
 
     const TempFolder& folder() const { return folder_; }
+    const GameFolderBuilder& builder() const { return builder_; }
 
-    // A descriptor in the game's format: two ignored fields, the plane
-    // field (a 10-character label, then the code), the name field (a
-    // 6-character label, then the name).
     void addSkin(int number, std::string_view code, std::string_view name = "Some skin") const
     {
-        folder_.write(storeFile(std::to_string(number) + ".dat"),
-                      "\"Skin\",\"Author\",\"Plane:    " + std::string(code) +
-                          "\",\"Name: " + std::string(name) + "\"\r\n");
+        builder_.descriptor(number, Descriptor::quotedLine(code, name));
     }
     void addSkins(int first, int count, std::string_view code) const
     {
@@ -67,24 +62,14 @@ public:
     }
     void writeStoreFile(std::string_view name, std::string_view content) const
     {
-        folder_.write(storeFile(name), content);
+        builder_.storeFile(name, content);
     }
-    void removeStoreFile(std::string_view name) const
-    {
-        std::filesystem::remove(folder_.path() / storeFile(name));
-    }
-    void removeGameFile(std::string_view name) const
-    {
-        std::filesystem::remove(folder_.path() / std::string(name));
-    }
+    void removeStoreFile(std::string_view name) const { builder_.removeStoreFile(name); }
+    void removeGameFile(std::string_view name) const { builder_.removeGameFile(name); }
 
 private:
-    static std::string storeFile(std::string_view name)
-    {
-        return "Addons/Flugzeuge/" + std::string(name);
-    }
-
     TempFolder folder_;
+    GameFolderBuilder builder_{folder_};
     std::filesystem::path previous_;
 };
 
