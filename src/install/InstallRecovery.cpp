@@ -2,8 +2,8 @@
 
 #include "install/InstallJournal.h"
 #include "install/InstallUndo.h"
-#include "platform/FileServices.h"
 #include "platform/NativeFiles.h"
+#include "platform/PathResolution.h"
 
 #include <optional>
 

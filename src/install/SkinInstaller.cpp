@@ -20,8 +20,10 @@
 #include "install/InstallRecovery.h"
 #include "install/InstallUndo.h"
 #include "install/SkinFileNames.h"
-#include "platform/FileServices.h"
+#include "platform/FileListing.h"
+#include "platform/FolderIndex.h"
 #include "platform/NativeFiles.h"
+#include "platform/PathResolution.h"
 
 #include <algorithm>
 #include <filesystem>
