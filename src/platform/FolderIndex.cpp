@@ -8,6 +8,7 @@
 #include "platform/NativeFiles.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,27 +96,52 @@ const std::vector<std::size_t>& FolderIndex::sorted() const
     return sorted_;
 }
 
+void FolderIndex::buildHashTable() const
+{
+    if (!slots_.empty()) {
+        return;
+    }
+    std::size_t size = 16;
+    while (size < 2 * entries_.size()) {
+        size *= 2;
+    }
+    slots_.assign(size, Slot{});
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const std::size_t hash = std::hash<std::string_view>{}(foldedNames()[i]);
+        std::size_t slot = hash & mask;
+        while (slots_[slot].index != 0) {
+            slot = (slot + 1) & mask;
+        }
+        slots_[slot] = Slot{hash, i + 1};
+    }
+}
+
 const FolderIndex::Entry* FolderIndex::lookUp(std::string_view name, bool shortNames) const
 {
     if (!isOneComponent(name)) {
         return nullptr;
     }
     if (!shortNames) {
-        // Entries of one folded name lie side by side in sorted(), the
-        // lowest in byte order first.
+        buildHashTable();
         const std::string folded = fold(name);
-        const std::vector<std::string>& names = foldedNames();
-        const std::vector<std::size_t>& order = sorted();
-        auto match = std::lower_bound(
-            order.begin(), order.end(), folded,
-            [&](std::size_t i, const std::string& wanted) { return names[i] < wanted; });
+        const std::size_t hash = std::hash<std::string_view>{}(folded);
+        const std::size_t mask = slots_.size() - 1;
         const Entry* best = nullptr;
-        for (; match != order.end() && names[*match] == folded; ++match) {
-            const Entry& entry = entries_[*match];
+        // Linear probing; every entry of the same folded name lies on the path.
+        for (std::size_t slot = hash & mask; slots_[slot].index != 0; slot = (slot + 1) & mask) {
+            if (slots_[slot].hash != hash) {
+                continue;
+            }
+            const std::size_t i = slots_[slot].index - 1;
+            if (foldedNames()[i] != folded) {
+                continue;
+            }
+            const Entry& entry = entries_[i];
             if (entry.name == name) {
                 return &entry;
             }
-            if (!best) {
+            if (!best || entry.name < best->name) {
                 best = &entry;
             }
         }
