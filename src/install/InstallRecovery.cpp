@@ -3,8 +3,8 @@
 #include "install/InstallJournal.h"
 #include "install/InstallUndo.h"
 #include "install/KeptSkins.h"
-#include "platform/FileServices.h"
 #include "platform/NativeFiles.h"
+#include "platform/PathResolution.h"
 
 #include <optional>
 

@@ -1,6 +1,8 @@
 #include "install/InstallSteps.h"
 
 #include "install/InstallRecovery.h"
+#include "platform/FolderIndex.h"
+#include "platform/PathResolution.h"
 
 namespace ptl::steps {
 

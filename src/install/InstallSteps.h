@@ -9,7 +9,6 @@
 #include "install/KeptSkins.h"
 #include "install/SkinFileNames.h"
 #include "install/SkinInstaller.h"
-#include "platform/FileServices.h"
 #include "platform/NativeFiles.h"
 #include "state/Module1.h"
 

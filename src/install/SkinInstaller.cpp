@@ -18,6 +18,7 @@
 
 #include "install/InstallSteps.h"
 #include "install/KeptSkins.h"
+#include "platform/FileListing.h"
 #include "platform/TodayDate.h"
 
 #include <algorithm>

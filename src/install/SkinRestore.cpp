@@ -1,6 +1,7 @@
 #include "install/SkinRestore.h"
 
 #include "install/InstallSteps.h"
+#include "platform/PathResolution.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "platform/FaultInjection.h"
 
-#include "platform/FileServices.h"
+#include "platform/NamePatterns.h"
 
 #include <cstdlib>
 #include <optional>

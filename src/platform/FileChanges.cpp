@@ -1,6 +1,9 @@
 // Changes to the file system: deleting by pattern and copying into place.
-#include "platform/FileServices.h"
-#include "platform/FileServicesInternal.h"
+#include "platform/FileChanges.h"
+#include "platform/FolderIndex.h"
+#include "platform/NamePatterns.h"
+#include "platform/PathResolution.h"
+#include "platform/PathResolutionInternal.h"
 
 #include "platform/NativeFiles.h"
 

@@ -1,5 +1,7 @@
 // Directory listings with first/next semantics.
-#include "platform/FileServices.h"
+#include "platform/FileListing.h"
+#include "platform/FolderIndex.h"
+#include "platform/PathResolution.h"
 
 namespace ptl::platform {
 

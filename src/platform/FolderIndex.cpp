@@ -1,6 +1,9 @@
 // One listing of one folder and the name lookups over it.
-#include "platform/FileServices.h"
-#include "platform/FileServicesInternal.h"
+#include "platform/FolderIndex.h"
+#include "platform/LetterCase.h"
+#include "platform/NamePatterns.h"
+#include "platform/PathResolutionInternal.h"
+#include "platform/ShortNames.h"
 
 #include "platform/NativeFiles.h"
 

@@ -1,6 +1,6 @@
 // Whole-name patterns with '*', letter case ignored.
-#include "platform/FileServices.h"
-#include "platform/FileServicesInternal.h"
+#include "platform/NamePatterns.h"
+#include "platform/LetterCase.h"
 
 namespace ptl::platform {
 

@@ -23,8 +23,10 @@
 // the longest run that exists as one name is taken first (exact lookups of
 // every length before any listing), so a name that a listing yielded always
 // resolves to that one entry and never climbs out through a "..\" inside it.
-#include "platform/FileServices.h"
-#include "platform/FileServicesInternal.h"
+#include "platform/PathResolution.h"
+#include "platform/FolderIndex.h"
+#include "platform/PathResolutionInternal.h"
+#include "platform/ShortNames.h"
 
 #include "platform/NativeFiles.h"
 

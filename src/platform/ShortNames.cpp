@@ -1,6 +1,7 @@
 // 8.3 short names BASE~N[.EXT] and the long names they stand for; the order
 // they count in is described with the resolution in PathResolution.cpp.
-#include "platform/FileServicesInternal.h"
+#include "platform/ShortNames.h"
+#include "platform/LetterCase.h"
 
 #include <algorithm>
 #include <charconv>

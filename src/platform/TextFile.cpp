@@ -1,6 +1,6 @@
 // Text files read byte by byte, and the probe for a readable file.
-#include "platform/FileServices.h"
-#include "platform/FileServicesInternal.h"
+#include "platform/TextFile.h"
+#include "platform/PathResolutionInternal.h"
 
 #include "platform/NativeFiles.h"
 

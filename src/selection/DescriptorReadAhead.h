@@ -8,8 +8,9 @@
 // system call. Destroying the probes ends the reader threads.
 #pragma once
 
-#include "platform/FileServices.h"
+#include "platform/FolderIndex.h"
 #include "platform/OrderedReadAhead.h"
+#include "platform/TextFile.h"
 
 #include <cstddef>
 #include <functional>

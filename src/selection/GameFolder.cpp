@@ -1,7 +1,8 @@
 #include "selection/GameFolder.h"
 
-#include "platform/FileServices.h"
 #include "platform/NativeFiles.h"
+#include "platform/PathResolution.h"
+#include "platform/TextFile.h"
 
 namespace ptl {
 

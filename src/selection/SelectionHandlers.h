@@ -5,9 +5,9 @@
 // can do they ask of a SelectionView.
 #pragma once
 
-#include "platform/DesktopSeams.h"
 #include "selection/SelectionForm.h"
 #include "selection/SkinSearch.h"
+#include "state/DesktopSeams.h"
 #include "state/WindowSwitchboard.h"
 
 #include <string_view>

@@ -1,7 +1,9 @@
 #include "selection/SkinScan.h"
 
-#include "platform/FileServices.h"
+#include "platform/FolderIndex.h"
 #include "platform/LeadingNumber.h"
+#include "platform/NamePatterns.h"
+#include "platform/TextFile.h"
 #include "selection/DescriptorReadAhead.h"
 
 #include <limits>

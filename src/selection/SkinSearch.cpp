@@ -1,8 +1,9 @@
 #include "selection/SkinSearch.h"
 
-#include "platform/FieldReader.h"
-#include "platform/FileServices.h"
+#include "platform/FolderIndex.h"
+#include "platform/TextFile.h"
 #include "selection/DescriptorReadAhead.h"
+#include "selection/FieldReader.h"
 
 #include <algorithm>
 #include <array>

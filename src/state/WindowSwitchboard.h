@@ -7,7 +7,7 @@
 #pragma once
 
 #include "edition/EditionProfile.h"
-#include "platform/DesktopSeams.h"
+#include "state/DesktopSeams.h"
 #include "state/Module1.h"
 
 #include <string>

@@ -7,7 +7,7 @@
 // runs are expanded, to keep each input quick.
 #include "FuzzCheck.h"
 
-#include "platform/FieldReader.h"
+#include "selection/FieldReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "FuzzCheck.h"
 
 #include "install/SkinFileNames.h"
-#include "platform/FileServices.h"
+#include "platform/NamePatterns.h"
 
 #include <charconv>
 #include <cstddef>

@@ -7,7 +7,8 @@
 // and repeated names are left out.
 #include "FuzzCheck.h"
 
-#include "platform/FileServices.h"
+#include "platform/FolderIndex.h"
+#include "platform/NamePatterns.h"
 
 #include <algorithm>
 #include <cstddef>

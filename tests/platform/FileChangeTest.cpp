@@ -2,7 +2,8 @@
 // in the game folder: read-only files survive, and a failed copy leaves the
 // old target and no temporary file behind.
 #include "platform/FaultInjection.h"
-#include "platform/FileServices.h"
+#include "platform/FileChanges.h"
+#include "platform/FileListing.h"
 
 #include "support/PlatformRules.h"
 #include "support/TempFolder.h"

@@ -1,6 +1,7 @@
 // Listing plain files by a pattern: whole name, letter case ignored, '*' for
 // any run; bare names, one listing at a time.
-#include "platform/FileServices.h"
+#include "platform/FileListing.h"
+#include "platform/NamePatterns.h"
 
 #include "support/TempFolder.h"
 

@@ -1,7 +1,8 @@
 // Path texts joined with '\' resolve against real folders the way Windows
 // would find them: exact, else letter case ignored, else an 8.3 short name.
-#include "platform/FileServices.h"
+#include "platform/FolderIndex.h"
 #include "platform/NativeFiles.h"
+#include "platform/PathResolution.h"
 
 #include "support/PlatformRules.h"
 #include "support/TempFolder.h"

@@ -1,7 +1,7 @@
 // An index made from given entries must answer every lookup as the index
 // of a real folder with those entries does: the fuzz target of the short
 // names relies on it.
-#include "platform/FileServices.h"
+#include "platform/FolderIndex.h"
 
 #include "support/TempFolder.h"
 

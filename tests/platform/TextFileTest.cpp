@@ -1,7 +1,8 @@
 // Opening and reading text files: a missing file is told apart from every
 // other failure, and faults root never feels come from the injection seam.
+#include "platform/TextFile.h"
 #include "platform/FaultInjection.h"
-#include "platform/FileServices.h"
+#include "platform/FolderIndex.h"
 
 #include "support/TempFolder.h"
 

@@ -3,8 +3,11 @@
 // run natively under wine; on POSIX the same expectations hold through the
 // platform layer's own rules, and each case says where the cause differs.
 #include "platform/FaultInjection.h"
-#include "platform/FileServices.h"
+#include "platform/FileChanges.h"
+#include "platform/FileListing.h"
 #include "platform/NativeFiles.h"
+#include "platform/PathResolution.h"
+#include "platform/TextFile.h"
 #include "support/GameFolderBuilder.h"
 #include "support/PlatformRules.h"
 #include "support/TempFolder.h"

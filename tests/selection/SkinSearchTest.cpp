@@ -2,7 +2,7 @@
 
 #include "SkinStoreFixture.h"
 #include "platform/FaultInjection.h"
-#include "platform/FileServices.h"
+#include "platform/TextFile.h"
 #include "selection/SkinScan.h"
 #include "support/PlatformRules.h"
 

@@ -13,7 +13,7 @@
 #include "gallery/qt/GalleryWindow.h"
 #include "gallery/qt/PagePictures.h"
 #include "gallery/qt/WindowPrinter.h"
-#include "platform/DesktopSeams.h"
+#include "state/DesktopSeams.h"
 #include "state/Module1.h"
 
 #include <QApplication>

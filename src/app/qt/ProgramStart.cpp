@@ -3,8 +3,8 @@
 #include "app/qt/ProgramIdentity.h"
 #include "app/qt/ProgramWindows.h"
 #include "gallery/qt/DefaultPrinter.h"
-#include "platform/qt/QtDesktop.h"
 #include "state/Module1.h"
+#include "state/qt/QtDesktop.h"
 
 #include <QApplication>
 

@@ -11,7 +11,6 @@
 #include "gallery/qt/WindowPrinter.h"
 #include "install/SkinInstaller.h"
 #include "install/SkinSelection.h"
-#include "platform/FileServices.h"
 #include "platform/TodayDate.h"
 #include "platform/Twips.h"
 #include "platform/qt/WindowFrame.h"

@@ -1,6 +1,7 @@
 #include "gallery/qt/PagePictures.h"
 
 #include "gallery/qt/GalleryWidgets.h"
+#include "platform/PathResolution.h"
 
 #include <algorithm>
 

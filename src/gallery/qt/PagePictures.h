@@ -16,7 +16,7 @@
 
 #include "gallery/GalleryForm.h"
 #include "gallery/PictureSource.h"
-#include "platform/FileServices.h"
+#include "platform/FolderIndex.h"
 
 #include <QImage>
 #include <QSize>

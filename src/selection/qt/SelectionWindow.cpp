@@ -2,7 +2,7 @@
 
 #include "form/qt/FormButton.h"
 #include "form/qt/FormWidgets.h"
-#include "platform/FileServices.h"
+#include "platform/PathResolution.h"
 #include "platform/Twips.h"
 #include "platform/qt/WindowFrame.h"
 #include "state/WindowSwitchboard.h"

@@ -2,7 +2,7 @@
 // recorded instead of blocking or quitting.
 #pragma once
 
-#include "platform/DesktopSeams.h"
+#include "state/DesktopSeams.h"
 
 #include <functional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/FieldReader.h"
+#include "selection/FieldReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/QtDesktop.h"
+#include "state/qt/QtDesktop.h"
 
 #include <QApplication>
 #include <QMessageBox>

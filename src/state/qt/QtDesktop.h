@@ -2,7 +2,7 @@
 // an OK button, and the end of the program through the application object.
 #pragma once
 
-#include "platform/DesktopSeams.h"
+#include "state/DesktopSeams.h"
 
 namespace ptl {
 

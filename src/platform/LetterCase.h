@@ -1,0 +1,24 @@
+// Letter case as Windows file names compare it here: ASCII letters fold to
+// upper case; every other byte stays as it is. Internal to src/platform.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ptl::platform::detail {
+
+inline char foldChar(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+inline std::string fold(std::string_view text)
+{
+    std::string folded(text);
+    for (char& c : folded) {
+        c = foldChar(c);
+    }
+    return folded;
+}
+
+} // namespace ptl::platform::detail
