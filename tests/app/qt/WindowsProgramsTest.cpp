@@ -221,12 +221,29 @@ FolderSnapshot afterInstallingSkin12(FolderSnapshot game, bool currentEditionRul
     return game;
 }
 
-// The game folder without the skin store: what an installation may change.
+// The game folder without the skin store and without the files the program
+// keeps in its own folder: what an installation may change for the game.
 FolderSnapshot gameFiles(const fs::path& game)
 {
     FolderSnapshot files = snapshotOf(game);
-    std::erase_if(files, [](const auto& entry) { return entry.first.starts_with("Addons/"); });
+    std::erase_if(files, [](const auto& entry) {
+        return entry.first.starts_with("Addons/") || entry.first.starts_with("Paintloupe/Kept/");
+    });
     return files;
+}
+
+// The game files that an installation from `before` to `after` deleted or
+// overwrote, with the bytes they had: what it must keep.
+FolderSnapshot replacedFiles(const FolderSnapshot& before, const FolderSnapshot& after)
+{
+    FolderSnapshot replaced;
+    for (const auto& [name, bytes] : before) {
+        const auto now = after.find(name);
+        if (now == after.end() || now->second != bytes) {
+            replaced[name] = bytes;
+        }
+    }
+    return replaced;
 }
 
 // An installation runs to its end in the program's own time.
@@ -304,6 +321,10 @@ TEST_P(WindowsPrograms, ChoosePageInstallCancelAsAPlayerDoes)
     EXPECT_EQ(gameFilesOnceSettledAs(folder.game, expected), expected);
     EXPECT_EQ(x().window(boxTitle(), {}, 1500), std::nullopt)
         << "a successful installation says nothing";
+    // What it replaced is kept in the program's folder, to be put back.
+    FolderSnapshot kept = snapshotOf(folder.programFolder / "Kept" / "109E" / "original");
+    kept.erase("manifest.txt");
+    EXPECT_EQ(kept, replacedFiles(before, expected));
     EXPECT_TRUE(snapshotOf(folder.game / "Addons") == store) << "the skin store was changed";
 
     // Cancel goes back to a new selection window; its Cancel ends the program.
