@@ -14,6 +14,9 @@ constexpr int twipsToPixels(int twips)
                       : -((-twips + twipsPerPixel / 2) / twipsPerPixel);
 }
 
-constexpr int pixelsToTwips(int pixels) { return pixels * twipsPerPixel; }
+constexpr int pixelsToTwips(int pixels)
+{
+    return pixels * twipsPerPixel;
+}
 
 } // namespace ptl

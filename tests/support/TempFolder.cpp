@@ -45,7 +45,10 @@ TempFolder::~TempFolder()
     fs::remove_all(path_, error);
 }
 
-std::string TempFolder::text() const { return platform::native::textFromPath(path_); }
+std::string TempFolder::text() const
+{
+    return platform::native::textFromPath(path_);
+}
 
 fs::path TempFolder::write(std::string_view relative, std::string_view content) const
 {

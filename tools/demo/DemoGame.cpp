@@ -27,14 +27,16 @@ struct DemoPlane {
 // pages, and one with more than the 400 the gallery can show.
 const std::array<DemoPlane, 4> demoPlanes{{
     {"Hurricane I", "HURR", 1, {"No. 85 Sqn", "", "", "", "", ""}},
-    {"Spitfire IA/IIA", "SP2A", 7,
+    {"Spitfire IA/IIA",
+     "SP2A",
+     7,
      {"No. 19 Sqn", "No. 41 Sqn", "No. 54 Sqn", "No. 92 Sqn", "No. 303 Sqn", "No. 609 Sqn"}},
     {"Fw 190A-8", "190A", 45, {"JG 1", "JG 2", "JG 6", "JG 11", "JG 26", "JG 300"}},
     {"Bf 109E-4", "109E", 450, {"JG 2", "JG 26", "JG 27", "JG 51", "JG 52", "JG 53"}},
 }};
 
-constexpr std::array markings{"Yellow nose", "White 1",   "Black 7",  "Red 3",
-                              "Winter camo", "Desert",    "Green 12", "Blue 4",
+constexpr std::array markings{"Yellow nose", "White 1",  "Black 7",  "Red 3",
+                              "Winter camo", "Desert",   "Green 12", "Blue 4",
                               "Ace's mount", "Late war", "Brown 2",  "Yellow 9"};
 
 // Numbers with gaps, as a store that skins were added to and removed from:
@@ -138,8 +140,9 @@ DemoSummary makeDemoGame(const fs::path& gameDir)
         writeFile(store / (std::to_string(n) + ".dat"), descriptorText(descriptor));
         writeSkinFiles(store, n, plane.code, index);
         if (index % 8 != 7) { // some skins come without a picture
-            writeSkinPicture(QString::fromStdString((store / (std::to_string(n) + ".jpg")).string()),
-                             plane.displayText, n, QString::fromStdString(name), skinColour(n));
+            writeSkinPicture(
+                QString::fromStdString((store / (std::to_string(n) + ".jpg")).string()),
+                plane.displayText, n, QString::fromStdString(name), skinColour(n));
             ++summary.pictures;
         }
         ++summary.skins;

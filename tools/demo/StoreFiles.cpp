@@ -63,8 +63,8 @@ void writeFile(const std::filesystem::path& file, std::string_view content)
 
 std::string skinFileBytes(std::string_view role, int skinNumber, std::size_t size)
 {
-    std::string bytes = "Paintloupe demo " + std::string(role) + " of skin " +
-                        std::to_string(skinNumber) + "\r\n";
+    std::string bytes =
+        "Paintloupe demo " + std::string(role) + " of skin " + std::to_string(skinNumber) + "\r\n";
     bytes.reserve(size);
     for (std::size_t i = 0; bytes.size() < size; ++i)
         bytes.push_back(static_cast<char>((i * 31 + static_cast<std::size_t>(skinNumber)) & 0xFF));

@@ -41,9 +41,8 @@ int main(int argc, char** argv)
             const auto summary = ptl::demo::makeDemoGame(folder);
             std::printf("Demo game written to %s\n  %d skins (%d with a picture), highest "
                         "number %d\n  %s\n  program folder: %s\n",
-                        folder.c_str(), summary.skins, summary.pictures,
-                        summary.highestSkinNumber, summary.planes.c_str(),
-                        (folder / ptl::demo::programFolderName).c_str());
+                        folder.c_str(), summary.skins, summary.pictures, summary.highestSkinNumber,
+                        summary.planes.c_str(), (folder / ptl::demo::programFolderName).c_str());
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "paintloupe_make_demo: %s\n", e.what());
