@@ -30,12 +30,13 @@ PAINTLOUPE_WINDOWS_TEST_PACKAGES=(
 # xwininfo, xprop and xev from x11-utils) for the tests that drive the programs
 # under Xvfb, pdftoppm to look at a printed page, clang with its sanitizer
 # and libFuzzer runtimes (not pulled in without recommends) for the fuzzers,
-# and adduser for the run as a new user.
+# adduser for the run as a new user, and clang-format-14, the one formatter
+# whose word the formatting check takes.
 PAINTLOUPE_TEST_PACKAGES=(
     "${PAINTLOUPE_RUN_PACKAGES[@]}"
     g++-mingw-w64-x86-64-posix wine wine64
     cups cups-client poppler-utils openbox xdotool x11-utils clang libclang-rt-dev imagemagick
-    adduser
+    adduser clang-format-14
     "${PAINTLOUPE_WINDOWS_TEST_PACKAGES[@]}"
 )
 
