@@ -1,31 +1,11 @@
 #include "install/InstallSteps.h"
 
 #include "install/InstallRecovery.h"
+#include "platform/FileChanges.h"
 #include "platform/FolderIndex.h"
 #include "platform/PathResolution.h"
 
 namespace ptl::steps {
-
-namespace {
-
-MaybeFailure copyContent(native::ReadHandle& source, native::WriteHandle& target)
-{
-    std::vector<unsigned char> buffer(64 * 1024);
-    for (;;) {
-        std::size_t got = 0;
-        if (MaybeFailure failed = source.read(buffer.data(), buffer.size(), got)) {
-            return failed;
-        }
-        if (got == 0) {
-            return target.finish();
-        }
-        if (MaybeFailure failed = target.write(buffer.data(), got)) {
-            return failed;
-        }
-    }
-}
-
-} // namespace
 
 void Installation::deleteMatching(const std::string& pattern)
 {
@@ -238,7 +218,7 @@ std::optional<CopyFault> Installation::copyTo(const std::optional<fs::path>& sou
     if (auto failed = native::createNew(inKeeping(temporary), writer, gameFolder_)) {
         return copyFailed(*failed);
     }
-    if (auto failed = copyContent(*reader, *writer)) {
+    if (auto failed = platform::copyContent(*reader, *writer)) {
         writer.reset();
         (void)native::removeFile(inKeeping(temporary));
         return copyFailed(*failed);

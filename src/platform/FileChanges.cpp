@@ -67,8 +67,6 @@ MaybeFailure deleteMatching(std::string_view pathPattern)
     return firstFailure;
 }
 
-namespace {
-
 MaybeFailure copyContent(native::ReadHandle& source, native::WriteHandle& target)
 {
     std::vector<unsigned char> buffer(64 * 1024);
@@ -85,8 +83,6 @@ MaybeFailure copyContent(native::ReadHandle& source, native::WriteHandle& target
         }
     }
 }
-
-} // namespace
 
 MaybeFailure copyReplacing(std::string_view sourcePath, std::string_view targetFolder,
                            std::string_view targetName)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/Failure.h"
+#include "platform/NativeFiles.h"
 
 #include <string_view>
 
@@ -28,5 +29,9 @@ MaybeFailure deleteMatching(std::string_view pathPattern);
 // permissions over, so a write-protected store file installs writable.
 MaybeFailure copyReplacing(std::string_view sourcePath, std::string_view targetFolder,
                            std::string_view targetName);
+
+// Copies what is left to read of source into target and finishes target
+// (its content synced), for copies that put the file in place themselves.
+MaybeFailure copyContent(native::ReadHandle& source, native::WriteHandle& target);
 
 } // namespace ptl::platform
