@@ -59,6 +59,7 @@ inline constexpr std::array<std::string_view, buttonCount> keyboardOrder{
 } // namespace gallery
 
 struct GalleryForm {
+    std::string name = "PtL3B";
     std::string caption;
     Colour background{0x0080C0FF};
     // Outer size (title bar and borders included), as the program sets it.

@@ -24,6 +24,7 @@ inline constexpr std::array<std::string_view, 3> keyboardOrder{"Combo1", "Comman
 } // namespace selection
 
 struct SelectionForm {
+    std::string name = "PtL3A";
     std::string caption;
     Colour background{0x0080C0FF};
     // The inner area; the window is sized and centred from it.

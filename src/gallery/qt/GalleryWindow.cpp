@@ -30,7 +30,7 @@ namespace ptl {
 GalleryWindow::GalleryWindow(WindowSwitchboard& windows, WindowPrinter& printer)
     : windows_(windows), printer_(printer), form_(designedGalleryForm(windows.profile))
 {
-    setObjectName(QStringLiteral("PtL3B"));
+    setObjectName(formText(form_.name));
     buildWidgets();
     syncWidgets();
 }

@@ -24,7 +24,7 @@ SelectionWindow::SelectionWindow(WindowSwitchboard& windows)
                            Qt::WindowCloseButtonHint),
       windows_(windows), form_(designedSelectionForm(windows.profile))
 {
-    setObjectName(QStringLiteral("PtL3A"));
+    setObjectName(formText(form_.name));
     buildWidgets();
     syncWidgets();
 }
