@@ -3,6 +3,7 @@
 #include "platform/NativeFiles.h"
 
 #include "platform/FaultInjection.h"
+#include "platform/Utf8Sequences.h"
 
 #include <windows.h>
 
@@ -20,25 +21,6 @@ namespace {
 // is a legal name character. Such code units are carried as their three-byte
 // form (as WTF-8 does), so a name read from a listing turns back into exactly
 // the same name.
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string utf8FromWide(std::wstring_view wide)
 {
     std::string out;
@@ -77,43 +59,10 @@ std::wstring wideFromUtf8(std::string_view text)
 {
     std::wstring out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    auto continuation = [&](std::size_t at) {
-        return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
-    };
-    while (i < text.size()) {
-        unsigned char lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size();) {
         char32_t c = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            length = 1;
-            c = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            c = lead & 0x1F;
-            minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            c = lead & 0x0F;
-            minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            c = lead & 0x07;
-            minimum = 0x10000;
-        }
-        bool wellFormed = length != 0;
-        for (std::size_t k = 1; wellFormed && k < length; ++k) {
-            if (!continuation(i + k)) {
-                wellFormed = false;
-            } else {
-                c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-            }
-        }
-        if (wellFormed && (c < minimum || c > 0x10FFFF)) {
-            wellFormed = false;
-        }
-        if (!wellFormed) {
+        const std::size_t length = decodeUtf8(text, i, c, Surrogates::Decoded);
+        if (length == 0) {
             out += L'\uFFFD';
             ++i;
             continue;

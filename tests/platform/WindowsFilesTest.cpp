@@ -291,7 +291,9 @@ TEST(WindowsFiles, PathTextsSurviveTheRoundTrip)
 {
     for (const std::string& text :
          {std::string("C:\\EAW\\Addons\\Flugzeuge\\37.dat"), std::string("M\xC3\xBCller"),
-          std::string("\xE7\x8C\xAB"), std::string("\xF0\x9F\x9B\xA9"), std::string("")}) {
+          std::string("\xE7\x8C\xAB"), std::string("\xF0\x9F\x9B\xA9"), std::string(""),
+          // A lone surrogate, which a Windows name may hold, in its three-byte form.
+          std::string("a\xED\xA0\x80")}) {
         EXPECT_EQ(native::textFromPath(native::pathFromText(text)), text);
     }
 #ifdef _WIN32
@@ -304,6 +306,7 @@ TEST(WindowsFiles, PathTextsSurviveTheRoundTrip)
     EXPECT_EQ(native::pathFromText("\xC3").native(), L"\uFFFD");
     EXPECT_EQ(native::pathFromText("\xE0\x80\xAF").native(), L"\uFFFD\uFFFD\uFFFD")
         << "an overlong form is not decoded";
+    EXPECT_EQ(native::pathFromText("\xED\xB0\x80").native(), std::wstring(1, wchar_t(0xDC00)));
 #endif
 }
 
