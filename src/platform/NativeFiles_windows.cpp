@@ -341,10 +341,30 @@ MaybeFailure openForRead(const fs::path& path, std::unique_ptr<ReadHandle>& hand
     return std::nullopt;
 }
 
-MaybeFailure removeFile(const fs::path& path)
+namespace {
+
+// Every change passes its kill point first, then the fault a test may have
+// armed for that file.
+MaybeFailure startChange(FaultPoint point, const fs::path& path)
 {
     changingOperationPoint();
-    if (MaybeFailure injected = injectedFault(FaultPoint::Delete, nameOf(path))) {
+    return injectedFault(point, nameOf(path));
+}
+
+// A rename that is on the disk when it returns.
+MaybeFailure moveWrittenThrough(const fs::path& source, const fs::path& target, DWORD flags = 0)
+{
+    if (!::MoveFileExW(source.c_str(), target.c_str(), flags | MOVEFILE_WRITE_THROUGH)) {
+        return lastFailure();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+MaybeFailure removeFile(const fs::path& path)
+{
+    if (MaybeFailure injected = startChange(FaultPoint::Delete, path)) {
         return injected;
     }
     if (MaybeFailure refused = refuseFolderOrReadOnly(path)) {
@@ -363,30 +383,21 @@ MaybeFailure removeFile(const fs::path& path)
 // moves the new file in and leaves "rf*.tmp" files behind on failure.
 MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
 {
-    changingOperationPoint();
-    if (MaybeFailure injected = injectedFault(FaultPoint::Replace, nameOf(target))) {
+    if (MaybeFailure injected = startChange(FaultPoint::Replace, target)) {
         return injected;
     }
     if (MaybeFailure refused = refuseFolderOrReadOnly(target)) {
         return refused;
     }
-    if (!::MoveFileExW(source.c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return lastFailure();
-    }
-    return std::nullopt;
+    return moveWrittenThrough(source, target, MOVEFILE_REPLACE_EXISTING);
 }
 
 MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
 {
-    changingOperationPoint();
-    if (MaybeFailure injected = injectedFault(FaultPoint::Rename, nameOf(source))) {
+    if (MaybeFailure injected = startChange(FaultPoint::Rename, source)) {
         return injected;
     }
-    if (!::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        return lastFailure();
-    }
-    return std::nullopt;
+    return moveWrittenThrough(source, target);
 }
 
 MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handle, const fs::path&)
@@ -406,8 +417,7 @@ MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handl
 // A read-only target is replaced too: this puts a kept file back.
 MaybeFailure moveOver(const fs::path& source, const fs::path& target)
 {
-    changingOperationPoint();
-    if (MaybeFailure injected = injectedFault(FaultPoint::Rename, nameOf(source))) {
+    if (MaybeFailure injected = startChange(FaultPoint::Rename, source)) {
         return injected;
     }
     const DWORD attributes = attributesOf(target);
@@ -415,17 +425,12 @@ MaybeFailure moveOver(const fs::path& source, const fs::path& target)
         !hasAttribute(attributes, FILE_ATTRIBUTE_DIRECTORY)) {
         ::SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     }
-    if (!::MoveFileExW(source.c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return lastFailure();
-    }
-    return std::nullopt;
+    return moveWrittenThrough(source, target, MOVEFILE_REPLACE_EXISTING);
 }
 
 MaybeFailure linkFile(const fs::path& existing, const fs::path& newName)
 {
-    changingOperationPoint();
-    if (MaybeFailure injected = injectedFault(FaultPoint::Link, nameOf(existing))) {
+    if (MaybeFailure injected = startChange(FaultPoint::Link, existing)) {
         return injected;
     }
     if (!::CreateHardLinkW(newName.c_str(), existing.c_str(), nullptr)) {
@@ -469,8 +474,7 @@ MaybeFailure checkReplaceable(const fs::path& path)
 // Windows has no umask: a new folder takes its parent's access rules.
 MaybeFailure makePrivateFolder(const fs::path& folder)
 {
-    changingOperationPoint();
-    if (MaybeFailure injected = injectedFault(FaultPoint::MakeFolder, nameOf(folder))) {
+    if (MaybeFailure injected = startChange(FaultPoint::MakeFolder, folder)) {
         return injected;
     }
     if (!::CreateDirectoryW(folder.c_str(), nullptr)) {
