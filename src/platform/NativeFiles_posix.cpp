@@ -102,6 +102,24 @@ private:
     std::string name_;
 };
 
+// Writes all of it, however many calls that takes.
+MaybeFailure writeAll(int fd, const void* data, std::size_t size)
+{
+    const char* next = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t count = ::write(fd, next, size);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return failureFromErrno(errno);
+        }
+        next += count;
+        size -= static_cast<std::size_t>(count);
+    }
+    return std::nullopt;
+}
+
 class PosixWriteHandle final : public WriteHandle {
 public:
     PosixWriteHandle(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
@@ -120,18 +138,7 @@ public:
         if (MaybeFailure fault = injectedFault(FaultPoint::Write, name_)) {
             return fault;
         }
-        while (size > 0) {
-            const ssize_t count = ::write(fd_, data, size);
-            if (count < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return failureFromErrno(errno);
-            }
-            data += count;
-            size -= static_cast<std::size_t>(count);
-        }
-        return std::nullopt;
+        return writeAll(fd_, data, size);
     }
 
     MaybeFailure finish() override
@@ -534,15 +541,8 @@ public:
         if (MaybeFailure fault = injectedFault(FaultPoint::Write, name_)) {
             return fault;
         }
-        while (!text.empty()) {
-            const ssize_t count = ::write(fd_, text.data(), text.size());
-            if (count < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return failureFromErrno(errno);
-            }
-            text.remove_prefix(static_cast<std::size_t>(count));
+        if (MaybeFailure failed = writeAll(fd_, text.data(), text.size())) {
+            return failed;
         }
         if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
             return failureFromErrno(errno);

@@ -200,6 +200,26 @@ private:
     std::string name_;
 };
 
+// Writes all of it in chunks that a DWORD can count; a write that takes
+// nothing means a full disk.
+MaybeFailure writeAll(HANDLE handle, const void* data, std::size_t size)
+{
+    const char* next = static_cast<const char*>(data);
+    while (size > 0) {
+        DWORD done = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min(size, largestChunk));
+        if (!::WriteFile(handle, next, wanted, &done, nullptr)) {
+            return lastFailure();
+        }
+        if (done == 0) {
+            return makeFailure(failure::diskFull);
+        }
+        next += done;
+        size -= done;
+    }
+    return std::nullopt;
+}
+
 class WindowsWriteHandle final : public WriteHandle {
 public:
     WindowsWriteHandle(HANDLE handle, std::string name) : handle_(handle), name_(std::move(name)) {}
@@ -210,19 +230,7 @@ public:
         if (MaybeFailure injected = injectedFault(FaultPoint::Write, name_)) {
             return injected;
         }
-        while (size > 0) {
-            DWORD done = 0;
-            DWORD wanted = static_cast<DWORD>(std::min(size, largestChunk));
-            if (!::WriteFile(handle_.get(), data, wanted, &done, nullptr)) {
-                return lastFailure();
-            }
-            if (done == 0) {
-                return makeFailure(failure::diskFull);
-            }
-            data += done;
-            size -= done;
-        }
-        return std::nullopt;
+        return writeAll(handle_.get(), data, size);
     }
 
     MaybeFailure finish() override
@@ -515,16 +523,8 @@ public:
         if (MaybeFailure injected = injectedFault(FaultPoint::Write, name_)) {
             return injected;
         }
-        while (!text.empty()) {
-            DWORD done = 0;
-            const DWORD wanted = static_cast<DWORD>(std::min(text.size(), largestChunk));
-            if (!::WriteFile(handle_.get(), text.data(), wanted, &done, nullptr)) {
-                return lastFailure();
-            }
-            if (done == 0) {
-                return makeFailure(failure::diskFull);
-            }
-            text.remove_prefix(done);
+        if (MaybeFailure failed = writeAll(handle_.get(), text.data(), text.size())) {
+            return failed;
         }
         if (!::FlushFileBuffers(handle_.get())) {
             return lastFailure();
