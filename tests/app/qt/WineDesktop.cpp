@@ -170,24 +170,9 @@ std::string WineDesktop::startWine(const fs::path& prefix)
 std::optional<QString> WineDesktop::window(const QString& title, const QString& other,
                                            int milliseconds) const
 {
-    std::optional<QString> found;
-    waitFor(
-        [&] {
-            const QStringList ids =
-                run(QStringLiteral("xdotool"),
-                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                     QStringLiteral("--name"),
-                     QStringLiteral("^%1$").arg(QRegularExpression::escape(title))})
-                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            for (const QString& id : ids) {
-                if (id != other) {
-                    found = id;
-                    return true;
-                }
-            }
-            return false;
-        },
-        milliseconds, wineWindowPoll);
+    const std::optional<QString> found =
+        screen_.window(QStringLiteral("^%1$").arg(QRegularExpression::escape(title)), other,
+                       milliseconds, wineWindowPoll);
     if (found) {
         // Mapped is not yet placed and painted.
         QThread::msleep(700);

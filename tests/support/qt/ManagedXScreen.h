@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace ptl::test {
@@ -118,18 +119,50 @@ public:
         return environment;
     }
 
+    // Runs an X tool against this screen to its end and gives its output.
+    QString run(const QString& tool, const QStringList& arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(tool, arguments);
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+
+    // The visible top-level window, other than `other`, whose title matches
+    // titlePattern (an xdotool regular expression), waited for up to
+    // `milliseconds`.
+    std::optional<QString> window(const QString& titlePattern, const QString& other,
+                                  int milliseconds, int pollMilliseconds = 20) const
+    {
+        std::optional<QString> found;
+        waitFor(
+            [&] {
+                const QStringList ids =
+                    run(QStringLiteral("xdotool"),
+                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--name"), titlePattern})
+                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                for (const QString& id : ids) {
+                    if (id != other) {
+                        found = id;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            milliseconds, pollMilliseconds);
+        return found;
+    }
+
 private:
     QString xprop(QStringList window) const
     {
         window << QStringLiteral("_NET_SUPPORTING_WM_CHECK");
-        QProcess tool;
-        tool.setProcessEnvironment(environment());
-        tool.start(QStringLiteral("xprop"), window);
-        if (!tool.waitForFinished(10000)) {
-            tool.kill();
-            tool.waitForFinished(5000);
-        }
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+        return run(QStringLiteral("xprop"), window);
     }
 
     // Declared first, ended last: the window manager goes before its screen.

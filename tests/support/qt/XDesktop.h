@@ -39,21 +39,12 @@ public:
         return true;
     }
 
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display);
-        return environment;
-    }
+    QProcessEnvironment environment() const { return screen_.environment(); }
 
     // Runs an X tool against this display and gives its output.
     QString run(const QString& tool, const QStringList& arguments) const
     {
-        QProcess process;
-        process.setProcessEnvironment(environment());
-        process.start(tool, arguments);
-        process.waitForFinished(10000);
-        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        return screen_.run(tool, arguments);
     }
     QString xdotool(const QStringList& arguments) const
     {
@@ -64,23 +55,7 @@ public:
     std::optional<QString> window(const QString& title, const QString& other = {},
                                   int milliseconds = 10000) const
     {
-        std::optional<QString> found;
-        waitFor(
-            [&] {
-                const QStringList ids =
-                    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                             QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)})
-                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                for (const QString& id : ids) {
-                    if (id != other) {
-                        found = id;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            milliseconds);
-        return found;
+        return screen_.window(QStringLiteral("^%1$").arg(title), other, milliseconds);
     }
 
     // xdotool arguments for a left click at a point given in twips inside
