@@ -40,6 +40,20 @@ Failure failureFromErrno(int code)
     return failureFromError(std::error_code(code, std::generic_category()));
 }
 
+// Every change passes its kill point first, then the fault a test may have
+// armed for that file.
+MaybeFailure startChange(FaultPoint point, const fs::path& path)
+{
+    changingOperationPoint();
+    return faultAt(point, path);
+}
+
+// The outcome of a system call that returns 0 or sets errno.
+MaybeFailure unlessFailed(int result)
+{
+    return result == 0 ? std::nullopt : MaybeFailure(failureFromErrno(errno));
+}
+
 MaybeFailure readOnlyFailure()
 {
     return makeFailure(failure::pathFileAccess);
@@ -88,6 +102,24 @@ private:
     std::string name_;
 };
 
+// Writes all of it, however many calls that takes.
+MaybeFailure writeAll(int fd, const void* data, std::size_t size)
+{
+    const char* next = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t count = ::write(fd, next, size);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return failureFromErrno(errno);
+        }
+        next += count;
+        size -= static_cast<std::size_t>(count);
+    }
+    return std::nullopt;
+}
+
 class PosixWriteHandle final : public WriteHandle {
 public:
     PosixWriteHandle(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
@@ -106,18 +138,7 @@ public:
         if (MaybeFailure fault = injectedFault(FaultPoint::Write, name_)) {
             return fault;
         }
-        while (size > 0) {
-            const ssize_t count = ::write(fd_, data, size);
-            if (count < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return failureFromErrno(errno);
-            }
-            data += count;
-            size -= static_cast<std::size_t>(count);
-        }
-        return std::nullopt;
+        return writeAll(fd_, data, size);
     }
 
     MaybeFailure finish() override
@@ -314,8 +335,7 @@ std::unique_ptr<FolderHandle> openFolder(const fs::path& folder)
 
 MaybeFailure removeFile(const fs::path& path)
 {
-    changingOperationPoint();
-    if (MaybeFailure fault = faultAt(FaultPoint::Delete, path)) {
+    if (MaybeFailure fault = startChange(FaultPoint::Delete, path)) {
         return fault;
     }
     struct stat info {};
@@ -328,16 +348,12 @@ MaybeFailure removeFile(const fs::path& path)
     if (!S_ISLNK(info.st_mode) && modeIsReadOnly(info.st_mode)) {
         return readOnlyFailure();
     }
-    if (::unlink(path.c_str()) != 0) {
-        return failureFromErrno(errno);
-    }
-    return std::nullopt;
+    return unlessFailed(::unlink(path.c_str()));
 }
 
 MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
 {
-    changingOperationPoint();
-    if (MaybeFailure fault = faultAt(FaultPoint::Replace, target)) {
+    if (MaybeFailure fault = startChange(FaultPoint::Replace, target)) {
         return fault;
     }
     struct stat info {};
@@ -361,8 +377,7 @@ MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
 
 MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
 {
-    changingOperationPoint();
-    if (MaybeFailure fault = faultAt(FaultPoint::Rename, source)) {
+    if (MaybeFailure fault = startChange(FaultPoint::Rename, source)) {
         return fault;
     }
 #ifdef __linux__
@@ -437,26 +452,18 @@ MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handl
 
 MaybeFailure moveOver(const fs::path& source, const fs::path& target)
 {
-    changingOperationPoint();
-    if (MaybeFailure fault = faultAt(FaultPoint::Rename, source)) {
+    if (MaybeFailure fault = startChange(FaultPoint::Rename, source)) {
         return fault;
     }
-    if (::rename(source.c_str(), target.c_str()) != 0) {
-        return failureFromErrno(errno);
-    }
-    return std::nullopt;
+    return unlessFailed(::rename(source.c_str(), target.c_str()));
 }
 
 MaybeFailure linkFile(const fs::path& existing, const fs::path& newName)
 {
-    changingOperationPoint();
-    if (MaybeFailure fault = faultAt(FaultPoint::Link, existing)) {
+    if (MaybeFailure fault = startChange(FaultPoint::Link, existing)) {
         return fault;
     }
-    if (::link(existing.c_str(), newName.c_str()) != 0) {
-        return failureFromErrno(errno);
-    }
-    return std::nullopt;
+    return unlessFailed(::link(existing.c_str(), newName.c_str()));
 }
 
 bool entryExists(const fs::path& path)
@@ -477,8 +484,7 @@ MaybeFailure checkReplaceable(const fs::path& path)
 
 MaybeFailure makePrivateFolder(const fs::path& folder)
 {
-    changingOperationPoint();
-    if (MaybeFailure fault = faultAt(FaultPoint::MakeFolder, folder)) {
+    if (MaybeFailure fault = startChange(FaultPoint::MakeFolder, folder)) {
         return fault;
     }
     if (::mkdir(folder.c_str(), S_IRWXU) != 0) {
@@ -497,10 +503,7 @@ MaybeFailure makePrivateFolder(const fs::path& folder)
 MaybeFailure removeEmptyFolder(const fs::path& folder)
 {
     changingOperationPoint();
-    if (::rmdir(folder.c_str()) != 0) {
-        return failureFromErrno(errno);
-    }
-    return std::nullopt;
+    return unlessFailed(::rmdir(folder.c_str()));
 }
 
 MaybeFailure syncFolder(const fs::path& folder)
@@ -538,15 +541,8 @@ public:
         if (MaybeFailure fault = injectedFault(FaultPoint::Write, name_)) {
             return fault;
         }
-        while (!text.empty()) {
-            const ssize_t count = ::write(fd_, text.data(), text.size());
-            if (count < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return failureFromErrno(errno);
-            }
-            text.remove_prefix(static_cast<std::size_t>(count));
+        if (MaybeFailure failed = writeAll(fd_, text.data(), text.size())) {
+            return failed;
         }
         if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
             return failureFromErrno(errno);

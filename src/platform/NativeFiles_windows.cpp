@@ -3,6 +3,7 @@
 #include "platform/NativeFiles.h"
 
 #include "platform/FaultInjection.h"
+#include "platform/Utf8Sequences.h"
 
 #include <windows.h>
 
@@ -20,25 +21,6 @@ namespace {
 // is a legal name character. Such code units are carried as their three-byte
 // form (as WTF-8 does), so a name read from a listing turns back into exactly
 // the same name.
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string utf8FromWide(std::wstring_view wide)
 {
     std::string out;
@@ -77,43 +59,10 @@ std::wstring wideFromUtf8(std::string_view text)
 {
     std::wstring out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    auto continuation = [&](std::size_t at) {
-        return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
-    };
-    while (i < text.size()) {
-        unsigned char lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size();) {
         char32_t c = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            length = 1;
-            c = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            c = lead & 0x1F;
-            minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            c = lead & 0x0F;
-            minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            c = lead & 0x07;
-            minimum = 0x10000;
-        }
-        bool wellFormed = length != 0;
-        for (std::size_t k = 1; wellFormed && k < length; ++k) {
-            if (!continuation(i + k)) {
-                wellFormed = false;
-            } else {
-                c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-            }
-        }
-        if (wellFormed && (c < minimum || c > 0x10FFFF)) {
-            wellFormed = false;
-        }
-        if (!wellFormed) {
+        const std::size_t length = decodeUtf8(text, i, c, Surrogates::Decoded);
+        if (length == 0) {
             out += L'\uFFFD';
             ++i;
             continue;
@@ -251,6 +200,26 @@ private:
     std::string name_;
 };
 
+// Writes all of it in chunks that a DWORD can count; a write that takes
+// nothing means a full disk.
+MaybeFailure writeAll(HANDLE handle, const void* data, std::size_t size)
+{
+    const char* next = static_cast<const char*>(data);
+    while (size > 0) {
+        DWORD done = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min(size, largestChunk));
+        if (!::WriteFile(handle, next, wanted, &done, nullptr)) {
+            return lastFailure();
+        }
+        if (done == 0) {
+            return makeFailure(failure::diskFull);
+        }
+        next += done;
+        size -= done;
+    }
+    return std::nullopt;
+}
+
 class WindowsWriteHandle final : public WriteHandle {
 public:
     WindowsWriteHandle(HANDLE handle, std::string name) : handle_(handle), name_(std::move(name)) {}
@@ -261,19 +230,7 @@ public:
         if (MaybeFailure injected = injectedFault(FaultPoint::Write, name_)) {
             return injected;
         }
-        while (size > 0) {
-            DWORD done = 0;
-            DWORD wanted = static_cast<DWORD>(std::min(size, largestChunk));
-            if (!::WriteFile(handle_.get(), data, wanted, &done, nullptr)) {
-                return lastFailure();
-            }
-            if (done == 0) {
-                return makeFailure(failure::diskFull);
-            }
-            data += done;
-            size -= done;
-        }
-        return std::nullopt;
+        return writeAll(handle_.get(), data, size);
     }
 
     MaybeFailure finish() override
@@ -392,10 +349,30 @@ MaybeFailure openForRead(const fs::path& path, std::unique_ptr<ReadHandle>& hand
     return std::nullopt;
 }
 
-MaybeFailure removeFile(const fs::path& path)
+namespace {
+
+// Every change passes its kill point first, then the fault a test may have
+// armed for that file.
+MaybeFailure startChange(FaultPoint point, const fs::path& path)
 {
     changingOperationPoint();
-    if (MaybeFailure injected = injectedFault(FaultPoint::Delete, nameOf(path))) {
+    return injectedFault(point, nameOf(path));
+}
+
+// A rename that is on the disk when it returns.
+MaybeFailure moveWrittenThrough(const fs::path& source, const fs::path& target, DWORD flags = 0)
+{
+    if (!::MoveFileExW(source.c_str(), target.c_str(), flags | MOVEFILE_WRITE_THROUGH)) {
+        return lastFailure();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+MaybeFailure removeFile(const fs::path& path)
+{
+    if (MaybeFailure injected = startChange(FaultPoint::Delete, path)) {
         return injected;
     }
     if (MaybeFailure refused = refuseFolderOrReadOnly(path)) {
@@ -414,30 +391,21 @@ MaybeFailure removeFile(const fs::path& path)
 // moves the new file in and leaves "rf*.tmp" files behind on failure.
 MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
 {
-    changingOperationPoint();
-    if (MaybeFailure injected = injectedFault(FaultPoint::Replace, nameOf(target))) {
+    if (MaybeFailure injected = startChange(FaultPoint::Replace, target)) {
         return injected;
     }
     if (MaybeFailure refused = refuseFolderOrReadOnly(target)) {
         return refused;
     }
-    if (!::MoveFileExW(source.c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return lastFailure();
-    }
-    return std::nullopt;
+    return moveWrittenThrough(source, target, MOVEFILE_REPLACE_EXISTING);
 }
 
 MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
 {
-    changingOperationPoint();
-    if (MaybeFailure injected = injectedFault(FaultPoint::Rename, nameOf(source))) {
+    if (MaybeFailure injected = startChange(FaultPoint::Rename, source)) {
         return injected;
     }
-    if (!::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        return lastFailure();
-    }
-    return std::nullopt;
+    return moveWrittenThrough(source, target);
 }
 
 MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handle, const fs::path&)
@@ -457,8 +425,7 @@ MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handl
 // A read-only target is replaced too: this puts a kept file back.
 MaybeFailure moveOver(const fs::path& source, const fs::path& target)
 {
-    changingOperationPoint();
-    if (MaybeFailure injected = injectedFault(FaultPoint::Rename, nameOf(source))) {
+    if (MaybeFailure injected = startChange(FaultPoint::Rename, source)) {
         return injected;
     }
     const DWORD attributes = attributesOf(target);
@@ -466,17 +433,12 @@ MaybeFailure moveOver(const fs::path& source, const fs::path& target)
         !hasAttribute(attributes, FILE_ATTRIBUTE_DIRECTORY)) {
         ::SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     }
-    if (!::MoveFileExW(source.c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return lastFailure();
-    }
-    return std::nullopt;
+    return moveWrittenThrough(source, target, MOVEFILE_REPLACE_EXISTING);
 }
 
 MaybeFailure linkFile(const fs::path& existing, const fs::path& newName)
 {
-    changingOperationPoint();
-    if (MaybeFailure injected = injectedFault(FaultPoint::Link, nameOf(existing))) {
+    if (MaybeFailure injected = startChange(FaultPoint::Link, existing)) {
         return injected;
     }
     if (!::CreateHardLinkW(newName.c_str(), existing.c_str(), nullptr)) {
@@ -520,8 +482,7 @@ MaybeFailure checkReplaceable(const fs::path& path)
 // Windows has no umask: a new folder takes its parent's access rules.
 MaybeFailure makePrivateFolder(const fs::path& folder)
 {
-    changingOperationPoint();
-    if (MaybeFailure injected = injectedFault(FaultPoint::MakeFolder, nameOf(folder))) {
+    if (MaybeFailure injected = startChange(FaultPoint::MakeFolder, folder)) {
         return injected;
     }
     if (!::CreateDirectoryW(folder.c_str(), nullptr)) {
@@ -562,16 +523,8 @@ public:
         if (MaybeFailure injected = injectedFault(FaultPoint::Write, name_)) {
             return injected;
         }
-        while (!text.empty()) {
-            DWORD done = 0;
-            const DWORD wanted = static_cast<DWORD>(std::min(text.size(), largestChunk));
-            if (!::WriteFile(handle_.get(), text.data(), wanted, &done, nullptr)) {
-                return lastFailure();
-            }
-            if (done == 0) {
-                return makeFailure(failure::diskFull);
-            }
-            text.remove_prefix(done);
+        if (MaybeFailure failed = writeAll(handle_.get(), text.data(), text.size())) {
+            return failed;
         }
         if (!::FlushFileBuffers(handle_.get())) {
             return lastFailure();

@@ -1,10 +1,13 @@
-// Deleting by pattern and copying over a target, as an installation does it
-// in the game folder: read-only files survive, and a failed copy leaves the
-// old target and no temporary file behind.
+// The file changes an installation makes in the game folder, step by step as
+// it takes them: the files a pattern selects deleted, content copied to a
+// temporary file and renamed over its target. Read-only files survive, and a
+// failed step leaves the old target as it was.
 #include "platform/FaultInjection.h"
-#include "platform/FileChanges.h"
 #include "platform/FileListing.h"
+#include "platform/FolderIndex.h"
+#include "platform/NativeFiles.h"
 
+#include "CopyIntoPlace.h"
 #include "support/PlatformRules.h"
 #include "support/TempFolder.h"
 
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 namespace ptl::platform {
@@ -41,7 +45,18 @@ int number(const MaybeFailure& failed)
     return failed ? failed->number : 0;
 }
 
-TEST(DeleteMatching, DeletesMatchingPlainFilesOnly)
+// Every file of the folder that the pattern selects, deleted one by one:
+// what each deletion gave, by name.
+std::map<std::string, int> deleteSelected(const fs::path& folder, std::string_view pattern)
+{
+    std::map<std::string, int> results;
+    for (const std::string& name : FolderIndex::ofFolder(folder).filesMatching(pattern)) {
+        results[name] = number(native::removeFile(folder / native::pathFromText(name)));
+    }
+    return results;
+}
+
+TEST(DeleteByPattern, DeletesTheMatchingPlainFilesOnly)
 {
     TempFolder temp;
     temp.write("game/P109E01.tpc", "");
@@ -51,25 +66,32 @@ TEST(DeleteMatching, DeletesMatchingPlainFilesOnly)
     temp.write("game/.P109E03.tpc", "");
     temp.makeFolder("game/P109E04.tpc");
 
-    EXPECT_EQ(number(deleteMatching(temp.text() + "\\game\\P109E*.tpc")), 0);
+    EXPECT_EQ(deleteSelected(temp.path() / "game", "P109E*.tpc"),
+              (std::map<std::string, int>{{"P109E01.tpc", 0}, {"p109e02.TPC", 0}}));
     EXPECT_EQ(
         namesIn(temp.path() / "game"),
         (std::vector<std::string>{".P109E03.tpc", "P109E.3dz", "P109E04.tpc", "P109F01.tpc"}));
 }
 
-TEST(DeleteMatching, ReportsNothingMatchedAndMissingFolder)
+TEST(DeleteByPattern, NothingMatchedAndMissingFolderDeleteNothing)
 {
     TempFolder temp;
     temp.write("game/P109F01.tpc", "");
     temp.makeFolder("game/P109E01.tpc");
 
-    EXPECT_EQ(number(deleteMatching(temp.text() + "\\game\\P109E*.tpc")), failure::fileNotFound);
-    EXPECT_EQ(number(deleteMatching(temp.text() + "\\nogame\\P109E*.tpc")), failure::pathNotFound);
+    EXPECT_EQ(deleteSelected(temp.path() / "game", "P109E*.tpc"), (std::map<std::string, int>{}));
+    EXPECT_FALSE(FolderIndex::ofFolder(temp.path() / "nogame").exists());
+    EXPECT_EQ(deleteSelected(temp.path() / "nogame", "P109E*.tpc"), (std::map<std::string, int>{}));
+    // A folder of a matching name is no file to delete, asked by name either.
+    EXPECT_EQ(number(native::removeFile(temp.path() / "game" / "P109E01.tpc")),
+              failure::pathFileAccess);
+    EXPECT_EQ(number(native::removeFile(temp.path() / "game" / "P109E09.tpc")),
+              failure::fileNotFound);
     EXPECT_EQ(namesIn(temp.path() / "game"),
               (std::vector<std::string>{"P109E01.tpc", "P109F01.tpc"}));
 }
 
-TEST(DeleteMatching, GoesOnPastFilesThatCannotBeDeleted)
+TEST(DeleteByPattern, FilesThatCannotBeDeletedStayAndTheOthersGo)
 {
     TempFolder temp;
     temp.write("game/Load109E.dat", "");
@@ -80,39 +102,41 @@ TEST(DeleteMatching, GoesOnPastFilesThatCannotBeDeleted)
     {
         ScopedFaults faults;
         faults.arm(FaultPoint::Delete, "loadspit.dat", makeFailure(failure::permissionDenied));
-        // The first failure in listing order is reported; the walk goes on.
-        const int reported = number(deleteMatching(temp.text() + "\\game\\Load*.dat"));
-        EXPECT_TRUE(reported == failure::pathFileAccess || reported == failure::permissionDenied)
-            << reported;
+        EXPECT_EQ(deleteSelected(temp.path() / "game", "Load*.dat"),
+                  (std::map<std::string, int>{{"Load109E.dat", 0},
+                                              {"Load190A.dat", failure::pathFileAccess},
+                                              {"Loadhurr.dat", 0},
+                                              {"LoadSpit.dat", failure::permissionDenied}}));
     }
     EXPECT_EQ(namesIn(temp.path() / "game"),
               (std::vector<std::string>{"Load190A.dat", "LoadSpit.dat"}));
     // The read-only file survives even for root.
-    EXPECT_EQ(number(deleteMatching(temp.text() + "\\game\\load190a.dat")),
+    EXPECT_EQ(number(native::removeFile(temp.path() / "game" / "Load190A.dat")),
               failure::pathFileAccess);
     EXPECT_EQ(temp.read("game/Load190A.dat"), "protected");
 }
 
-class CopyReplacing : public ::testing::Test {
+class CopyIntoPlace : public ::testing::Test {
 protected:
-    CopyReplacing()
+    CopyIntoPlace()
     {
         temp.write("store/37_P109E01.tpc", "new skin");
         temp.makeFolder("game");
     }
     MaybeFailure copy(const std::string& storeName, const std::string& targetName)
     {
-        return copyReplacing(temp.text() + "\\store\\" + storeName, temp.text() + "\\game",
-                             targetName);
+        return test::copyIntoPlace(temp.path() / "store" / native::pathFromText(storeName),
+                                   temp.path() / "game" / ".ptl-1.tmp",
+                                   temp.path() / "game" / native::pathFromText(targetName));
     }
     std::vector<std::string> game() const { return namesIn(temp.path() / "game"); }
 
     TempFolder temp;
 };
 
-TEST_F(CopyReplacing, WritesANewTargetAndReplacesAnOldOne)
+TEST_F(CopyIntoPlace, WritesANewTargetAndReplacesAnOldOne)
 {
-    EXPECT_EQ(number(copy("37_p109e01.TPC", "P109E01.tpc")), 0);
+    EXPECT_EQ(number(copy("37_P109E01.tpc", "P109E01.tpc")), 0);
     EXPECT_EQ(game(), std::vector<std::string>{"P109E01.tpc"});
     EXPECT_EQ(temp.read("game/P109E01.tpc"), "new skin");
 
@@ -122,28 +146,7 @@ TEST_F(CopyReplacing, WritesANewTargetAndReplacesAnOldOne)
     EXPECT_EQ(temp.read("game/P109E01.tpc"), "other skin");
 }
 
-TEST_F(CopyReplacing, ReplacesATargetOfOtherLetterCaseAndTakesTheNewName)
-{
-    temp.write("game/p109e01.TPC", "old skin");
-    temp.write("game/P109E02.tpc", "untouched");
-
-    EXPECT_EQ(number(copy("37_P109E01.tpc", "P109E01.tpc")), 0);
-    if (test::fileNamesIgnoreCase()) {
-        // The file is replaced where it is; renaming it to the new letter
-        // case is best effort (Windows does it, wine refuses a rename onto
-        // the same name in another case). One file either way.
-        const std::vector<std::string> names = game();
-        EXPECT_TRUE(names == (std::vector<std::string>{"P109E01.tpc", "P109E02.tpc"}) ||
-                    names == (std::vector<std::string>{"P109E02.tpc", "p109e01.TPC"}))
-            << testing::PrintToString(names);
-    } else {
-        EXPECT_EQ(game(), (std::vector<std::string>{"P109E01.tpc", "P109E02.tpc"}));
-    }
-    EXPECT_EQ(temp.read("game/P109E01.tpc"), "new skin");
-    EXPECT_EQ(temp.read("game/P109E02.tpc"), "untouched");
-}
-
-TEST_F(CopyReplacing, CopiesLargeAndOddContentByteExact)
+TEST_F(CopyIntoPlace, CopiesLargeAndOddContentByteExact)
 {
     std::string content;
     for (int i = 0; i < 200000; ++i) {
@@ -158,14 +161,15 @@ TEST_F(CopyReplacing, CopiesLargeAndOddContentByteExact)
     EXPECT_EQ(temp.read("game/empty.3dz"), "");
 }
 
-TEST_F(CopyReplacing, ReadOnlyTargetFailsAndStaysIntact)
+TEST_F(CopyIntoPlace, ReadOnlyTargetFailsAndStaysIntact)
 {
     for (const char* existing : {"P109E01.tpc", "P109E01.TPC"}) {
         SCOPED_TRACE(existing);
         const fs::path old = temp.write(std::string("game/") + existing, "protected");
         makeReadOnly(old);
 
-        EXPECT_EQ(number(copy("37_P109E01.tpc", "P109E01.tpc")), failure::pathFileAccess);
+        EXPECT_EQ(number(copy("37_P109E01.tpc", existing)), failure::pathFileAccess);
+        EXPECT_TRUE(native::isReadOnly(old));
         EXPECT_EQ(game(), std::vector<std::string>{existing});
         EXPECT_EQ(temp.read(std::string("game/") + existing), "protected");
         fs::permissions(old, fs::perms::owner_write, fs::perm_options::add);
@@ -173,15 +177,15 @@ TEST_F(CopyReplacing, ReadOnlyTargetFailsAndStaysIntact)
     }
 }
 
-TEST_F(CopyReplacing, FolderOfTheTargetNameFails)
+TEST_F(CopyIntoPlace, FolderOfTheTargetNameFails)
 {
     temp.write("game/p109e01.tpc/inside", "kept");
-    EXPECT_EQ(number(copy("37_P109E01.tpc", "P109E01.tpc")), failure::pathFileAccess);
+    EXPECT_EQ(number(copy("37_P109E01.tpc", "p109e01.tpc")), failure::pathFileAccess);
     EXPECT_EQ(game(), std::vector<std::string>{"p109e01.tpc"});
     EXPECT_EQ(temp.read("game/p109e01.tpc/inside"), "kept");
 }
 
-TEST_F(CopyReplacing, FailedWriteOrReplaceLeavesOldTargetAndNoTemporaryFile)
+TEST_F(CopyIntoPlace, FailedStepLeavesOldTargetAndNoTemporaryFile)
 {
     temp.write("game/P109E01.tpc", "old skin");
     temp.write("game/p109e02.tpc", "old skin 2");
@@ -201,36 +205,30 @@ TEST_F(CopyReplacing, FailedWriteOrReplaceLeavesOldTargetAndNoTemporaryFile)
         ScopedFaults armed;
         armed.arm(fault.point, fault.pattern, makeFailure(fault.failure));
         EXPECT_EQ(number(copy("37_P109E01.tpc", "P109E01.tpc")), fault.failure);
-        EXPECT_EQ(number(copy("37_P109E02.tpc", "P109E02.tpc")), fault.failure);
+        EXPECT_EQ(number(copy("37_P109E02.tpc", "p109e02.tpc")), fault.failure);
         EXPECT_EQ(game(), (std::vector<std::string>{"P109E01.tpc", "p109e02.tpc"}));
         EXPECT_EQ(temp.read("game/P109E01.tpc"), "old skin");
         EXPECT_EQ(temp.read("game/p109e02.tpc"), "old skin 2");
     }
 }
 
-TEST_F(CopyReplacing, MissingOrUnreadableSourceFails)
+TEST_F(CopyIntoPlace, MissingOrUnreadableSourceOrMissingFolderFails)
 {
     temp.makeFolder("store/37_folder.tpc");
     EXPECT_EQ(number(copy("37_P109E09.tpc", "P109E09.tpc")), failure::fileNotFound);
     EXPECT_EQ(number(copy("37_folder.tpc", "folder.tpc")), failure::pathFileAccess);
-    EXPECT_EQ(number(copyReplacing(temp.text() + "\\store\\37_P109E01.tpc",
-                                   temp.text() + "\\nogame", "P109E01.tpc")),
-              failure::pathNotFound);
+    EXPECT_TRUE(test::copyIntoPlace(temp.path() / "store" / "37_P109E01.tpc",
+                                    temp.path() / "nogame" / ".ptl-1.tmp",
+                                    temp.path() / "nogame" / "P109E01.tpc"));
     EXPECT_EQ(game(), std::vector<std::string>{});
-}
-
-TEST_F(CopyReplacing, TargetNameIsOneComponent)
-{
-    for (const char* name : {"../escape.tpc", "", ".", ".."}) {
-        EXPECT_EQ(number(copy("37_P109E01.tpc", name)), failure::badFileName) << name;
-    }
     EXPECT_EQ(namesIn(temp.path()), (std::vector<std::string>{"game", "store"}));
 }
 
-TEST_F(CopyReplacing, CopyOfAReadOnlySourceIsWritable)
+TEST_F(CopyIntoPlace, CopyOfAReadOnlySourceIsWritable)
 {
     makeReadOnly(temp.path() / "store" / "37_P109E01.tpc");
     ASSERT_EQ(number(copy("37_P109E01.tpc", "P109E01.tpc")), 0);
+    EXPECT_FALSE(native::isReadOnly(temp.path() / "game" / "P109E01.tpc"));
     // A later installation must be able to replace it.
     temp.write("store/38_P109E01.tpc", "next");
     EXPECT_EQ(number(copy("38_P109E01.tpc", "P109E01.tpc")), 0);
@@ -238,7 +236,7 @@ TEST_F(CopyReplacing, CopyOfAReadOnlySourceIsWritable)
 }
 
 #ifndef _WIN32
-TEST_F(CopyReplacing, ListedOddNamesCopyByteExactIntoTheTargetFolder)
+TEST_F(CopyIntoPlace, ListedOddNamesCopyByteExactIntoTheTargetFolder)
 {
     const std::vector<std::string> names = {
         "37_Zo\xc3\xab.tpc",
@@ -266,7 +264,7 @@ TEST_F(CopyReplacing, ListedOddNamesCopyByteExactIntoTheTargetFolder)
     EXPECT_EQ(namesIn(temp.path()), (std::vector<std::string>{"game", "store"}));
 }
 
-TEST_F(CopyReplacing, TargetWithoutWritePermissionFolderFailsUnlessRoot)
+TEST_F(CopyIntoPlace, TargetFolderWithoutWritePermissionFailsUnlessRoot)
 {
     if (test::runningAsRoot()) {
         GTEST_SKIP() << "root writes into a folder without write permission";

@@ -2,8 +2,8 @@
 // attributes, share modes, wide-character names. In the Windows build these
 // run natively under wine; on POSIX the same expectations hold through the
 // platform layer's own rules, and each case says where the cause differs.
+#include "CopyIntoPlace.h"
 #include "platform/FaultInjection.h"
-#include "platform/FileChanges.h"
 #include "platform/FileListing.h"
 #include "platform/NativeFiles.h"
 #include "platform/PathResolution.h"
@@ -27,6 +27,7 @@ namespace ptl::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using test::copyIntoPlace;
 using test::GameFolderBuilder;
 using test::onWindows;
 using test::TempFolder;
@@ -131,6 +132,16 @@ protected:
         builder.storeFile("NoPic.jpg", "picture");
     }
 
+    // The skin's file as the installation finds it: through the store's
+    // short name.
+    fs::path skinSource() const
+    {
+        return resolveExisting(joined(game, "Addons\\Flugze~1\\37_P109E01.TPC"))
+            .value_or(fs::path());
+    }
+    // Where a copy writes its new content first.
+    fs::path temporary() const { return game.path() / ".ptl-1.tmp"; }
+
     TempFolder game;
     GameFolderBuilder builder{game};
     fs::path store;
@@ -166,11 +177,13 @@ TEST_F(GameFolderFiles, SkinStoreIsFoundByItsShortNameInAnyLetterCase)
 TEST_F(GameFolderFiles, FileInUseIsNeitherReplacedNorDeleted)
 {
     fs::path target = game.write("P109E01.TPC", "old skin");
-    game.write("P109E02.TPC", "second skin");
+    fs::path other = game.write("P109E02.TPC", "second skin");
     FileInUse inUse(target);
 
-    MaybeFailure copied =
-        copyReplacing(joined(game, "Addons\\Flugze~1\\37_P109E01.TPC"), game.text(), "P109E01.TPC");
+    MaybeFailure replaceable = native::checkReplaceable(target);
+    ASSERT_TRUE(replaceable.has_value());
+    EXPECT_EQ(replaceable->number, failure::permissionDenied);
+    MaybeFailure copied = copyIntoPlace(skinSource(), temporary(), target);
     ASSERT_TRUE(copied.has_value());
     EXPECT_EQ(copied->number, failure::permissionDenied);
 
@@ -179,10 +192,10 @@ TEST_F(GameFolderFiles, FileInUseIsNeitherReplacedNorDeleted)
     ASSERT_TRUE(opened.has_value());
     EXPECT_EQ(opened->number, failure::permissionDenied) << "it exists; it is only in use";
 
-    // The deletion goes on past the file in use and reports it.
-    MaybeFailure deleted = deleteMatching(joined(game, "P109E0*.TPC"));
+    MaybeFailure deleted = native::removeFile(target);
     ASSERT_TRUE(deleted.has_value());
     EXPECT_EQ(deleted->number, failure::permissionDenied);
+    EXPECT_FALSE(native::removeFile(other));
 
     inUse.release();
     EXPECT_EQ(namesIn(game.path()), (std::vector<std::string>{"Addons", "P109E01.TPC"}))
@@ -190,26 +203,27 @@ TEST_F(GameFolderFiles, FileInUseIsNeitherReplacedNorDeleted)
     EXPECT_EQ(game.read("P109E01.TPC"), "old skin");
 
     // Once the other program lets go, the same copy goes through.
-    EXPECT_FALSE(copyReplacing(joined(game, "Addons\\Flugze~1\\37_P109E01.TPC"), game.text(),
-                               "P109E01.TPC"));
+    EXPECT_FALSE(native::checkReplaceable(target));
+    EXPECT_FALSE(copyIntoPlace(skinSource(), temporary(), target));
     EXPECT_EQ(game.read("P109E01.TPC"), "new skin");
 }
 
 TEST_F(GameFolderFiles, ReadOnlyFileIsNeitherReplacedNorDeleted)
 {
     fs::path target = game.write("P109E01.TPC", "old skin");
-    game.write("P109E02.TPC", "second skin");
+    fs::path other = game.write("P109E02.TPC", "second skin");
     makeReadOnly(target);
 
-    MaybeFailure copied =
-        copyReplacing(joined(game, "Addons\\Flugze~1\\37_P109E01.TPC"), game.text(), "P109E01.TPC");
+    EXPECT_TRUE(native::isReadOnly(target));
+    MaybeFailure copied = copyIntoPlace(skinSource(), temporary(), target);
     ASSERT_TRUE(copied.has_value());
     EXPECT_EQ(copied->number, failure::pathFileAccess);
     EXPECT_EQ(game.read("P109E01.TPC"), "old skin");
 
-    MaybeFailure deleted = deleteMatching(joined(game, "P109E0*.TPC"));
+    MaybeFailure deleted = native::removeFile(target);
     ASSERT_TRUE(deleted.has_value());
     EXPECT_EQ(deleted->number, failure::pathFileAccess);
+    EXPECT_FALSE(native::removeFile(other));
 
     EXPECT_EQ(namesIn(game.path()), (std::vector<std::string>{"Addons", "P109E01.TPC"}));
     EXPECT_EQ(game.read("P109E01.TPC"), "old skin");
@@ -259,8 +273,11 @@ TEST(WindowsFiles, NonAsciiNamesAreListedAndCopiedExactly)
 
     FileListing listing;
     ASSERT_EQ(listing.first(joined(game, "Addons\\Flugze~1\\37_*.tpc")), storeName);
-    ASSERT_FALSE(
-        copyReplacing(joined(game, "Addons\\Flugze~1\\" + storeName), game.text(), targetName));
+    const std::optional<fs::path> source =
+        resolveExisting(joined(game, "Addons\\Flugze~1\\" + storeName));
+    ASSERT_TRUE(source.has_value());
+    ASSERT_FALSE(test::copyIntoPlace(*source, game.path() / ".ptl-1.tmp",
+                                     game.path() / native::pathFromText(targetName)));
 #ifdef _WIN32
     // The name on disk is the wide form of the text, not the text's bytes
     // read in some code page.
@@ -291,7 +308,9 @@ TEST(WindowsFiles, PathTextsSurviveTheRoundTrip)
 {
     for (const std::string& text :
          {std::string("C:\\EAW\\Addons\\Flugzeuge\\37.dat"), std::string("M\xC3\xBCller"),
-          std::string("\xE7\x8C\xAB"), std::string("\xF0\x9F\x9B\xA9"), std::string("")}) {
+          std::string("\xE7\x8C\xAB"), std::string("\xF0\x9F\x9B\xA9"), std::string(""),
+          // A lone surrogate, which a Windows name may hold, in its three-byte form.
+          std::string("a\xED\xA0\x80")}) {
         EXPECT_EQ(native::textFromPath(native::pathFromText(text)), text);
     }
 #ifdef _WIN32
@@ -304,6 +323,7 @@ TEST(WindowsFiles, PathTextsSurviveTheRoundTrip)
     EXPECT_EQ(native::pathFromText("\xC3").native(), L"\uFFFD");
     EXPECT_EQ(native::pathFromText("\xE0\x80\xAF").native(), L"\uFFFD\uFFFD\uFFFD")
         << "an overlong form is not decoded";
+    EXPECT_EQ(native::pathFromText("\xED\xB0\x80").native(), std::wstring(1, wchar_t(0xDC00)));
 #endif
 }
 

@@ -1,6 +1,5 @@
 #include "app/qt/WineDesktop.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
@@ -8,7 +7,6 @@
 #include <signal.h>
 #include <sys/types.h>
 
-#include <functional>
 #include <system_error>
 
 namespace ptl::test {
@@ -20,22 +18,13 @@ namespace {
 // Debian's fonts-wine: wine's own Tahoma among them.
 constexpr const char* wineFontFolder = "/usr/share/wine/fonts";
 
+// Each look for a window starts an xdotool search; under wine a slower
+// round suffices.
+constexpr int wineWindowPoll = 100;
+
 QString qs(const fs::path& path)
 {
     return QString::fromStdString(path.string());
-}
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds) {
-            return false;
-        }
-        QThread::msleep(100);
-    }
-    return true;
 }
 
 int numberAfter(const QString& text, const QString& label)
@@ -48,22 +37,6 @@ int numberAfter(const QString& text, const QString& label)
 
 } // namespace
 
-// A child process that is asked to end first, then killed.
-class WineDesktop::Child {
-public:
-    ~Child()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(5000)) {
-                process.kill();
-                process.waitForFinished(5000);
-            }
-        }
-    }
-    QProcess process;
-};
-
 WineDesktop::WineDesktop() = default;
 
 WineDesktop::~WineDesktop()
@@ -73,16 +46,11 @@ WineDesktop::~WineDesktop()
         run(QStringLiteral("wineserver"), {QStringLiteral("-k")});
         run(QStringLiteral("wineserver"), {QStringLiteral("-w")});
     }
-    openbox_.reset();
-    xvfb_.reset();
 }
 
 std::string WineDesktop::start(const fs::path& prefix)
 {
-    if (std::string failed = startX(); !failed.empty()) {
-        return failed;
-    }
-    if (std::string failed = startWindowManager(); !failed.empty()) {
+    if (std::string failed = screen_.start(screenWidth, screenHeight); !failed.empty()) {
         return failed;
     }
     return startWine(prefix);
@@ -90,9 +58,7 @@ std::string WineDesktop::start(const fs::path& prefix)
 
 QProcessEnvironment WineDesktop::environment() const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display_);
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcessEnvironment environment = screen_.environment();
     if (!prefix_.empty()) {
         environment.insert(QStringLiteral("WINEPREFIX"), qs(prefix_));
         environment.insert(QStringLiteral("HOME"), qs(home_));
@@ -115,60 +81,6 @@ QString WineDesktop::run(const QString& program, const QStringList& arguments,
         tool.waitForFinished(5000);
     }
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
-
-std::string WineDesktop::startX()
-{
-    xvfb_ = std::make_unique<Child>();
-    // Xvfb takes the first free display under its own lock and writes the
-    // number once clients can connect, so runs beside other X servers never
-    // share one.
-    xvfb_->process.start(QStringLiteral("Xvfb"),
-                         {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                          QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                          QStringLiteral("-screen"), QStringLiteral("0"),
-                          QStringLiteral("%1x%2x24").arg(screenWidth).arg(screenHeight)});
-    if (!xvfb_->process.waitForStarted(10000)) {
-        return "Xvfb did not start";
-    }
-    QByteArray number;
-    waitFor(
-        [&] {
-            xvfb_->process.waitForReadyRead(100);
-            number += xvfb_->process.readAllStandardOutput();
-            return number.contains('\n') || xvfb_->process.state() == QProcess::NotRunning;
-        },
-        10000);
-    number = number.trimmed();
-    if (number.isEmpty()) {
-        return "Xvfb gave no display number";
-    }
-    display_ = QStringLiteral(":") + QString::fromLatin1(number);
-    return {};
-}
-
-std::string WineDesktop::startWindowManager()
-{
-    openbox_ = std::make_unique<Child>();
-    openbox_->process.setProcessEnvironment(environment());
-    openbox_->process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (!openbox_->process.waitForStarted(10000)) {
-        return "openbox did not start";
-    }
-    // The manager announces itself on the root window; it manages new
-    // windows reliably a moment after that.
-    const bool announced = waitFor(
-        [&] {
-            return run(QStringLiteral("xprop"),
-                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                .contains(QStringLiteral("window id"));
-        },
-        15000);
-    if (!announced) {
-        return "openbox did not take the screen";
-    }
-    QThread::msleep(1000);
-    return {};
 }
 
 void WineDesktop::endServer() const
@@ -258,24 +170,9 @@ std::string WineDesktop::startWine(const fs::path& prefix)
 std::optional<QString> WineDesktop::window(const QString& title, const QString& other,
                                            int milliseconds) const
 {
-    std::optional<QString> found;
-    waitFor(
-        [&] {
-            const QStringList ids =
-                run(QStringLiteral("xdotool"),
-                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                     QStringLiteral("--name"),
-                     QStringLiteral("^%1$").arg(QRegularExpression::escape(title))})
-                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            for (const QString& id : ids) {
-                if (id != other) {
-                    found = id;
-                    return true;
-                }
-            }
-            return false;
-        },
-        milliseconds);
+    const std::optional<QString> found =
+        screen_.window(QStringLiteral("^%1$").arg(QRegularExpression::escape(title)), other,
+                       milliseconds, wineWindowPoll);
     if (found) {
         // Mapped is not yet placed and painted.
         QThread::msleep(700);
@@ -293,7 +190,7 @@ bool WineDesktop::noWindow(const QString& title, int milliseconds) const
                         QStringLiteral("^%1$").arg(QRegularExpression::escape(title))})
                 .isEmpty();
         },
-        milliseconds);
+        milliseconds, wineWindowPoll);
 }
 
 QRect WineDesktop::clientArea(const QString& window) const
@@ -363,7 +260,7 @@ QImage WineDesktop::screenshot() const
     QProcess grab;
     grab.setProcessEnvironment(environment());
     grab.start(QStringLiteral("import"),
-               {QStringLiteral("-display"), display_, QStringLiteral("-window"),
+               {QStringLiteral("-display"), screen_.display(), QStringLiteral("-window"),
                 QStringLiteral("root"), QStringLiteral("png:-")});
     grab.waitForFinished(30000);
     return QImage::fromData(grab.readAllStandardOutput(), "PNG");

@@ -5,6 +5,8 @@
 // player's window manager sees it (xwininfo and _NET_FRAME_EXTENTS).
 #pragma once
 
+#include "support/qt/ManagedXScreen.h"
+
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -13,7 +15,6 @@
 #include <QStringList>
 
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -64,22 +65,18 @@ public:
     // The whole screen as it looks now.
     QImage screenshot() const;
 
-    QString display() const { return display_; }
+    QString display() const { return screen_.display(); }
 
 private:
-    class Child;
-    std::string startX();
-    std::string startWindowManager();
     std::string startWine(const std::filesystem::path& prefix);
     std::string bootFreshPrefix();
     // Ends the server of the prefix (and every process of it), if one runs.
     void endServer() const;
 
-    std::unique_ptr<Child> xvfb_;
-    std::unique_ptr<Child> openbox_;
+    // Ended after the wine server (the destructor's body ends that).
+    ManagedXScreen screen_;
     std::filesystem::path prefix_;
     std::filesystem::path home_;
-    QString display_;
     bool wineStarted_ = false;
 };
 

@@ -1,53 +1,20 @@
-// A real X desktop of a test's own: Xvfb on a display that it picks itself,
-// with the openbox window manager, which frames windows as a player's
-// desktop does (title bar, borders, _NET_FRAME_EXTENTS) and places them by
-// their hints. Driven by xdotool; geometry read with xwininfo and xprop.
+// A real X desktop of a test's own (ManagedXScreen: Xvfb with openbox),
+// driven by xdotool; geometry read with xwininfo and xprop.
 #pragma once
 
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
+#include "support/qt/ManagedXScreen.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
-#include <functional>
 #include <optional>
 #include <string>
 
 namespace ptl::test {
-
-inline bool waitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds) {
-            return false;
-        }
-        QThread::msleep(20);
-    }
-    return true;
-}
-
-// One child process of a test, ended when the test ends.
-class Child {
-public:
-    ~Child()
-    {
-        // Asked to end first, so that an X server removes its socket and lock.
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(5000)) {
-                process.kill();
-                process.waitForFinished(5000);
-            }
-        }
-    }
-    QProcess process;
-};
 
 // The tools a desktop run needs; empty when all are there.
 inline std::string desktopToolMissing()
@@ -62,75 +29,22 @@ inline std::string desktopToolMissing()
 
 class XDesktop {
 public:
-    // Starts Xvfb on a display that it chooses itself (it takes the first
-    // free one under its own lock and writes the number once clients can
-    // connect), then openbox, and waits until openbox owns the screen.
+    // Starts the screen and waits until openbox owns it.
     bool start()
     {
-        xvfb_.process.start(QStringLiteral("Xvfb"),
-                            {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                             QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                             QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("1280x1024x24")});
-        if (!xvfb_.process.waitForStarted(10000)) {
+        if (!screen_.start(1280, 1024).empty()) {
             return false;
         }
-        QByteArray number;
-        waitFor(
-            [&] {
-                xvfb_.process.waitForReadyRead(100);
-                number += xvfb_.process.readAllStandardOutput();
-                return number.contains('\n') || xvfb_.process.state() == QProcess::NotRunning;
-            },
-            10000);
-        number = number.trimmed();
-        if (number.isEmpty()) {
-            return false;
-        }
-        display = QStringLiteral(":") + QString::fromLatin1(number);
-
-        windowManager_.process.setProcessEnvironment(environment());
-        windowManager_.process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!windowManager_.process.waitForStarted(10000)) {
-            return false;
-        }
-        // A window manager owns the screen once the root names its check
-        // window and that window names itself.
-        const bool owned = waitFor(
-            [&] {
-                const QString root =
-                    run(QStringLiteral("xprop"),
-                        {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-                const QRegularExpressionMatch id =
-                    QRegularExpression(QStringLiteral("window id # (0x[0-9a-f]+)")).match(root);
-                if (!id.hasMatch()) {
-                    return false;
-                }
-                return run(QStringLiteral("xprop"), {QStringLiteral("-id"), id.captured(1),
-                                                     QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                    .contains(id.captured(1));
-            },
-            15000);
-        // It reads its configuration and theme just after.
-        QThread::msleep(1000);
-        return owned;
+        display = screen_.display();
+        return true;
     }
 
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display);
-        return environment;
-    }
+    QProcessEnvironment environment() const { return screen_.environment(); }
 
     // Runs an X tool against this display and gives its output.
     QString run(const QString& tool, const QStringList& arguments) const
     {
-        QProcess process;
-        process.setProcessEnvironment(environment());
-        process.start(tool, arguments);
-        process.waitForFinished(10000);
-        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        return screen_.run(tool, arguments);
     }
     QString xdotool(const QStringList& arguments) const
     {
@@ -141,23 +55,7 @@ public:
     std::optional<QString> window(const QString& title, const QString& other = {},
                                   int milliseconds = 10000) const
     {
-        std::optional<QString> found;
-        waitFor(
-            [&] {
-                const QStringList ids =
-                    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                             QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)})
-                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                for (const QString& id : ids) {
-                    if (id != other) {
-                        found = id;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            milliseconds);
-        return found;
+        return screen_.window(QStringLiteral("^%1$").arg(title), other, milliseconds);
     }
 
     // xdotool arguments for a left click at a point given in twips inside
@@ -217,8 +115,7 @@ public:
     QString display;
 
 private:
-    Child xvfb_;
-    Child windowManager_;
+    ManagedXScreen screen_;
 };
 
 } // namespace ptl::test

@@ -1,0 +1,40 @@
+// A copy made of the platform's steps in the order the installation takes
+// them: the source opened, its content written to a new temporary file and
+// synced, that file renamed over the target in one step.
+#pragma once
+
+#include "platform/FileChanges.h"
+#include "platform/NativeFiles.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace ptl::test {
+
+// On a failure the temporary file is removed again, as the installation
+// removes it.
+inline MaybeFailure copyIntoPlace(const std::filesystem::path& source,
+                                  const std::filesystem::path& temporary,
+                                  const std::filesystem::path& target)
+{
+    std::unique_ptr<platform::native::ReadHandle> reader;
+    if (MaybeFailure failed = platform::native::openForRead(source, reader)) {
+        return failed;
+    }
+    std::unique_ptr<platform::native::WriteHandle> writer;
+    if (MaybeFailure failed = platform::native::createNew(temporary, writer)) {
+        return failed;
+    }
+    MaybeFailure failed = platform::copyContent(*reader, *writer);
+    writer.reset();
+    reader.reset();
+    if (!failed) {
+        failed = platform::native::replaceFile(temporary, target);
+    }
+    if (failed) {
+        (void)platform::native::removeFile(temporary);
+    }
+    return failed;
+}
+
+} // namespace ptl::test
