@@ -139,17 +139,17 @@ TEST(CrashSafety, AKillDuringALargeCopyLeavesTheOldFileInPlaceAndTheStartCleansU
 // it, the journal stays, and a later start finishes the work.
 TEST(CrashSafety, ARecoveryThatCannotFinishSaysWhereTheFilesAreAndTriesAgainLater)
 {
+    auto makeGame = [](GameFolderFixture& f) {
+        f.storeFile("37_P109E01.tpc", "new tpc 01");
+        f.storeFile("37_P109E02.tpc", "new tpc 02");
+        f.gameFile("P109E01.tpc", "old tpc 01");
+        f.gameFile("P109E03.tpc", "old tpc 03");
+    };
     GameFolderFixture f;
-    f.storeFile("37_P109E01.tpc", "new tpc 01");
-    f.storeFile("37_P109E02.tpc", "new tpc 02");
-    f.gameFile("P109E01.tpc", "old tpc 01");
-    f.gameFile("P109E03.tpc", "old tpc 03");
+    makeGame(f);
     const FolderSnapshot before = f.snapshot();
     GameFolderFixture reference;
-    reference.storeFile("37_P109E01.tpc", "new tpc 01");
-    reference.storeFile("37_P109E02.tpc", "new tpc 02");
-    reference.gameFile("P109E01.tpc", "old tpc 01");
-    reference.gameFile("P109E03.tpc", "old tpc 03");
+    makeGame(reference);
     platform::countOperationsFromHere();
     reference.install(37);
     ChildJob job;
