@@ -87,22 +87,28 @@ void installTheOnlySkin(const XDesktop& x, bool settle = true)
     }
 }
 
-// A generated game: one skin of the Bf 109E-4, the game's own files of
-// that plane, and a Load file of another plane. Returns the program folder.
-fs::path makeGame(const GameFolderBuilder& game)
-{
-    game.gameFile("eaw.ini", "[eaw]\n");
-    game.descriptor(
-        12, Descriptor::quotedLine("109E", "Yellow 7").withIgnored("x", "y").withLineFeeds());
-    QImage picture(120, 90, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    picture.save(qs(game.picture(12, "")), "JPG");
-    game.gameFile("P109E01.tpc", "stock texture 01");
-    game.gameFile("P109E03.tpc", "stock texture 03");
-    game.gameFile("Load190A.dat", "load of the Fw 190");
-    game.gameFile("P190A01.tpc", "Fw 190 texture");
-    return game.gameFolder("Paintloupe");
-}
+// A generated game: one skin of the Bf 109E-4 (its files are the test's),
+// the game's own files of that plane, and a Load file of another plane.
+struct OneSkinGame {
+    OneSkinGame()
+    {
+        builder.gameFile("eaw.ini", "[eaw]\n");
+        builder.descriptor(
+            12, Descriptor::quotedLine("109E", "Yellow 7").withIgnored("x", "y").withLineFeeds());
+        QImage picture(120, 90, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        picture.save(qs(builder.picture(12, "")), "JPG");
+        builder.gameFile("P109E01.tpc", "stock texture 01");
+        builder.gameFile("P109E03.tpc", "stock texture 03");
+        builder.gameFile("Load190A.dat", "load of the Fw 190");
+        builder.gameFile("P190A01.tpc", "Fw 190 texture");
+    }
+
+    TempFolder root;
+    GameFolderBuilder builder{root, "EAW"};
+    fs::path game = builder.game();
+    fs::path programFolder = builder.gameFolder("Paintloupe");
+};
 
 TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinAndARightClickPutsTheOriginalBack)
 {
@@ -112,21 +118,19 @@ TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinAndARightClickPutsTheOrig
     if (const std::string missing = desktopToolMissing(); !missing.empty()) {
         GTEST_SKIP() << missing << ": the end-to-end run needs a real X server and input events";
     }
-    TempFolder root;
-    const GameFolderBuilder builder(root, "EAW");
-    const fs::path programFolder = makeGame(builder);
-    builder.skinFile(12, "P109E01.tpc", "skin 12 texture 01");
-    builder.skinFile(12, "P109E02.tpc", "skin 12 texture 02");
-    builder.skinFile(12, "P109E.3dz", "skin 12 model");
-    builder.skinFile(12, "Load109E.dat", "skin 12 load");
-    const fs::path game = builder.game();
+    const OneSkinGame made;
+    made.builder.skinFile(12, "P109E01.tpc", "skin 12 texture 01");
+    made.builder.skinFile(12, "P109E02.tpc", "skin 12 texture 02");
+    made.builder.skinFile(12, "P109E.3dz", "skin 12 model");
+    made.builder.skinFile(12, "Load109E.dat", "skin 12 load");
+    const fs::path& game = made.game;
     FolderSnapshot expected = snapshotOf(game);
     const FolderSnapshot before = expected;
 
     XDesktop x;
     ASSERT_TRUE(x.start()) << "Xvfb with openbox did not start";
     Child program;
-    startProgram(program, x, programFolder);
+    startProgram(program, x, made.programFolder);
     ASSERT_TRUE(program.process.waitForStarted(10000));
     installTheOnlySkin(x);
 
@@ -175,21 +179,19 @@ TEST(InstallEndToEnd, RealProgramKilledMidCopyPutsTheGameFolderBackAtItsNextStar
     if (const std::string missing = desktopToolMissing(); !missing.empty()) {
         GTEST_SKIP() << missing << ": the end-to-end run needs a real X server and input events";
     }
-    TempFolder root;
-    const GameFolderBuilder builder(root, "EAW");
-    const fs::path programFolder = makeGame(builder);
+    const OneSkinGame made;
     constexpr std::size_t megabytes = 400;
-    writeLarge(builder.skinFile(12, "P109E01.tpc", ""), megabytes, 'a');
-    writeLarge(builder.skinFile(12, "P109E02.tpc", ""), megabytes, 'b');
-    builder.skinFile(12, "P109E.3dz", "skin 12 model");
-    const fs::path game = builder.game();
+    writeLarge(made.builder.skinFile(12, "P109E01.tpc", ""), megabytes, 'a');
+    writeLarge(made.builder.skinFile(12, "P109E02.tpc", ""), megabytes, 'b');
+    made.builder.skinFile(12, "P109E.3dz", "skin 12 model");
+    const fs::path& game = made.game;
     const auto before = digestOf(game);
 
     XDesktop x;
     ASSERT_TRUE(x.start()) << "Xvfb with openbox did not start";
     {
         Child program;
-        startProgram(program, x, programFolder);
+        startProgram(program, x, made.programFolder);
         ASSERT_TRUE(program.process.waitForStarted(10000));
         installTheOnlySkin(x, false);
         // Killed as soon as a temporary file of a copy has content.
@@ -230,7 +232,7 @@ TEST(InstallEndToEnd, RealProgramKilledMidCopyPutsTheGameFolderBackAtItsNextStar
     }
 
     Child again;
-    startProgram(again, x, programFolder);
+    startProgram(again, x, made.programFolder);
     ASSERT_TRUE(again.process.waitForStarted(10000));
     const auto box = x.window(QStringLiteral("PtL31"));
     ASSERT_TRUE(box) << "no recovery box";
