@@ -140,11 +140,18 @@ protected:
         at.gallery = *gallery;
     }
 
+    // The gallery's form as it shows that many skins (1 to 20) on one page.
+    GalleryForm galleryFormFor(int skins) const
+    {
+        GalleryForm form = designedGalleryForm(profile());
+        shortLayout(form, skins);
+        return form;
+    }
+
     // Skin 12 is the last cell of the one page that twelve skins fill.
     void loadSkin12(const QString& gallery, int settleMilliseconds = 700) const
     {
-        GalleryForm form = designedGalleryForm(profile());
-        shortLayout(form, 12);
+        const GalleryForm form = galleryFormFor(12);
         clickControl(gallery, form.image[11].rect);
         clickControl(gallery, form.command1[gallery::loadButton].rect, settleMilliseconds);
     }
@@ -406,7 +413,7 @@ TEST_P(WindowsPrograms, ReadOnlyGameFileFailsTheInstallationAndKeepsTheFolder)
     x().key(QStringLiteral("Return"));
     EXPECT_EQ(gameFilesOnceSettledAs(folder.game, before), before);
 
-    clickControl(at.gallery, designedGalleryForm(profile()).command1[gallery::exitButton].rect);
+    clickControl(at.gallery, galleryFormFor(12).command1[gallery::exitButton].rect);
     EXPECT_TRUE(at.program->endsCleanly(15000)) << at.program->output().toStdString();
 }
 
@@ -429,8 +436,7 @@ TEST_P(WindowsPrograms, PrintPageDeliversOnePageShowingTheWindow)
 
     AtTheGallery at;
     ASSERT_NO_FATAL_FAILURE(openGalleryOf109E(at, folder.programFolder));
-    GalleryForm form = designedGalleryForm(profile());
-    shortLayout(form, 3);
+    const GalleryForm form = galleryFormFor(3);
     clickControl(at.gallery, form.command1[gallery::printButton].rect);
     EXPECT_EQ(x().window(boxTitle(), {}, 2000), std::nullopt) << "printing failed with a box";
 
