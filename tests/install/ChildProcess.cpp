@@ -7,6 +7,7 @@
 #include "platform/FaultInjection.h"
 #include "platform/NativeFiles.h"
 #include "state/Module1.h"
+#include "support/GameFolderBuilder.h"
 
 #include <cstdlib>
 #include <string>
@@ -41,7 +42,7 @@ void runJob(const ChildJob& job)
     const EditionProfile& profile = job.earlierEdition ? earlierEdition : currentEdition;
     Module1 state(profile);
     state.gameDir = gameDir;
-    state.skinDir = gameDir + "\\Addons\\Flugze~1\\";
+    state.skinDir = gameDir + "\\" + std::string(storeShortName);
     if (job.keepsSets) {
         state.programDir = native::textFromPath(job.game / "Paintloupe");
     }

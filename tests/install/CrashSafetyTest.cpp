@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string_view>
 
 namespace ptl::test {
 namespace {
@@ -21,6 +22,17 @@ using platform::FaultPoint;
 fs::path keepingFolder(const GameFolderFixture& f)
 {
     return f.game / ".paintloupe-undo";
+}
+
+// Skin 37 with a new P109E01.tpc and one more file, over a plane that has
+// P109E01.tpc and P109E03.tpc of its own.
+void makeGame(const GameFolderFixture& f, std::string_view newTpc01, std::string_view otherFile,
+              std::string_view otherContent)
+{
+    f.builder.skinFile(37, "P109E01.tpc", newTpc01);
+    f.builder.skinFile(37, otherFile, otherContent);
+    f.gameFile("P109E01.tpc", "old tpc 01");
+    f.gameFile("P109E03.tpc", "old tpc 03");
 }
 
 TEST(CrashSafety, LetterCaseTwinsComeBackUnderTheirOwnNamesWhenTheTpcGroupFails)
@@ -98,20 +110,14 @@ TEST(CrashSafety, ASuccessfulInstallationLeavesOneFilePerNameInTheStoresLetterCa
 TEST(CrashSafety, AKillDuringALargeCopyLeavesTheOldFileInPlaceAndTheStartCleansUp)
 {
     const std::string large(4 << 20, 'n');
-    auto makeGame = [&](GameFolderFixture& f) {
-        f.storeFile("37_P109E01.tpc", large);
-        f.storeFile("37_P109E.3dz", "new 3dz");
-        f.gameFile("P109E01.tpc", "old tpc 01");
-        f.gameFile("P109E03.tpc", "old tpc 03");
-    };
     GameFolderFixture reference;
-    makeGame(reference);
+    makeGame(reference, large, "P109E.3dz", "new 3dz");
     platform::countOperationsFromHere();
     reference.install(37);
     const std::size_t operations = platform::changingOperationsSoFar();
 
     GameFolderFixture f;
-    makeGame(f);
+    makeGame(f, large, "P109E.3dz", "new 3dz");
     const FolderSnapshot before = f.snapshot();
     ChildJob job;
     job.game = f.game;
@@ -140,16 +146,10 @@ TEST(CrashSafety, AKillDuringALargeCopyLeavesTheOldFileInPlaceAndTheStartCleansU
 TEST(CrashSafety, ARecoveryThatCannotFinishSaysWhereTheFilesAreAndTriesAgainLater)
 {
     GameFolderFixture f;
-    f.storeFile("37_P109E01.tpc", "new tpc 01");
-    f.storeFile("37_P109E02.tpc", "new tpc 02");
-    f.gameFile("P109E01.tpc", "old tpc 01");
-    f.gameFile("P109E03.tpc", "old tpc 03");
+    makeGame(f, "new tpc 01", "P109E02.tpc", "new tpc 02");
     const FolderSnapshot before = f.snapshot();
     GameFolderFixture reference;
-    reference.storeFile("37_P109E01.tpc", "new tpc 01");
-    reference.storeFile("37_P109E02.tpc", "new tpc 02");
-    reference.gameFile("P109E01.tpc", "old tpc 01");
-    reference.gameFile("P109E03.tpc", "old tpc 03");
+    makeGame(reference, "new tpc 01", "P109E02.tpc", "new tpc 02");
     platform::countOperationsFromHere();
     reference.install(37);
     ChildJob job;
@@ -292,14 +292,8 @@ TEST(CrashSafety, NamesOfEveryKindSurviveTheJournal)
 // program nor make the game's files read-only or the folder unusable.
 TEST(CrashSafety, AnUnusualUmaskChangesNeitherTheOutcomeNorThePermissions)
 {
-    auto makeGame = [](GameFolderFixture& f) {
-        f.storeFile("37_P109E01.tpc", "new tpc 01");
-        f.storeFile("37_P109E.3dz", "new 3dz");
-        f.gameFile("P109E01.tpc", "old tpc 01");
-        f.gameFile("P109E03.tpc", "old tpc 03");
-    };
     GameFolderFixture reference;
-    makeGame(reference);
+    makeGame(reference, "new tpc 01", "P109E.3dz", "new 3dz");
     ASSERT_FALSE(reference.install(37).stopMessage);
     const auto folderPerms = fs::status(reference.game).permissions();
     const auto filePerms =
@@ -309,7 +303,7 @@ TEST(CrashSafety, AnUnusualUmaskChangesNeitherTheOutcomeNorThePermissions)
     for (const unsigned mask : {0177u, 0222u, 0777u}) {
         SCOPED_TRACE("umask " + std::to_string(mask));
         GameFolderFixture f;
-        makeGame(f);
+        makeGame(f, "new tpc 01", "P109E.3dz", "new 3dz");
         ChildJob job;
         job.game = f.game;
         job.umask = mask;

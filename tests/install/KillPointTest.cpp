@@ -9,13 +9,13 @@
 #include "FolderSnapshot.h"
 #include "install/InstallRecovery.h"
 #include "platform/FaultInjection.h"
+#include "support/GameFolderBuilder.h"
 #include "support/PlatformRules.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -39,58 +39,63 @@ std::string largeContent(char seed)
     return text;
 }
 
-void write(const fs::path& file, std::string_view content)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary)
-        .write(content.data(), static_cast<std::streamsize>(content.size()));
-}
+struct FileContent {
+    std::string name;
+    std::string content;
+};
 
 // Skin 37 with every kind of file over a plane that has all of its own:
 // one replaced by a large file, letter-case twins (where the file system
 // keeps them apart), a read-only file only a deletion matches, Load files of
 // two planes, a file outside the deletion patterns that a copy replaces, and
-// names with a blank and with a Windows-1252 byte.
-void makeGame(const fs::path& game, bool tpcFailsAtTheEnd)
+// names with a blank and with a Windows-1252 byte. Returns the game folder.
+fs::path makeGame(const TempFolder& root, const std::string& gameFolder, bool tpcFailsAtTheEnd)
 {
-    const fs::path store = game / "Addons/Flugzeuge";
-    write(game / "eaw.ini", "[eaw]\n");
-    write(game / "Paintloupe/PtL31.exe", "program");
-    write(store / "37.dat", "\"a\",\"b\",\"Plane:    109E\",\"Name: Yellow 7\"\n");
-    write(store / "37_P109E01.tpc", largeContent('n'));
-    write(store / "37_P109E02.tpc", "new tpc 02");
-    write(store / "37_Cockpit.tpc", "new cockpit");
-    write(store / "37_P109E.3dz", "new 3dz");
-    write(store / "37_Load109E.dat", "new load");
-    write(store / "37_vcg_109E.dat", "new vcg");
-    write(store / "38_P109E01.tpc", "skin 38");
+    const GameFolderBuilder game(root, gameFolder);
+    game.gameFile("eaw.ini", "[eaw]\n");
+    game.gameFile("Paintloupe/PtL31.exe", "program");
+    game.descriptor(
+        37, Descriptor::quotedLine("109E", "Yellow 7").withIgnored("a", "b").withLineFeeds());
+    const FileContent skin37[] = {
+        {"P109E01.tpc", largeContent('n')}, {"P109E02.tpc", "new tpc 02"},
+        {"Cockpit.tpc", "new cockpit"},     {"P109E.3dz", "new 3dz"},
+        {"Load109E.dat", "new load"},       {"vcg_109E.dat", "new vcg"},
+    };
+    for (const auto& [target, content] : skin37) {
+        game.skinFile(37, target, content);
+    }
+    game.skinFile(38, "P109E01.tpc", "skin 38");
 
-    write(game / "P109E01.tpc", largeContent('o'));
-    write(game / "P109E02.tpc", "old tpc 02");
-    write(game / "P109E03.tpc", "old tpc 03");
-    write(game / "P109E04.tpc", "old read-only tpc 04");
-    makeReadOnly(game / "P109E04.tpc");
-    write(game / "p109e.3DZ", "old 3dz, other case");
-    write(game / "VCG_109E.dat", "old vcg");
-    write(game / "Load109E.dat", "old load");
-    write(game / "Load190A.dat", "other plane's load");
-    write(game / "P190A01.tpc", "other plane's tpc");
-    write(game / "Cockpit.tpc", "old cockpit");
-    write(game / "P109E 06.tpc", "old tpc with a blank in its name");
+    std::vector<FileContent> gameFiles = {
+        {"P109E01.tpc", largeContent('o')},
+        {"P109E02.tpc", "old tpc 02"},
+        {"P109E03.tpc", "old tpc 03"},
+        {"p109e.3DZ", "old 3dz, other case"},
+        {"VCG_109E.dat", "old vcg"},
+        {"Load109E.dat", "old load"},
+        {"Load190A.dat", "other plane's load"},
+        {"P190A01.tpc", "other plane's tpc"},
+        {"Cockpit.tpc", "old cockpit"},
+        {"P109E 06.tpc", "old tpc with a blank in its name"},
+    };
     if (!onWindows()) {
         // A Windows-1252 name copied over to a Linux disk: bytes, not UTF-8.
-        write(game / "P109E07\xE4.tpc", "old tpc with an a-umlaut");
+        gameFiles.push_back({"P109E07\xE4.tpc", "old tpc with an a-umlaut"});
     }
     if (!fileNamesIgnoreCase()) {
-        write(game / "p109e02.TPC", "old tpc 02, the twin");
-        write(game / "COCKPIT.TPC", "old cockpit, the twin");
+        gameFiles.push_back({"p109e02.TPC", "old tpc 02, the twin"});
+        gameFiles.push_back({"COCKPIT.TPC", "old cockpit, the twin"});
     }
+    for (const auto& [name, content] : gameFiles) {
+        game.gameFile(name, content);
+    }
+    makeReadOnly(game.gameFile("P109E04.tpc", "old read-only tpc 04"));
     if (tpcFailsAtTheEnd) {
         // Listed last of the .tpc group; its copy fails on the read-only file.
-        write(store / "37_P109E09.tpc", "new tpc 09");
-        write(game / "P109E09.tpc", "old read-only tpc 09");
-        makeReadOnly(game / "P109E09.tpc");
+        game.skinFile(37, "P109E09.tpc", "new tpc 09");
+        makeReadOnly(game.gameFile("P109E09.tpc", "old read-only tpc 09"));
     }
+    return game.game();
 }
 
 // Read-only fixtures first get their write permission back (Windows will
@@ -178,9 +183,10 @@ ChildJob installJob(const Scenario& scenario, const fs::path& game)
 }
 
 // The game as the job finds it: made, and the earlier skins installed.
-void prepareGame(const Scenario& scenario, const fs::path& game)
+fs::path prepareGame(const Scenario& scenario, const TempFolder& root,
+                     const std::string& gameFolder)
 {
-    makeGame(game, scenario.tpcFailsAtTheEnd);
+    const fs::path game = makeGame(root, gameFolder, scenario.tpcFailsAtTheEnd);
     for (const std::int16_t skin : scenario.installedBefore) {
         ChildJob earlier = installJob(scenario, game);
         earlier.mode = ChildJob::Mode::Install;
@@ -188,6 +194,7 @@ void prepareGame(const Scenario& scenario, const fs::path& game)
         earlier.withoutHardLinks = false;
         runJob(earlier);
     }
+    return game;
 }
 
 // The names of the game folder that exist before and after with other
@@ -227,9 +234,9 @@ struct Reference {
     std::size_t operations = 0;
 };
 
-Reference referenceRun(const Scenario& scenario, const fs::path& game)
+Reference referenceRun(const Scenario& scenario, const TempFolder& root)
 {
-    prepareGame(scenario, game);
+    const fs::path game = prepareGame(scenario, root, "reference/EAW");
     Reference reference;
     reference.before = snapshotOf(game);
     platform::countOperationsFromHere();
@@ -241,9 +248,9 @@ Reference referenceRun(const Scenario& scenario, const fs::path& game)
 
 // Killed after its last operation, the child has nothing left to be cut
 // short in: it runs to its end.
-bool runsToItsEnd(const Scenario& scenario, const fs::path& game, std::size_t killAfter)
+bool runsToItsEnd(const Scenario& scenario, const TempFolder& root, std::size_t killAfter)
 {
-    prepareGame(scenario, game);
+    const fs::path game = prepareGame(scenario, root, "last/EAW");
     ChildJob job = installJob(scenario, game);
     job.killAfter = killAfter;
     return runInChild(job) == 0;
@@ -254,7 +261,7 @@ TEST(KillPoints, EveryKillPointEndsAsBeforeOrAsAfterOnceTheProgramStartsAgain)
     for (const Scenario& scenario : scenarios) {
         SCOPED_TRACE(scenario.name);
         TempFolder root;
-        const Reference reference = referenceRun(scenario, root.path() / "reference/EAW");
+        const Reference reference = referenceRun(scenario, root);
         if (scenario.tpcFailsAtTheEnd) {
             ASSERT_EQ(reference.after, reference.before);
         } else {
@@ -263,14 +270,13 @@ TEST(KillPoints, EveryKillPointEndsAsBeforeOrAsAfterOnceTheProgramStartsAgain)
         const auto mustStay = replacedNames(reference.before, reference.after);
         const std::size_t total = reference.operations;
         ASSERT_GT(total, 20u);
-        ASSERT_TRUE(runsToItsEnd(scenario, root.path() / "last/EAW", total));
+        ASSERT_TRUE(runsToItsEnd(scenario, root, total));
 
         std::size_t endedBefore = 0;
         std::size_t endedAfter = 0;
         for (std::size_t k = 0; k < total; ++k) {
             SCOPED_TRACE("killed after operation " + std::to_string(k));
-            const fs::path game = root.path() / ("run-" + std::to_string(k)) / "EAW";
-            prepareGame(scenario, game);
+            const fs::path game = prepareGame(scenario, root, "run-" + std::to_string(k) + "/EAW");
             ChildJob job = installJob(scenario, game);
             job.killAfter = k;
             ASSERT_EQ(runInChild(job), platform::killExitCode);
@@ -321,7 +327,7 @@ TEST(KillPoints, ARecoveryCutShortAtAnyPointFinishesAtTheNextStart)
     for (const Scenario* scenario : {&scenarios[0], &scenarios[5], &scenarios[9]}) {
         SCOPED_TRACE(scenario->name);
         TempFolder root;
-        const Reference reference = referenceRun(*scenario, root.path() / "reference/EAW");
+        const Reference reference = referenceRun(*scenario, root);
         const std::size_t total = reference.operations;
         std::size_t recoveryKills = 0;
         // Every fifth kill point keeps the run short; each of them has its
@@ -330,8 +336,8 @@ TEST(KillPoints, ARecoveryCutShortAtAnyPointFinishesAtTheNextStart)
             for (std::size_t j = 0;; ++j) {
                 SCOPED_TRACE("job killed after " + std::to_string(k) + ", recovery after " +
                              std::to_string(j));
-                const fs::path game = root.path() / ("run-" + std::to_string(k)) / "EAW";
-                prepareGame(*scenario, game);
+                const fs::path game =
+                    prepareGame(*scenario, root, "run-" + std::to_string(k) + "/EAW");
                 ChildJob job = installJob(*scenario, game);
                 job.killAfter = k;
                 ASSERT_EQ(runInChild(job), platform::killExitCode);

@@ -2,6 +2,7 @@
 #include "selection/BasePlaneTable.h"
 
 #include "platform/FaultInjection.h"
+#include "support/GameFolderBuilder.h"
 #include "support/PlatformRules.h"
 #include "support/TempFolder.h"
 
@@ -56,7 +57,7 @@ TEST(InstallationCheck, TellsAMissingEawIniFromOneThatCannotBeOpened)
     EXPECT_EQ(checkInstallation(game.text()), InstallationCheck::Missing);
     EXPECT_EQ(checkInstallation(game.text() + "\\NoSuchFolder"), InstallationCheck::Missing);
 
-    game.write("EAW.INI", "[game]\n"); // letter case as the game writes it
+    test::GameFolderBuilder(game).gameFile("EAW.INI", "[game]\n"); // as the game spells it
     EXPECT_EQ(checkInstallation(game.text()), InstallationCheck::Present);
 
     {
@@ -77,7 +78,7 @@ TEST(InstallationCheck, TellsAMissingEawIniFromOneThatCannotBeOpened)
 TEST(InstallationCheck, AFolderNamedEawIniIsNotAMissingFile)
 {
     test::TempFolder game;
-    game.makeFolder("eaw.ini");
+    test::GameFolderBuilder(game).gameFolder("eaw.ini");
     EXPECT_EQ(checkInstallation(game.text()), InstallationCheck::Unreadable);
 }
 

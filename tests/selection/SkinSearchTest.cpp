@@ -104,29 +104,49 @@ TEST(SkinSearch, ReadsDescriptorsInEveryFormTheyComeIn)
     }
 }
 
-TEST(SkinSearch, CurrentEditionPassesOverGaps)
+// The current edition reads every number up to the highest the scan
+// counted and passes over those without a descriptor.
+TEST(SkinSearch, CurrentEditionPassesOverGapsUpToTheHighestSkinNumber)
 {
-    SkinStore store(currentEdition);
-    store.writeSkin(1, "109E", "one");
-    store.writeSkin(2, "190A", "two");
-    store.writeSkin(5, "109E", "five");
-    store.write("12_LoadBf109.dat", "damaged");
-    contaSkins(store.state, currentEdition);
-    ASSERT_EQ(store.state.lastSkinNumber, 12);
-    ASSERT_EQ(searchSkins(store.state, currentEdition, "109E"), std::nullopt);
-    EXPECT_EQ(result(store.state), (std::vector<Found>{{1, "one"}, {5, "five"}}));
-}
-
-TEST(SkinSearch, CurrentEditionEndsAtTheHighestSkinNumber)
-{
-    // A 16-bit counter could never pass 32767.
-    SkinStore store(currentEdition);
-    store.writeSkin(1, "109E", "first");
-    store.writeSkin(32767, "109E", "last");
-    contaSkins(store.state, currentEdition);
-    ASSERT_EQ(store.state.lastSkinNumber, 32767);
-    ASSERT_EQ(searchSkins(store.state, currentEdition, "109E"), std::nullopt);
-    EXPECT_EQ(result(store.state), (std::vector<Found>{{1, "first"}, {32767, "last"}}));
+    struct Skin {
+        int number;
+        const char* code;
+        const char* name;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Skin> skins;
+        std::vector<const char*> otherFiles;
+        int lastSkinNumber;
+        std::vector<Found> found;
+    };
+    const Case cases[] = {
+        {"gaps and another plane",
+         {{1, "109E", "one"}, {2, "190A", "two"}, {5, "109E", "five"}},
+         {"12_LoadBf109.dat"},
+         12,
+         {{1, "one"}, {5, "five"}}},
+        // A 16-bit counter could never pass 32767.
+        {"the highest skin number",
+         {{1, "109E", "first"}, {32767, "109E", "last"}},
+         {},
+         32767,
+         {{1, "first"}, {32767, "last"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkinStore store(currentEdition);
+        for (const Skin& skin : c.skins) {
+            store.writeSkin(skin.number, skin.code, skin.name);
+        }
+        for (const char* name : c.otherFiles) {
+            store.write(name, "damaged");
+        }
+        contaSkins(store.state, currentEdition);
+        ASSERT_EQ(store.state.lastSkinNumber, c.lastSkinNumber);
+        ASSERT_EQ(searchSkins(store.state, currentEdition, "109E"), std::nullopt);
+        EXPECT_EQ(result(store.state), c.found);
+    }
 }
 
 TEST(SkinSearch, EarlierEditionStopsOnAMissingDescriptor)

@@ -7,7 +7,7 @@
 #include "edition/EditionProfile.h"
 #include "gallery/GalleryForm.h"
 #include "gallery/GalleryPages.h"
-#include "install/FolderSnapshot.h"
+#include "install/FolderDigest.h"
 #include "platform/Twips.h"
 #include "selection/BasePlaneTable.h"
 #include "selection/SelectionForm.h"
@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -124,6 +123,39 @@ protected:
                     settleMilliseconds);
     }
 
+    // A program started on the game folder, the Bf 109E-4 chosen and GO
+    // pressed: its gallery window. Fails the test where a window is missing.
+    struct AtTheGallery {
+        std::unique_ptr<WineProgram> program;
+        QString gallery;
+    };
+    void openGalleryOf109E(AtTheGallery& at, const fs::path& programFolder) const
+    {
+        at.program = start(programFolder);
+        const auto selection = x().window(caption(), {}, windowWait);
+        ASSERT_TRUE(selection) << at.program->output().toStdString();
+        choosePlaneAndGo(*selection, "109E");
+        const auto gallery = x().window(caption(), *selection);
+        ASSERT_TRUE(gallery) << "no gallery window";
+        at.gallery = *gallery;
+    }
+
+    // The gallery's form as it shows that many skins (1 to 20) on one page.
+    GalleryForm galleryFormFor(int skins) const
+    {
+        GalleryForm form = designedGalleryForm(profile());
+        shortLayout(form, skins);
+        return form;
+    }
+
+    // Skin 12 is the last cell of the one page that twelve skins fill.
+    void loadSkin12(const QString& gallery, int settleMilliseconds = 700) const
+    {
+        const GalleryForm form = galleryFormFor(12);
+        clickControl(gallery, form.image[11].rect);
+        clickControl(gallery, form.command1[gallery::loadButton].rect, settleMilliseconds);
+    }
+
     // With PAINTLOUPE_SCREENSHOTS set, the screen is kept there for people
     // to look at, as <program>-<what>.png.
     void keepScreenshot(const char* what) const
@@ -195,6 +227,15 @@ struct GameFolder {
             number,
             Descriptor::quotedLine(code, "Skin " + std::to_string(number)).withIgnored("x", "y"));
         writePicture(builder.picture(number, ""), colour);
+    }
+    // Skins 1 to 12, an unbroken run (which the earlier edition needs to
+    // count), the last one with its files.
+    void twelveSkinsOf109E() const
+    {
+        for (int number = 1; number <= 12; ++number) {
+            skin(number, "109E", Qt::red);
+        }
+        skinFilesOf12();
     }
     void skinFilesOf12() const
     {
@@ -359,35 +400,21 @@ TEST_P(WindowsPrograms, DamagedDescriptorGivesItsBoxAndNoGallery)
 TEST_P(WindowsPrograms, ReadOnlyGameFileFailsTheInstallationAndKeepsTheFolder)
 {
     GameFolder folder;
-    // An unbroken run from 1.dat, which the earlier edition needs to count.
-    for (int number = 1; number <= 12; ++number) {
-        folder.skin(number, "109E", Qt::red);
-    }
-    folder.skinFilesOf12();
+    folder.twelveSkinsOf109E();
     // Wine shows a file without write permission as read-only.
-    fs::permissions(folder.game / "P109E01.tpc",
-                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
+    makeReadOnly(folder.game / "P109E01.tpc");
     const FolderSnapshot before = gameFiles(folder.game);
 
-    auto program = start(folder.programFolder);
-    const auto selection = x().window(caption(), {}, windowWait);
-    ASSERT_TRUE(selection) << program->output().toStdString();
-    choosePlaneAndGo(*selection, "109E");
-    const auto gallery = x().window(caption(), *selection);
-    ASSERT_TRUE(gallery) << "no gallery window";
-
-    GalleryForm form = designedGalleryForm(profile());
-    shortLayout(form, 12);
-    clickControl(*gallery, form.image[11].rect);
-    clickControl(*gallery, form.command1[gallery::loadButton].rect);
+    AtTheGallery at;
+    ASSERT_NO_FATAL_FAILURE(openGalleryOf109E(at, folder.programFolder));
+    loadSkin12(at.gallery);
     const auto box = x().window(boxTitle());
     EXPECT_TRUE(box) << "the failed installation said nothing";
     x().key(QStringLiteral("Return"));
     EXPECT_EQ(gameFilesOnceSettledAs(folder.game, before), before);
 
-    clickControl(*gallery, form.command1[gallery::exitButton].rect);
-    EXPECT_TRUE(program->endsCleanly(15000)) << program->output().toStdString();
+    clickControl(at.gallery, galleryFormFor(12).command1[gallery::exitButton].rect);
+    EXPECT_TRUE(at.program->endsCleanly(15000)) << at.program->output().toStdString();
 }
 
 // Wine hands a Windows print job to CUPS; the stage points it at a CUPS
@@ -407,15 +434,10 @@ TEST_P(WindowsPrograms, PrintPageDeliversOnePageShowingTheWindow)
         folder.skin(number, "109E", Qt::blue);
     }
 
-    auto program = start(folder.programFolder);
-    const auto selection = x().window(caption(), {}, windowWait);
-    ASSERT_TRUE(selection) << program->output().toStdString();
-    choosePlaneAndGo(*selection, "109E");
-    const auto gallery = x().window(caption(), *selection);
-    ASSERT_TRUE(gallery) << "no gallery window";
-    GalleryForm form = designedGalleryForm(profile());
-    shortLayout(form, 3);
-    clickControl(*gallery, form.command1[gallery::printButton].rect);
+    AtTheGallery at;
+    ASSERT_NO_FATAL_FAILURE(openGalleryOf109E(at, folder.programFolder));
+    const GalleryForm form = galleryFormFor(3);
+    clickControl(at.gallery, form.command1[gallery::printButton].rect);
     EXPECT_EQ(x().window(boxTitle(), {}, 2000), std::nullopt) << "printing failed with a box";
 
     // The job is done when the file stops growing.
@@ -454,48 +476,8 @@ TEST_P(WindowsPrograms, PrintPageDeliversOnePageShowingTheWindow)
     EXPECT_GT(background, all / 20);
     EXPECT_GT(thumbnails, all / 200);
 
-    clickControl(*gallery, form.command1[gallery::exitButton].rect);
-    EXPECT_TRUE(program->endsCleanly(15000)) << program->output().toStdString();
-}
-
-// Names, sizes, read-only flags and a digest of the bytes of every entry of a
-// folder tree: large files are compared without holding them in memory.
-FolderSnapshot digestOf(const fs::path& root)
-{
-    FolderSnapshot digest;
-    std::vector<char> buffer(1 << 20);
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = entry.path().lexically_relative(root).generic_string();
-        if (entry.is_directory()) {
-            digest[name + "/"] = "<folder>";
-            continue;
-        }
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::size_t hash = 0;
-        std::uintmax_t size = 0;
-        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
-               in.gcount() > 0) {
-            const std::string_view chunk(buffer.data(), static_cast<std::size_t>(in.gcount()));
-            hash = hash * 1099511628211ULL ^ std::hash<std::string_view>{}(chunk);
-            size += chunk.size();
-        }
-        const bool readOnly =
-            (entry.status().permissions() & fs::perms::owner_write) == fs::perms::none;
-        digest[name] = std::string(readOnly ? "[read-only] " : "") + std::to_string(size) +
-                       " bytes, digest " + std::to_string(hash);
-    }
-    return digest;
-}
-
-// A file whose every MiB differs, so that a copy cut short shows.
-void writeLarge(const fs::path& file, std::size_t mebibytes, char seed)
-{
-    std::ofstream out(file, std::ios::binary);
-    std::string block(1 << 20, seed);
-    for (std::size_t i = 0; i < mebibytes; ++i) {
-        block[i] = static_cast<char>(i);
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    }
+    clickControl(at.gallery, form.command1[gallery::exitButton].rect);
+    EXPECT_TRUE(at.program->endsCleanly(15000)) << at.program->output().toStdString();
 }
 
 // The size of the temporary file of a copy under way, if there is one.
@@ -527,14 +509,10 @@ QStringList linesOf(const QString& text)
 TEST_P(WindowsPrograms, KilledMidCopyPutsTheGameFolderBackAtTheNextStart)
 {
     GameFolder folder;
-    for (int number = 1; number <= 12; ++number) {
-        folder.skin(number, "109E", Qt::red);
-    }
-    folder.skinFilesOf12();
-    const fs::path store = folder.builder.store();
+    folder.twelveSkinsOf109E();
     constexpr std::size_t mebibytes = 300;
-    writeLarge(store / "12_P109E01.tpc", mebibytes, 'a');
-    writeLarge(store / "12_P109E02.tpc", mebibytes, 'b');
+    writeLarge(folder.builder.skinFile(12, "P109E01.tpc", ""), mebibytes, 'a');
+    writeLarge(folder.builder.skinFile(12, "P109E02.tpc", ""), mebibytes, 'b');
     // A replaced file in a letter case of its own and a read-only file: both
     // must come back exactly so.
     fs::rename(folder.game / "P109E01.tpc", folder.game / "p109e01.TPC");
@@ -543,16 +521,9 @@ TEST_P(WindowsPrograms, KilledMidCopyPutsTheGameFolderBackAtTheNextStart)
     const fs::path keeping = folder.game / ".paintloupe-undo";
 
     {
-        auto program = start(folder.programFolder);
-        const auto selection = x().window(caption(), {}, windowWait);
-        ASSERT_TRUE(selection) << program->output().toStdString();
-        choosePlaneAndGo(*selection, "109E");
-        const auto gallery = x().window(caption(), *selection);
-        ASSERT_TRUE(gallery) << "no gallery window";
-        GalleryForm form = designedGalleryForm(profile());
-        shortLayout(form, 12);
-        clickControl(*gallery, form.image[11].rect);
-        clickControl(*gallery, form.command1[gallery::loadButton].rect, 0);
+        AtTheGallery at;
+        ASSERT_NO_FATAL_FAILURE(openGalleryOf109E(at, folder.programFolder));
+        loadSkin12(at.gallery, 0);
 
         std::optional<std::uintmax_t> written;
         QElapsedTimer timer;
@@ -561,7 +532,7 @@ TEST_P(WindowsPrograms, KilledMidCopyPutsTheGameFolderBackAtTheNextStart)
             written = temporaryFileSize(keeping);
         }
         ASSERT_TRUE(written && *written > 0) << "no copy was seen under way";
-        ASSERT_TRUE(program->killAtOnce()) << "the program could not be killed";
+        ASSERT_TRUE(at.program->killAtOnce()) << "the program could not be killed";
         std::cout << "[ killed   ] with " << (*written >> 10) << " KiB of a " << mebibytes
                   << " MiB copy written\n";
         EXPECT_TRUE(temporaryFileSize(keeping)) << "the copy was complete before the kill";

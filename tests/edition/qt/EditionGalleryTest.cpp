@@ -18,38 +18,6 @@ public:
     }
 };
 
-// The selection fixture's program, with a printer that always fails.
-struct PrintlessProgram {
-    explicit PrintlessProgram(const EditionProfile& profile)
-        : state(profile), windows(state, profile, desktop, printer)
-    {
-    }
-    ~PrintlessProgram() { Program::collectUnloaded(); }
-
-    QComboBox* combo1() const { return windows.selectionWindow()->findChild<QComboBox*>("Combo1"); }
-    void pressGo() const
-    {
-        QTest::mouseClick(windows.selectionWindow()->findChild<QPushButton*>("Command1"),
-                          Qt::LeftButton);
-    }
-    void chooseWithMouse(int k) const
-    {
-        QComboBox* list = combo1();
-        list->showPopup();
-        QAbstractItemView* view = list->view();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
-        const QModelIndex item = view->model()->index(k, 0);
-        const QPoint at = view->visualRect(item).center();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->window()->isVisible(); }));
-    }
-
-    Module1 state;
-    RecordingDesktop desktop;
-    FailingPrinter printer;
-    ProgramWindows windows;
-};
-
 std::set<std::string> gameFileNames(const GameFolder& game)
 {
     std::set<std::string> names;
@@ -85,11 +53,11 @@ TEST(EditionGallery, PrintFailureInstallationAndReturnToTheSelection)
         game.writeStoreFile("2_P109E01.tpc", "skin two tpc");
         game.writeStoreFile("2_P109E.3dz", "skin two 3dz");
         game.writeStoreFile("2_Load109E.dat", "skin two load");
-        game.folder().write("P109E02.tpc", "the game's second tpc");
-        game.folder().write("Load190A.dat", "another plane's load file");
+        game.builder().gameFile("P109E02.tpc", "the game's second tpc");
+        game.builder().gameFile("Load190A.dat", "another plane's load file");
 
-        PrintlessProgram program(*row.profile);
-        program.windows.loadSelectionWindow();
+        Program program(*row.profile, std::make_unique<FailingPrinter>());
+        program.load();
         program.chooseWithMouse(planeIndex("Bf 109E-4"));
         program.pressGo();
         GalleryWindow* gallery = program.windows.galleryWindow();

@@ -12,6 +12,21 @@ const char* name(const EditionProfile& profile)
     return &profile == &currentEdition ? "PtL31" : "PaintloupeC";
 }
 
+// The box a stopped search shows: the error number in one edition, the
+// descriptor's name (the text's start) in the other.
+void expectSearchStopBox(const MessageRequest& box, const EditionProfile& profile, int errorNumber,
+                         const std::string& descriptorReportStart)
+{
+    EXPECT_EQ(box.icon, MessageIcon::Information);
+    EXPECT_EQ(box.title, profile.messageTitle);
+    if (profile.searchStopReport == SearchStopReport::ErrorNumberBox) {
+        EXPECT_EQ(box.text,
+                  "Error " + std::to_string(errorNumber) + ":\r\n" + describeFailure(errorNumber));
+    } else {
+        EXPECT_EQ(box.text.rfind(descriptorReportStart, 0), 0U) << box.text;
+    }
+}
+
 TEST(EditionWindows, CaptionsOfBothWindowsAndTheTitleOfEveryBox)
 {
     struct Row {
@@ -109,15 +124,8 @@ TEST(EditionWindows, DamagedDescriptorStopsTheSearchWithTheEditionsBox)
             program.pressGo();
 
             ASSERT_EQ(program.desktop.messages.size(), 1U);
-            const MessageRequest& box = program.desktop.messages[0];
-            EXPECT_EQ(box.icon, MessageIcon::Information);
-            EXPECT_EQ(box.title, profile->messageTitle);
-            if (profile->searchStopReport == SearchStopReport::ErrorNumberBox) {
-                EXPECT_EQ(box.text, "Error " + std::to_string(damage.number) + ":\r\n" +
-                                        describeFailure(damage.number));
-            } else {
-                EXPECT_EQ(box.text.rfind("Skin descriptor 2.dat is damaged", 0), 0U) << box.text;
-            }
+            expectSearchStopBox(program.desktop.messages[0], *profile, damage.number,
+                                "Skin descriptor 2.dat is damaged");
             EXPECT_EQ(program.windows.galleryWindow(), nullptr);
             EXPECT_FALSE(program.label2()->isVisible());
             EXPECT_EQ(program.window()->cursor().shape(), Qt::ArrowCursor);
@@ -155,16 +163,8 @@ TEST(EditionWindows, FullResultTablesOpenTheGalleryAndOneMoreStopsTheSearch)
         program.desktop.messages.clear();
         program.pressGo();
         ASSERT_EQ(program.desktop.messages.size(), 1U);
-        const MessageRequest& box = program.desktop.messages[0];
-        EXPECT_EQ(box.icon, MessageIcon::Information);
-        EXPECT_EQ(box.title, profile->messageTitle);
-        if (profile->searchStopReport == SearchStopReport::ErrorNumberBox) {
-            EXPECT_EQ(box.text, "Error 9:\r\n" + describeFailure(failure::subscriptOutOfRange));
-        } else {
-            EXPECT_EQ(box.text.rfind("Skin descriptor " + std::to_string(limit + 1) + ".dat ", 0),
-                      0U)
-                << box.text;
-        }
+        expectSearchStopBox(program.desktop.messages[0], *profile, failure::subscriptOutOfRange,
+                            "Skin descriptor " + std::to_string(limit + 1) + ".dat ");
         EXPECT_EQ(program.windows.galleryWindow(), nullptr);
         EXPECT_EQ(program.state.skinCount, limit) << "a stopped search keeps the count";
         EXPECT_FALSE(program.label2()->isVisible());

@@ -43,9 +43,12 @@ public:
         f.gameFile("Load109E.dat", "own load");
         for (const int skin : {37, 5}) {
             const std::string n = std::to_string(skin);
-            f.storeFile(n + ".dat", "\"a\",\"b\",\"Plane:    109E\",\"Name: Skin " + n + "\"\n");
-            f.storeFile(n + "_P109E01.tpc", "tpc 01 of " + n);
-            f.storeFile(n + "_P109E0" + (skin == 5 ? "6" : "2") + ".tpc", "other tpc of " + n);
+            f.builder.descriptor(
+                skin,
+                Descriptor::quotedLine("109E", "Skin " + n).withIgnored("a", "b").withLineFeeds());
+            f.builder.skinFile(skin, "P109E01.tpc", "tpc 01 of " + n);
+            f.builder.skinFile(skin, skin == 5 ? "P109E06.tpc" : "P109E02.tpc",
+                               "other tpc of " + n);
         }
         f.state.planeName = "Bf 109E-4";
         f.state.skinNumbers[0] = 37;

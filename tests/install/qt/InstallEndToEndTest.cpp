@@ -2,12 +2,13 @@
 // real input events (xdotool): choose a plane, GO, click a thumbnail, "Load
 // to EAW", the right-click menu, then look at the game folder. Skipped, with
 // the reason, where a tool is missing.
-#include "../FolderSnapshot.h"
+#include "../FolderDigest.h"
 #include "gallery/GalleryForm.h"
 #include "gallery/GalleryPages.h"
 #include "platform/Twips.h"
 #include "selection/BasePlaneTable.h"
 #include "selection/SelectionForm.h"
+#include "support/GameFolderBuilder.h"
 #include "support/TempFolder.h"
 #include "support/qt/XDesktop.h"
 
@@ -24,22 +25,14 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <iostream>
-#include <map>
 #include <optional>
 
 namespace ptl::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-[[maybe_unused]] std::string fileBytesOf(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 [[maybe_unused]] QString qs(const fs::path& path)
 {
@@ -94,22 +87,28 @@ void installTheOnlySkin(const XDesktop& x, bool settle = true)
     }
 }
 
-// A generated game: one skin of the Bf 109E-4, the game's own files of
-// that plane, and a Load file of another plane.
-fs::path makeGame(const TempFolder& root)
-{
-    root.write("EAW/eaw.ini", "[eaw]\n");
-    root.write("EAW/Addons/Flugzeuge/12.dat",
-               "\"x\",\"y\",\"Plane:    109E\",\"Name: Yellow 7\"\n");
-    QImage picture(120, 90, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    picture.save(qs(root.path() / "EAW/Addons/Flugzeuge/12.jpg"), "JPG");
-    root.write("EAW/P109E01.tpc", "stock texture 01");
-    root.write("EAW/P109E03.tpc", "stock texture 03");
-    root.write("EAW/Load190A.dat", "load of the Fw 190");
-    root.write("EAW/P190A01.tpc", "Fw 190 texture");
-    return root.makeFolder("EAW/Paintloupe");
-}
+// A generated game: one skin of the Bf 109E-4 (its files are the test's),
+// the game's own files of that plane, and a Load file of another plane.
+struct OneSkinGame {
+    OneSkinGame()
+    {
+        builder.gameFile("eaw.ini", "[eaw]\n");
+        builder.descriptor(
+            12, Descriptor::quotedLine("109E", "Yellow 7").withIgnored("x", "y").withLineFeeds());
+        QImage picture(120, 90, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        picture.save(qs(builder.picture(12, "")), "JPG");
+        builder.gameFile("P109E01.tpc", "stock texture 01");
+        builder.gameFile("P109E03.tpc", "stock texture 03");
+        builder.gameFile("Load190A.dat", "load of the Fw 190");
+        builder.gameFile("P190A01.tpc", "Fw 190 texture");
+    }
+
+    TempFolder root;
+    GameFolderBuilder builder{root, "EAW"};
+    fs::path game = builder.game();
+    fs::path programFolder = builder.gameFolder("Paintloupe");
+};
 
 TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinAndARightClickPutsTheOriginalBack)
 {
@@ -119,20 +118,19 @@ TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinAndARightClickPutsTheOrig
     if (const std::string missing = desktopToolMissing(); !missing.empty()) {
         GTEST_SKIP() << missing << ": the end-to-end run needs a real X server and input events";
     }
-    TempFolder root;
-    const fs::path programFolder = makeGame(root);
-    root.write("EAW/Addons/Flugzeuge/12_P109E01.tpc", "skin 12 texture 01");
-    root.write("EAW/Addons/Flugzeuge/12_P109E02.tpc", "skin 12 texture 02");
-    root.write("EAW/Addons/Flugzeuge/12_P109E.3dz", "skin 12 model");
-    root.write("EAW/Addons/Flugzeuge/12_Load109E.dat", "skin 12 load");
-    const fs::path game = root.path() / "EAW";
+    const OneSkinGame made;
+    made.builder.skinFile(12, "P109E01.tpc", "skin 12 texture 01");
+    made.builder.skinFile(12, "P109E02.tpc", "skin 12 texture 02");
+    made.builder.skinFile(12, "P109E.3dz", "skin 12 model");
+    made.builder.skinFile(12, "Load109E.dat", "skin 12 load");
+    const fs::path& game = made.game;
     FolderSnapshot expected = snapshotOf(game);
     const FolderSnapshot before = expected;
 
     XDesktop x;
     ASSERT_TRUE(x.start()) << "Xvfb with openbox did not start";
     Child program;
-    startProgram(program, x, programFolder);
+    startProgram(program, x, made.programFolder);
     ASSERT_TRUE(program.process.waitForStarted(10000));
     installTheOnlySkin(x);
 
@@ -152,7 +150,7 @@ TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinAndARightClickPutsTheOrig
     };
     waitFor([&] { return gameFiles() == expected; }, 10000);
     EXPECT_EQ(gameFiles(), expected);
-    EXPECT_EQ(fileBytesOf(game / "Paintloupe/Kept/109E/original/P109E03.tpc"), "stock texture 03");
+    EXPECT_EQ(fileBytes(game / "Paintloupe/Kept/109E/original/P109E03.tpc"), "stock texture 03");
     EXPECT_EQ(program.process.state(), QProcess::Running) << "the program ended";
 
     // A right-click on the gallery, and a click on its first entry: "Put
@@ -171,46 +169,6 @@ TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinAndARightClickPutsTheOrig
 #endif
 }
 
-// Names, sizes and a digest of the bytes of every entry: the large files of
-// the next test are compared without holding them in memory.
-std::map<std::string, std::string> digestOf(const fs::path& root)
-{
-    std::map<std::string, std::string> digest;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = entry.path().lexically_relative(root).generic_string();
-        if (entry.is_directory()) {
-            digest[name + "/"] = "<folder>";
-            continue;
-        }
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::uint64_t hash = 14695981039346656037ull;
-        std::vector<char> buffer(1 << 20);
-        std::uint64_t size = 0;
-        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
-               in.gcount() > 0) {
-            for (std::streamsize i = 0; i < in.gcount(); ++i) {
-                hash = (hash ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ull;
-            }
-            size += static_cast<std::uint64_t>(in.gcount());
-        }
-        const bool readOnly =
-            (entry.status().permissions() & fs::perms::owner_write) == fs::perms::none;
-        digest[name] =
-            std::to_string(size) + " " + std::to_string(hash) + (readOnly ? " read-only" : "");
-    }
-    return digest;
-}
-
-void writeLarge(const fs::path& file, std::size_t megabytes, char seed)
-{
-    std::ofstream out(file, std::ios::binary);
-    std::string block(1 << 20, seed);
-    for (std::size_t i = 0; i < megabytes; ++i) {
-        block[i % block.size()] = static_cast<char>(i);
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    }
-}
-
 // The real program is killed (SIGKILL) while it copies a large file; started
 // again, it puts the game folder back before it shows its one box.
 TEST(InstallEndToEnd, RealProgramKilledMidCopyPutsTheGameFolderBackAtItsNextStart)
@@ -221,21 +179,19 @@ TEST(InstallEndToEnd, RealProgramKilledMidCopyPutsTheGameFolderBackAtItsNextStar
     if (const std::string missing = desktopToolMissing(); !missing.empty()) {
         GTEST_SKIP() << missing << ": the end-to-end run needs a real X server and input events";
     }
-    TempFolder root;
-    const fs::path programFolder = makeGame(root);
-    const fs::path store = root.path() / "EAW/Addons/Flugzeuge";
+    const OneSkinGame made;
     constexpr std::size_t megabytes = 400;
-    writeLarge(store / "12_P109E01.tpc", megabytes, 'a');
-    writeLarge(store / "12_P109E02.tpc", megabytes, 'b');
-    root.write("EAW/Addons/Flugzeuge/12_P109E.3dz", "skin 12 model");
-    const fs::path game = root.path() / "EAW";
+    writeLarge(made.builder.skinFile(12, "P109E01.tpc", ""), megabytes, 'a');
+    writeLarge(made.builder.skinFile(12, "P109E02.tpc", ""), megabytes, 'b');
+    made.builder.skinFile(12, "P109E.3dz", "skin 12 model");
+    const fs::path& game = made.game;
     const auto before = digestOf(game);
 
     XDesktop x;
     ASSERT_TRUE(x.start()) << "Xvfb with openbox did not start";
     {
         Child program;
-        startProgram(program, x, programFolder);
+        startProgram(program, x, made.programFolder);
         ASSERT_TRUE(program.process.waitForStarted(10000));
         installTheOnlySkin(x, false);
         // Killed as soon as a temporary file of a copy has content.
@@ -276,7 +232,7 @@ TEST(InstallEndToEnd, RealProgramKilledMidCopyPutsTheGameFolderBackAtItsNextStar
     }
 
     Child again;
-    startProgram(again, x, programFolder);
+    startProgram(again, x, made.programFolder);
     ASSERT_TRUE(again.process.waitForStarted(10000));
     const auto box = x.window(QStringLiteral("PtL31"));
     ASSERT_TRUE(box) << "no recovery box";

@@ -12,16 +12,16 @@ namespace {
 // The game folder as an installation of skin 37 left it when it was killed
 // in its second copy: the old P109E01.tpc kept and replaced, P109E02.tpc
 // made, a half-written temporary file.
-void leaveInterruptedInstallation(const TempFolder& game, bool completed)
+void leaveInterruptedInstallation(const GameFolderBuilder& game, bool completed)
 {
-    game.write("P109E01.tpc", "new tpc 01");
-    game.write("P109E02.tpc", "new tpc 02");
-    game.write(".paintloupe-undo/1-P109E01.tpc", "old tpc 01");
-    game.write(".paintloupe-undo/.ptl-2.tmp", "new tpc 0");
-    game.write(".paintloupe-undo/journal.txt",
-               journalHeader({37, "109E"}) +
-                   "temp .ptl-2.tmp\nkeep 1-P109E01.tpc P109E01.tpc\ncreate P109E02.tpc\n" +
-                   (completed ? "complete\n" : ""));
+    game.gameFile("P109E01.tpc", "new tpc 01");
+    game.gameFile("P109E02.tpc", "new tpc 02");
+    game.gameFile(".paintloupe-undo/1-P109E01.tpc", "old tpc 01");
+    game.gameFile(".paintloupe-undo/.ptl-2.tmp", "new tpc 0");
+    game.gameFile(".paintloupe-undo/journal.txt",
+                  journalHeader({37, "109E"}) +
+                      "temp .ptl-2.tmp\nkeep 1-P109E01.tpc P109E01.tpc\ncreate P109E02.tpc\n" +
+                      (completed ? "complete\n" : ""));
 }
 
 TEST(StartupRecovery, TheLoadPutsTheGameFolderBackAndSaysSoOnceInBothEditions)
@@ -29,9 +29,9 @@ TEST(StartupRecovery, TheLoadPutsTheGameFolderBackAndSaysSoOnceInBothEditions)
     for (const EditionProfile* profile : {&currentEdition, &earlierEdition}) {
         SCOPED_TRACE(std::string(profile->windowCaption));
         GameFolder game;
-        game.folder().write("P109E01.tpc", "old tpc 01");
+        game.builder().gameFile("P109E01.tpc", "old tpc 01");
         const FolderSnapshot before = snapshotOf(game.folder().path());
-        leaveInterruptedInstallation(game.folder(), false);
+        leaveInterruptedInstallation(game.builder(), false);
         Program program(*profile);
 
         program.load();
@@ -56,7 +56,7 @@ TEST(StartupRecovery, TheLoadPutsTheGameFolderBackAndSaysSoOnceInBothEditions)
 TEST(StartupRecovery, ACompletedInstallationIsClearedAwayWithoutABox)
 {
     GameFolder game;
-    leaveInterruptedInstallation(game.folder(), true);
+    leaveInterruptedInstallation(game.builder(), true);
     FolderSnapshot expected = snapshotOf(game.folder().path());
     for (auto it = expected.begin(); it != expected.end();) {
         it = it->first.starts_with(".paintloupe-undo") ? expected.erase(it) : std::next(it);

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace ptl::test {
@@ -73,10 +74,13 @@ private:
     std::filesystem::path previous_;
 };
 
-// The program's state and windows for one edition, with recording seams.
+// The program's state and windows for one edition, with recording seams
+// and a printer that prints (or one of the test's own).
 struct Program {
-    explicit Program(const EditionProfile& profile)
-        : state(profile), windows(state, profile, desktop, printer)
+    explicit Program(const EditionProfile& profile,
+                     std::unique_ptr<WindowPrinter> windowPrinter = std::make_unique<NoPrinter>())
+        : state(profile), printer(std::move(windowPrinter)),
+          windows(state, profile, desktop, *printer)
     {
     }
     ~Program() { collectUnloaded(); }
@@ -116,8 +120,21 @@ struct Program {
 
     Module1 state;
     RecordingDesktop desktop;
-    NoPrinter printer;
+    std::unique_ptr<WindowPrinter> printer;
     ProgramWindows windows;
+};
+
+// Skins 1 to 3 of the Bf 109E-4 in a game folder, and the program of one
+// edition with its selection window loaded on it.
+struct ThreeSkinsLoaded {
+    explicit ThreeSkinsLoaded(const EditionProfile& profile) : program(profile)
+    {
+        game.addSkins(1, 3, "109E");
+        program.load();
+    }
+
+    GameFolder game;
+    Program program;
 };
 
 inline int planeIndex(std::string_view displayText)

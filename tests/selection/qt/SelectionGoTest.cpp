@@ -33,10 +33,8 @@ TEST(SelectionGo, AFruitlessSearchWarnsAndReturnsToTheIdleLook)
 {
     for (const EditionProfile* profile : {&currentEdition, &earlierEdition}) {
         SCOPED_TRACE(std::string(profile->windowCaption));
-        GameFolder game;
-        game.addSkins(1, 3, "109E");
-        Program program(*profile);
-        program.load();
+        ThreeSkinsLoaded loaded(*profile);
+        Program& program = loaded.program;
         bool busyLookDuringBox = false;
         bool defaultPointerDuringBox = false;
         program.desktop.whileShown = [&](const MessageRequest&) {
@@ -67,10 +65,8 @@ TEST(SelectionGo, AFruitlessSearchWarnsAndReturnsToTheIdleLook)
 // before it starts, not only once GO is over.
 TEST(SelectionGo, TheBusyLookIsPaintedBeforeTheSearchRuns)
 {
-    GameFolder game;
-    game.addSkins(1, 3, "109E");
-    Program program(currentEdition);
-    program.load();
+    ThreeSkinsLoaded loaded(currentEdition);
+    Program& program = loaded.program;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(program.window()));
     program.chooseWithMouse(planeIndex("Spitfire IXC"));
     constexpr int beforeTheSearch = 17;
@@ -192,13 +188,11 @@ TEST(SelectionGo, ADamagedDescriptorIsNamedAndTheWindowReturnsToIdle)
 
 TEST(SelectionGo, EarlierEditionReportsAMissingDescriptorByNumberAndReturnsToIdle)
 {
-    GameFolder game;
-    game.addSkins(1, 3, "109E");
-    Program program(earlierEdition);
-    program.load();
+    ThreeSkinsLoaded loaded(earlierEdition);
+    Program& program = loaded.program;
     ASSERT_EQ(program.state.lastSkinNumber, 3);
     program.chooseWithMouse(planeIndex("Bf 109E-4"));
-    game.removeStoreFile("2.dat"); // gone after the load counted it
+    loaded.game.removeStoreFile("2.dat"); // gone after the load counted it
 
     program.pressGo();
 

@@ -114,10 +114,8 @@ TEST(SelectionReload, GivesThirtyEntriesAgainAndKeepsTheEarlierChoice)
 {
     for (const EditionProfile* profile : {&currentEdition, &earlierEdition}) {
         SCOPED_TRACE(std::string(profile->windowCaption));
-        GameFolder game;
-        game.addSkins(1, 3, "109E");
-        Program program(*profile);
-        program.load();
+        ThreeSkinsLoaded loaded(*profile);
+        Program& program = loaded.program;
         program.chooseWithMouse(planeIndex("Bf 109E-4"));
         program.pressGo();
         ASSERT_NE(program.windows.galleryWindow(), nullptr);
@@ -125,7 +123,7 @@ TEST(SelectionReload, GivesThirtyEntriesAgainAndKeepsTheEarlierChoice)
         Program::collectUnloaded();
 
         // The gallery's Cancel: a fresh selection window.
-        game.addSkin(4, "109E");
+        loaded.game.addSkin(4, "109E");
         program.windows.unloadGallery();
         program.load();
         expectFreshList(program);
