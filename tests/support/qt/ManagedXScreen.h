@@ -61,6 +61,10 @@ public:
     // the screen. Empty when ready, else what failed.
     std::string start(int width, int height)
     {
+        // Only a ceiling: a test suite run in parallel on a busy machine
+        // starts many screens at once, and each is usually ready in well
+        // under a second.
+        constexpr int startCeiling = 60000;
         xvfb_.process.start(QStringLiteral("Xvfb"),
                             {QStringLiteral("-displayfd"), QStringLiteral("1"),
                              QStringLiteral("-nolisten"), QStringLiteral("tcp"),
@@ -76,7 +80,7 @@ public:
                 number += xvfb_.process.readAllStandardOutput();
                 return number.contains('\n') || xvfb_.process.state() == QProcess::NotRunning;
             },
-            10000);
+            startCeiling);
         number = number.trimmed();
         if (number.isEmpty()) {
             return "Xvfb gave no display number";
@@ -92,14 +96,17 @@ public:
         // window and that window names itself.
         const bool owned = waitFor(
             [&] {
+                if (windowManager_.process.state() == QProcess::NotRunning) {
+                    return true;
+                }
                 const QString root = xprop({QStringLiteral("-root")});
                 const QRegularExpressionMatch id =
                     QRegularExpression(QStringLiteral("window id # (0x[0-9a-f]+)")).match(root);
                 return id.hasMatch() &&
                        xprop({QStringLiteral("-id"), id.captured(1)}).contains(id.captured(1));
             },
-            15000);
-        if (!owned) {
+            startCeiling);
+        if (!owned || windowManager_.process.state() == QProcess::NotRunning) {
             return "openbox did not take the screen";
         }
         // It reads its configuration and theme just after, and only then
