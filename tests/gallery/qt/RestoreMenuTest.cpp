@@ -3,9 +3,9 @@
 #include "gallery/RestoreMenu.h"
 #include "app/qt/ProgramWindows.h"
 #include "gallery/qt/GalleryWindow.h"
-#include "gallery/qt/WindowPrinter.h"
 #include "install/GameFolderFixture.h"
 #include "support/qt/RecordingDesktop.h"
+#include "support/qt/RefusingPrinter.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -21,11 +21,6 @@
 
 namespace ptl::test {
 namespace {
-
-class NoPrinter final : public WindowPrinter {
-public:
-    MaybeFailure printWindow(QWidget&) override { return makeFailure(failure::printerError); }
-};
 
 struct ShownEntry {
     std::string text;
@@ -108,7 +103,7 @@ public:
 
     GameFolderFixture f;
     RecordingDesktop desktop;
-    NoPrinter printer;
+    RefusingPrinter printer;
     ProgramWindows windows;
 };
 

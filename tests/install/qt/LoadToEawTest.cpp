@@ -3,8 +3,8 @@
 #include "../GameFolderFixture.h"
 #include "app/qt/ProgramWindows.h"
 #include "gallery/qt/GalleryWindow.h"
-#include "gallery/qt/WindowPrinter.h"
 #include "support/qt/RecordingDesktop.h"
+#include "support/qt/RefusingPrinter.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -15,11 +15,6 @@
 
 namespace ptl::test {
 namespace {
-
-class NoPrinter final : public WindowPrinter {
-public:
-    MaybeFailure printWindow(QWidget&) override { return makeFailure(failure::printerError); }
-};
 
 // A gallery of one page over a game folder whose store holds skin 37.
 class LoadToEaw {
@@ -56,7 +51,7 @@ public:
 
     GameFolderFixture f;
     RecordingDesktop desktop;
-    NoPrinter printer;
+    RefusingPrinter printer;
     ProgramWindows windows;
 };
 
