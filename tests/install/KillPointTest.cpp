@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ptl::test {
@@ -256,111 +258,142 @@ bool runsToItsEnd(const Scenario& scenario, const TempFolder& root, std::size_t 
     return runInChild(job) == 0;
 }
 
-TEST(KillPoints, EveryKillPointEndsAsBeforeOrAsAfterOnceTheProgramStartsAgain)
+// Each scenario is a test of its own, so that CTest runs them side by side.
+class KillPoints : public testing::TestWithParam<const Scenario*> {};
+
+TEST_P(KillPoints, EveryKillPointEndsAsBeforeOrAsAfterOnceTheProgramStartsAgain)
 {
-    for (const Scenario& scenario : scenarios) {
-        SCOPED_TRACE(scenario.name);
-        TempFolder root;
-        const Reference reference = referenceRun(scenario, root);
-        if (scenario.tpcFailsAtTheEnd) {
-            ASSERT_EQ(reference.after, reference.before);
-        } else {
-            ASSERT_NE(reference.after, reference.before);
+    const Scenario& scenario = *GetParam();
+    TempFolder root;
+    const Reference reference = referenceRun(scenario, root);
+    if (scenario.tpcFailsAtTheEnd) {
+        ASSERT_EQ(reference.after, reference.before);
+    } else {
+        ASSERT_NE(reference.after, reference.before);
+    }
+    const auto mustStay = replacedNames(reference.before, reference.after);
+    const std::size_t total = reference.operations;
+    ASSERT_GT(total, 20u);
+    ASSERT_TRUE(runsToItsEnd(scenario, root, total));
+
+    std::size_t endedBefore = 0;
+    std::size_t endedAfter = 0;
+    for (std::size_t k = 0; k < total; ++k) {
+        SCOPED_TRACE("killed after operation " + std::to_string(k));
+        const fs::path game = prepareGame(scenario, root, "run-" + std::to_string(k) + "/EAW");
+        ChildJob job = installJob(scenario, game);
+        job.killAfter = k;
+        ASSERT_EQ(runInChild(job), platform::killExitCode);
+
+        // Without hard links the old file is moved aside before the new
+        // one comes, so there is a moment without it: the stated fallback.
+        const FolderSnapshot atTheKill = snapshotOf(game);
+        for (const std::string& name :
+             scenario.withoutHardLinks ? std::vector<std::string>() : mustStay) {
+            const auto found = atTheKill.find(name);
+            ASSERT_NE(found, atTheKill.end()) << name << " was missing";
+            EXPECT_TRUE(found->second == reference.before.at(name) ||
+                        found->second == reference.after.at(name))
+                << name << " was neither old nor new";
         }
-        const auto mustStay = replacedNames(reference.before, reference.after);
-        const std::size_t total = reference.operations;
-        ASSERT_GT(total, 20u);
-        ASSERT_TRUE(runsToItsEnd(scenario, root, total));
 
-        std::size_t endedBefore = 0;
-        std::size_t endedAfter = 0;
-        for (std::size_t k = 0; k < total; ++k) {
-            SCOPED_TRACE("killed after operation " + std::to_string(k));
-            const fs::path game = prepareGame(scenario, root, "run-" + std::to_string(k) + "/EAW");
-            ChildJob job = installJob(scenario, game);
-            job.killAfter = k;
-            ASSERT_EQ(runInChild(job), platform::killExitCode);
-
-            // Without hard links the old file is moved aside before the new
-            // one comes, so there is a moment without it: the stated fallback.
-            const FolderSnapshot atTheKill = snapshotOf(game);
-            for (const std::string& name :
-                 scenario.withoutHardLinks ? std::vector<std::string>() : mustStay) {
-                const auto found = atTheKill.find(name);
-                ASSERT_NE(found, atTheKill.end()) << name << " was missing";
-                EXPECT_TRUE(found->second == reference.before.at(name) ||
-                            found->second == reference.after.at(name))
-                    << name << " was neither old nor new";
-            }
-
-            const RecoveryOutcome recovery = recoverInterruptedInstallation(game);
-            const FolderSnapshot now = snapshotOf(game);
-            if (now == reference.before) {
-                ++endedBefore;
-                if (recovery.result == RecoveryOutcome::Result::RolledBack) {
-                    EXPECT_EQ(recovery.message, interruptedBox(scenario));
-                } else {
-                    EXPECT_EQ(recovery.message, "");
-                }
+        const RecoveryOutcome recovery = recoverInterruptedInstallation(game);
+        const FolderSnapshot now = snapshotOf(game);
+        if (now == reference.before) {
+            ++endedBefore;
+            if (recovery.result == RecoveryOutcome::Result::RolledBack) {
+                EXPECT_EQ(recovery.message, interruptedBox(scenario));
             } else {
-                ASSERT_EQ(now, reference.after) << "neither as before nor as after; at the kill:\n"
-                                                << namesAndJournal(atTheKill);
-                // Killed while clearing up, or once nothing was left to clear.
-                EXPECT_NE(recovery.result, RecoveryOutcome::Result::RolledBack);
                 EXPECT_EQ(recovery.message, "");
-                ++endedAfter;
             }
-            removeRun(game.parent_path());
+        } else {
+            ASSERT_EQ(now, reference.after) << "neither as before nor as after; at the kill:\n"
+                                            << namesAndJournal(atTheKill);
+            // Killed while clearing up, or once nothing was left to clear.
+            EXPECT_NE(recovery.result, RecoveryOutcome::Result::RolledBack);
+            EXPECT_EQ(recovery.message, "");
+            ++endedAfter;
         }
-        std::cout << "[ kill points ] " << scenario.name << ": " << total << " kill points, "
-                  << endedBefore << " ended as before, " << endedAfter << " as after\n";
-        if (!scenario.tpcFailsAtTheEnd) {
-            EXPECT_GT(endedAfter, 0u);
-        }
+        removeRun(game.parent_path());
+    }
+    std::cout << "[ kill points ] " << scenario.name << ": " << total << " kill points, "
+              << endedBefore << " ended as before, " << endedAfter << " as after" << std::endl;
+    if (!scenario.tpcFailsAtTheEnd) {
+        EXPECT_GT(endedAfter, 0u);
     }
 }
 
 // A recovery may be cut short as well: run it again and it finishes the work.
 // Tried on an installation and on a restore that both change kept sets.
-TEST(KillPoints, ARecoveryCutShortAtAnyPointFinishesAtTheNextStart)
-{
-    for (const Scenario* scenario : {&scenarios[0], &scenarios[5], &scenarios[9]}) {
-        SCOPED_TRACE(scenario->name);
-        TempFolder root;
-        const Reference reference = referenceRun(*scenario, root);
-        const std::size_t total = reference.operations;
-        std::size_t recoveryKills = 0;
-        // Every fifth kill point keeps the run short; each of them has its
-        // recovery killed at every one of its own points.
-        for (std::size_t k = 1; k < total; k += 5) {
-            for (std::size_t j = 0;; ++j) {
-                SCOPED_TRACE("job killed after " + std::to_string(k) + ", recovery after " +
-                             std::to_string(j));
-                const fs::path game =
-                    prepareGame(*scenario, root, "run-" + std::to_string(k) + "/EAW");
-                ChildJob job = installJob(*scenario, game);
-                job.killAfter = k;
-                ASSERT_EQ(runInChild(job), platform::killExitCode);
-                ChildJob recover = job;
-                recover.mode = ChildJob::Mode::Recover;
-                recover.killAfter = j;
-                const int code = runInChild(recover);
-                ASSERT_TRUE(code == 0 || code == platform::killExitCode) << code;
+class RecoveryKillPoints : public testing::TestWithParam<const Scenario*> {};
 
-                (void)recoverInterruptedInstallation(game);
-                const FolderSnapshot now = snapshotOf(game);
-                EXPECT_TRUE(now == reference.before || now == reference.after);
-                removeRun(game.parent_path());
-                if (code == 0) {
-                    break;
-                }
-                ++recoveryKills;
+TEST_P(RecoveryKillPoints, ARecoveryCutShortAtAnyPointFinishesAtTheNextStart)
+{
+    const Scenario& scenario = *GetParam();
+    TempFolder root;
+    const Reference reference = referenceRun(scenario, root);
+    const std::size_t total = reference.operations;
+    std::size_t recoveryKills = 0;
+    // Every fifth kill point keeps the run short; each of them has its
+    // recovery killed at every one of its own points.
+    for (std::size_t k = 1; k < total; k += 5) {
+        for (std::size_t j = 0;; ++j) {
+            SCOPED_TRACE("job killed after " + std::to_string(k) + ", recovery after " +
+                         std::to_string(j));
+            const fs::path game = prepareGame(scenario, root, "run-" + std::to_string(k) + "/EAW");
+            ChildJob job = installJob(scenario, game);
+            job.killAfter = k;
+            ASSERT_EQ(runInChild(job), platform::killExitCode);
+            ChildJob recover = job;
+            recover.mode = ChildJob::Mode::Recover;
+            recover.killAfter = j;
+            const int code = runInChild(recover);
+            ASSERT_TRUE(code == 0 || code == platform::killExitCode) << code;
+
+            (void)recoverInterruptedInstallation(game);
+            const FolderSnapshot now = snapshotOf(game);
+            EXPECT_TRUE(now == reference.before || now == reference.after);
+            removeRun(game.parent_path());
+            if (code == 0) {
+                break;
             }
+            ++recoveryKills;
         }
-        std::cout << "[ kill points ] " << scenario->name
-                  << ": recoveries cut short: " << recoveryKills << "\n";
     }
+    std::cout << "[ kill points ] " << scenario.name << ": recoveries cut short: " << recoveryKills
+              << std::endl;
 }
+
+// The test's name for a scenario: its words run together, each capitalised
+// ("current edition, full plane" becomes CurrentEditionFullPlane).
+std::string scenarioTestName(const testing::TestParamInfo<const Scenario*>& info)
+{
+    std::string name;
+    bool wordStart = true;
+    for (const char c : std::string_view(info.param->name)) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+            wordStart = false;
+        } else {
+            wordStart = true;
+        }
+    }
+    return name;
+}
+
+std::vector<const Scenario*> allScenarios()
+{
+    std::vector<const Scenario*> all;
+    for (const Scenario& scenario : scenarios) {
+        all.push_back(&scenario);
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenario, KillPoints, testing::ValuesIn(allScenarios()), scenarioTestName);
+INSTANTIATE_TEST_SUITE_P(Scenario, RecoveryKillPoints,
+                         testing::Values(&scenarios[0], &scenarios[5], &scenarios[9]),
+                         scenarioTestName);
 
 } // namespace
 } // namespace ptl::test

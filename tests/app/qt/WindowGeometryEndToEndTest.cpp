@@ -24,6 +24,7 @@
 
 #include <map>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace ptl {
@@ -120,7 +121,15 @@ std::vector<std::string> movesWhileVisible(const QString& report)
     return moves;
 }
 
-TEST(WindowGeometryEndToEnd, BothWindowsArePlacedByTheirOuterSizeAtEveryOpening)
+// The openings are split over several runs of the program, each a test of
+// its own on a desktop of its own, so that CTest runs them side by side:
+// every run opens each plane twice, after the other planes' galleries.
+constexpr int programRuns = 5;
+constexpr int openingsPerRun = 2;
+
+class WindowGeometryEndToEnd : public testing::TestWithParam<int> {};
+
+TEST_P(WindowGeometryEndToEnd, BothWindowsArePlacedByTheirOuterSizeAtEveryOpening)
 {
 #ifndef PTL31_EXECUTABLE
     GTEST_SKIP() << "this build has no PtL31 program";
@@ -180,11 +189,11 @@ TEST(WindowGeometryEndToEnd, BothWindowsArePlacedByTheirOuterSizeAtEveryOpening)
         return galleryOuterHeight(skins) - gallery::buttonDistanceFromBottom;
     };
 
-    constexpr int openings = 10;
+    constexpr int openings = openingsPerRun;
     for (int round = 1; round <= openings; ++round) {
         for (const PlaneOfTheRun& plane : planes) {
-            SCOPED_TRACE("opening " + std::to_string(round) + " with " +
-                         std::to_string(plane.skins) + " skins");
+            SCOPED_TRACE("program run " + std::to_string(GetParam()) + ", opening " +
+                         std::to_string(round) + " with " + std::to_string(plane.skins) + " skins");
             expectSelectionCentred(x, *selection, "selection window as it appeared");
             // The list takes the focus with a click; each Down chooses the
             // next plane, the first Down the first one. Then GO.
@@ -233,11 +242,16 @@ TEST(WindowGeometryEndToEnd, BothWindowsArePlacedByTheirOuterSizeAtEveryOpening)
     QFile report(QString::fromStdString(eventsFile.string()));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     const QString recorded = QString::fromLocal8Bit(report.readAll());
-    // Two windows mapped at each of the fifty openings.
+    // Two windows mapped at each opening of each plane.
     EXPECT_GE(recorded.count(QStringLiteral("MapNotify")), 2 * openings * 5);
     EXPECT_EQ(movesWhileVisible(recorded), std::vector<std::string>{});
 #endif
 }
+
+INSTANTIATE_TEST_SUITE_P(ProgramRun, WindowGeometryEndToEnd, testing::Range(1, programRuns + 1),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param);
+                         });
 
 } // namespace
 } // namespace ptl::test
