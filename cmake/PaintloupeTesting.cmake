@@ -67,7 +67,9 @@ function(paintloupe_add_test_parts name)
     list(GET parts_PARTS ${i} test)
     list(GET parts_PARTS ${j} limit)
     add_test(NAME ${test} COMMAND ${name} --gtest_filter=${test})
-    set_tests_properties(${test} PROPERTIES TIMEOUT ${limit} LABELS "${labels}"
+    # The cost makes CTest start the longest parts first, even in a fresh
+    # build folder that has no times of an earlier run.
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${limit} COST ${limit} LABELS "${labels}"
                          FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
     list(APPEND named ${test})
   endforeach()

@@ -325,18 +325,30 @@ TEST_P(KillPoints, EveryKillPointEndsAsBeforeOrAsAfterOnceTheProgramStartsAgain)
 
 // A recovery may be cut short as well: run it again and it finishes the work.
 // Tried on an installation and on a restore that both change kept sets.
-class RecoveryKillPoints : public testing::TestWithParam<const Scenario*> {};
+// Every fifth kill point keeps the run short; each of them has its recovery
+// killed at every one of its own points. Those kill points are dealt out
+// over a few parts, each a test of its own, so that CTest runs them side by
+// side.
+constexpr std::size_t recoveryParts = 3;
+
+struct RecoveryPart {
+    const Scenario* scenario;
+    std::size_t part; // from 1 to recoveryParts
+};
+
+class RecoveryKillPoints : public testing::TestWithParam<RecoveryPart> {};
 
 TEST_P(RecoveryKillPoints, ARecoveryCutShortAtAnyPointFinishesAtTheNextStart)
 {
-    const Scenario& scenario = *GetParam();
+    const Scenario& scenario = *GetParam().scenario;
+    const std::size_t part = GetParam().part;
     TempFolder root;
     const Reference reference = referenceRun(scenario, root);
     const std::size_t total = reference.operations;
     std::size_t recoveryKills = 0;
-    // Every fifth kill point keeps the run short; each of them has its
-    // recovery killed at every one of its own points.
-    for (std::size_t k = 1; k < total; k += 5) {
+    std::size_t jobKills = 0;
+    for (std::size_t k = 1 + 5 * (part - 1); k < total; k += 5 * recoveryParts) {
+        ++jobKills;
         for (std::size_t j = 0;; ++j) {
             SCOPED_TRACE("job killed after " + std::to_string(k) + ", recovery after " +
                          std::to_string(j));
@@ -360,17 +372,18 @@ TEST_P(RecoveryKillPoints, ARecoveryCutShortAtAnyPointFinishesAtTheNextStart)
             ++recoveryKills;
         }
     }
-    std::cout << "[ kill points ] " << scenario.name << ": recoveries cut short: " << recoveryKills
+    std::cout << "[ kill points ] " << scenario.name << ", part " << part << " of " << recoveryParts
+              << ": " << jobKills << " job kills, recoveries cut short: " << recoveryKills
               << std::endl;
 }
 
 // The test's name for a scenario: its words run together, each capitalised
 // ("current edition, full plane" becomes CurrentEditionFullPlane).
-std::string scenarioTestName(const testing::TestParamInfo<const Scenario*>& info)
+std::string scenarioTestName(const Scenario& scenario)
 {
     std::string name;
     bool wordStart = true;
-    for (const char c : std::string_view(info.param->name)) {
+    for (const char c : std::string_view(scenario.name)) {
         if (std::isalnum(static_cast<unsigned char>(c))) {
             name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
             wordStart = false;
@@ -390,10 +403,26 @@ std::vector<const Scenario*> allScenarios()
     return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenario, KillPoints, testing::ValuesIn(allScenarios()), scenarioTestName);
-INSTANTIATE_TEST_SUITE_P(Scenario, RecoveryKillPoints,
-                         testing::Values(&scenarios[0], &scenarios[5], &scenarios[9]),
-                         scenarioTestName);
+std::vector<RecoveryPart> recoveryPartsToTry()
+{
+    std::vector<RecoveryPart> all;
+    for (const Scenario* scenario : {&scenarios[0], &scenarios[5], &scenarios[9]}) {
+        for (std::size_t part = 1; part <= recoveryParts; ++part) {
+            all.push_back({scenario, part});
+        }
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenario, KillPoints, testing::ValuesIn(allScenarios()),
+                         [](const testing::TestParamInfo<const Scenario*>& info) {
+                             return scenarioTestName(*info.param);
+                         });
+INSTANTIATE_TEST_SUITE_P(Scenario, RecoveryKillPoints, testing::ValuesIn(recoveryPartsToTry()),
+                         [](const testing::TestParamInfo<RecoveryPart>& info) {
+                             return scenarioTestName(*info.param.scenario) + "Part" +
+                                    std::to_string(info.param.part);
+                         });
 
 } // namespace
 } // namespace ptl::test
