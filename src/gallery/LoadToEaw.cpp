@@ -19,8 +19,7 @@ void loadToEaw(WindowSwitchboard& windows)
             }
             return;
         }
-        outcome = installSelectedSkin(windows.state, windows.profile, planeCode,
-                                      KeepReplaced::No);
+        outcome = installSelectedSkin(windows.state, windows.profile, planeCode, KeepReplaced::No);
     }
     if (outcome.stopMessage) {
         windows.desktop.showMessage({*outcome.stopMessage, MessageIcon::Information, title});

@@ -461,7 +461,8 @@ TEST(KeptSkins, AnInstallationThatCannotKeepAsksAndInstallsWithoutKeepingWhenAll
     EXPECT_FALSE(fs::exists(f.game / ".paintloupe-undo"));
 }
 
-// A program folder that another user owns: the question comes, Yes installs.
+// A program folder that the player may not write (another user's): the
+// question comes, No changes nothing, Yes installs.
 TEST(KeptSkins, AProgramFolderThatCannotBeWrittenAsksBeforeInstalling)
 {
     if (onWindows() || runsAsRoot()) {
@@ -471,10 +472,16 @@ TEST(KeptSkins, AProgramFolderThatCannotBeWrittenAsksBeforeInstalling)
     const FolderSnapshot before = f.snapshot();
     fs::permissions(f.game / "Paintloupe", fs::perms::owner_write, fs::perm_options::remove);
     const InstallOutcome outcome = f.install(37);
-    fs::permissions(f.game / "Paintloupe", fs::perms::owner_write, fs::perm_options::add);
     ASSERT_TRUE(outcome.keepingRefused);
     EXPECT_NE(outcome.keepingRefused->find("Permission denied"), std::string::npos);
-    EXPECT_EQ(f.snapshot(), before);
+    EXPECT_EQ(f.snapshot(), before) << "No changes nothing";
+
+    const InstallOutcome anyway = installSelectedSkin(f.state, f.profile, "109E", KeepReplaced::No);
+    fs::permissions(f.game / "Paintloupe", fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_FALSE(anyway.stopMessage);
+    EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "37 tpc 01") << "Yes installs";
+    EXPECT_FALSE(fs::exists(f.game / "Paintloupe/Kept"));
+    EXPECT_FALSE(fs::exists(f.game / ".paintloupe-undo"));
 }
 
 TEST(KeptSkins, WithoutAProgramFolderInTheGameFolderNothingIsKept)

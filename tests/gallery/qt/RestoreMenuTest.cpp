@@ -5,6 +5,7 @@
 #include "gallery/qt/GalleryWindow.h"
 #include "install/GameFolderFixture.h"
 #include "platform/FaultInjection.h"
+#include "state/qt/QtDesktop.h"
 #include "support/qt/RecordingDesktop.h"
 #include "support/qt/RefusingPrinter.h"
 
@@ -12,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -208,6 +210,41 @@ TEST(RestoreMenuGui, LoadToEawAsksWhenTheReplacedFilesCannotBeKept)
     EXPECT_EQ(fileBytes(t.f.game / "P109E01.tpc"), "tpc 01 of 37");
     EXPECT_FALSE(std::filesystem::exists(t.f.game / "Paintloupe/Kept"));
     EXPECT_EQ(t.rightClick(&gallery), entries("Undo the latest change", false, false));
+}
+
+// The real question box: No is the default, and Escape answers No too.
+TEST(RestoreMenuGui, TheQuestionBoxAnswersNoToReturnAndToEscapeAndYesToItsButton)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QMessageBox&)> answer;
+        bool yes;
+    };
+    const Case cases[] = {
+        {"Return", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, false},
+        {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
+        {"Yes",
+         [](QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtDesktop desktop;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no question box";
+                return;
+            }
+            shown = true;
+            EXPECT_EQ(box->text().toStdString(), "Install anyway?");
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+            c.answer(*box);
+        });
+        EXPECT_EQ(desktop.askYesNo({"Install anyway?", MessageIcon::Warning, "PtL31"}), c.yes);
+        EXPECT_TRUE(shown);
+    }
 }
 
 TEST(RestoreMenuGui, AFailedRestoreShowsOneBoxAndLeavesTheFolder)
