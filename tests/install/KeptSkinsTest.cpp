@@ -432,7 +432,8 @@ TEST(KeptSkins, AnInstallationThatCannotKeepAsksAndInstallsWithoutKeepingWhenAll
     KeptFixture f(currentEdition);
     ASSERT_FALSE(f.install(37).stopMessage);
     const FolderSnapshot before = f.snapshot();
-    const std::string planeFolder = platform::native::textFromPath(f.planeFolder);
+    const std::string planeFolder =
+        platform::native::textFromPath(fs::path(f.planeFolder).make_preferred());
     {
         platform::ScopedFaults faults;
         faults.arm(platform::FaultPoint::Write, "manifest.txt", makeFailure(failure::diskFull));

@@ -195,11 +195,12 @@ TEST(RestoreMenuGui, LoadToEawAsksWhenTheReplacedFilesCannotBeKept)
     QTest::mouseClick(gallery.command1(0), Qt::LeftButton);
     ASSERT_EQ(t.desktop.questions.size(), 1u);
     EXPECT_EQ(t.desktop.questions[0].title, "PtL31");
-    EXPECT_EQ(t.desktop.questions[0].text,
-              "The files it replaces cannot be kept in " +
-                  platform::native::textFromPath(t.f.game / "Paintloupe/Kept/109E") +
-                  ": Permission denied.\nInstall skin 37 anyway? The files it replaces could not "
-                  "be put back afterwards.");
+    EXPECT_EQ(
+        t.desktop.questions[0].text,
+        "The files it replaces cannot be kept in " +
+            platform::native::textFromPath((t.f.game / "Paintloupe/Kept/109E").make_preferred()) +
+            ": Permission denied.\nInstall skin 37 anyway? The files it replaces could not "
+            "be put back afterwards.");
     EXPECT_EQ(t.f.snapshot(), before);
     EXPECT_TRUE(t.desktop.messages.empty());
 
