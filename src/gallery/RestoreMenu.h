@@ -21,10 +21,13 @@ struct RestoreMenuEntry {
 
 using RestoreMenuModel = std::array<RestoreMenuEntry, 2>;
 
-// "Put back the original <plane> skin", then "Undo the installation of skin
-// <n>" ("Put back the skin before the last installation" while there is
-// none); an entry is disabled when its set is not there.
-RestoreMenuModel restoreMenuFor(const KeptSetsOfPlane& sets, std::string_view planeName);
+// "Put back the original <plane> skin", disabled without an original set
+// or while the game folder holds it already; then the entry that undoes the
+// latest change to the plane and names it ("Undo the installation of skin
+// 37", "Undo putting back the original <plane> skin", "Redo ..." after an
+// undo), "Undo the latest change" disabled while there is none.
+RestoreMenuModel restoreMenuFor(const KeptSetsOfPlane& sets, std::string_view planeName,
+                                std::string_view planeCode = {});
 
 // The "Load to EAW" button's tooltip.
 inline constexpr std::string_view loadButtonToolTip =

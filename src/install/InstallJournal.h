@@ -19,7 +19,7 @@
 //   temp .ptl-2.tmp                   a temporary file of a copy
 //   create P109E02.tpc                a game file the installation makes
 //   set previous                      its staged kept set replaces the old one
-//   drop made                         the plane's kept part goes at the end
+//   set previous:190A                 the same for another plane's set
 //   complete                          nothing is to be undone any more
 // A line without its '\n' was cut short by the end of the program and was
 // not acted on.

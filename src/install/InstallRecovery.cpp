@@ -25,6 +25,9 @@ std::string theChange(const JournalContent& content)
     if (content.restoring == "original") {
         return "Putting back the plane's original skin";
     }
+    if (content.restoring == "previous" && content.skin.value_or(0) == 0) {
+        return "Undoing the latest change to the plane's skin";
+    }
     if (content.restoring == "previous") {
         return "Undoing the installation of skin " + std::to_string(content.skin.value_or(0));
     }

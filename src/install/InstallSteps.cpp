@@ -46,14 +46,14 @@ std::optional<CopyFault> Installation::copy(const std::string& listed)
     if (!target) {
         return CopyFault{listed + " could not be copied: its name is not a plain file name"};
     }
-    return copyFile(platform::resolveExisting(state_.skinDir + listed), listed, *target, false);
+    return copyFile(platform::resolveExisting(state_.skinDir + listed), listed, *target);
 }
 
 std::optional<CopyFault> Installation::copyFile(const std::optional<fs::path>& source,
                                                 const std::string& label, const std::string& target,
-                                                bool besideTwins)
+                                                bool besideTwins, std::optional<unsigned> mode)
 {
-    auto fault = copyTo(source, label, target, besideTwins);
+    auto fault = copyTo(source, label, target, besideTwins, mode);
     if (fault) {
         deleteDeferred(target);
     }
@@ -153,7 +153,7 @@ void Installation::deleteDeferred(const std::string& target)
 
 std::optional<CopyFault> Installation::copyTo(const std::optional<fs::path>& source,
                                               const std::string& listed, const std::string& target,
-                                              bool besideTwins)
+                                              bool besideTwins, std::optional<unsigned> mode)
 {
     const auto copyFailed = [&](const Failure& failed) {
         return CopyFault{listed + " could not be copied as " + target + ": " + failed.description};
@@ -225,6 +225,11 @@ std::optional<CopyFault> Installation::copyTo(const std::optional<fs::path>& sou
     }
     writer.reset();
     reader.reset();
+    if (mode) {
+        std::error_code modeError;
+        fs::permissions(inKeeping(temporary), static_cast<fs::perms>(*mode),
+                        fs::perm_options::replace, modeError);
+    }
 
     // The first match stays in place, kept by a second name, until the
     // new file replaces it in one step; without hard links it is moved

@@ -82,10 +82,11 @@ public:
     // The same for a file outside the store (a kept one), shown as label.
     // besideTwins: only a file of exactly the target's name is replaced, so
     // that letter-case twins (kept where the file system holds them apart)
-    // come back side by side.
+    // come back side by side. mode: the permission bits the file gets back.
     std::optional<CopyFault> copyFile(const std::optional<fs::path>& source,
                                       const std::string& label, const std::string& target,
-                                      bool besideTwins = false);
+                                      bool besideTwins = false,
+                                      std::optional<unsigned> mode = std::nullopt);
 
     // Deletes one game file under exactly its name, as a deletion by
     // pattern would: kept, and a read-only one stays.
@@ -141,7 +142,7 @@ private:
 
     std::optional<CopyFault> copyTo(const std::optional<fs::path>& source,
                                     const std::string& listed, const std::string& target,
-                                    bool besideTwins);
+                                    bool besideTwins, std::optional<unsigned> mode);
 
     // Gives a file replaced in place the store's letter case; returns the
     // name it has then. Where a rename that changes only the case is a

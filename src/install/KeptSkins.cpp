@@ -2,6 +2,7 @@
 
 #include "platform/NativeFiles.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 
@@ -12,7 +13,7 @@ namespace native = platform::native;
 
 namespace {
 
-constexpr std::string_view manifestFirstLine = "Paintloupe kept files 1";
+constexpr std::string_view manifestFirstLine = "Paintloupe kept files 2";
 constexpr std::size_t largestKeptText = 4 * 1024 * 1024;
 
 fs::path inFolder(const fs::path& folder, std::string_view name)
@@ -112,23 +113,45 @@ MaybeFailure removeSetFolder(const fs::path& folder)
     return native::removeEmptyFolder(folder);
 }
 
-bool isSet(std::string_view part)
+// "previous:190A" -> ("previous", "190A"); "previous" -> ("previous", "").
+std::pair<std::string_view, std::string_view> splitPart(std::string_view word)
 {
-    return part != "made";
+    const auto colon = word.find(':');
+    if (colon == std::string_view::npos) {
+        return {word, {}};
+    }
+    return {word.substr(0, colon), word.substr(colon + 1)};
 }
 
-std::string partFile(std::string_view part)
+bool isPlaneCode(std::string_view code)
 {
-    return isSet(part) ? std::string(part) : std::string(madeListFileName);
+    return code.size() == 4 && std::all_of(code.begin(), code.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+           });
+}
+
+// The plane folder a journal's part names, and the set's name in it.
+std::optional<std::pair<fs::path, std::string>> partPlace(const fs::path& planeFolder,
+                                                          std::string_view word)
+{
+    const auto [set, plane] = splitPart(word);
+    if (!isKeptSetName(set)) {
+        return std::nullopt;
+    }
+    if (plane.empty()) {
+        return std::make_pair(planeFolder, std::string(set));
+    }
+    const auto other = otherPlaneFolder(planeFolder, plane);
+    if (!other) {
+        return std::nullopt;
+    }
+    return std::make_pair(*other, std::string(set));
 }
 
 MaybeFailure setPart(const fs::path& planeFolder, std::string_view part)
 {
-    const fs::path next = inFolder(planeFolder, staged(partFile(part)));
-    const fs::path current = inFolder(planeFolder, partFile(part));
-    if (!isSet(part)) {
-        return native::entryExists(next) ? native::moveOver(next, current) : std::nullopt;
-    }
+    const fs::path next = inFolder(planeFolder, staged(part));
+    const fs::path current = inFolder(planeFolder, part);
     const fs::path old = inFolder(planeFolder, retired(part));
     if (native::entryExists(next)) {
         if (native::entryExists(current)) {
@@ -148,11 +171,8 @@ MaybeFailure setPart(const fs::path& planeFolder, std::string_view part)
 
 MaybeFailure dropPart(const fs::path& planeFolder, std::string_view part)
 {
-    const fs::path current = inFolder(planeFolder, partFile(part));
-    if (!isSet(part)) {
-        return native::entryExists(current) ? native::removeFile(current) : std::nullopt;
-    }
     // Out of sight in one step first, so that no half set remains.
+    const fs::path current = inFolder(planeFolder, part);
     const fs::path old = inFolder(planeFolder, retired(part));
     if (native::entryExists(current)) {
         if (auto failed = removeSetFolder(old)) {
@@ -176,6 +196,23 @@ std::optional<std::int16_t> skinNumber(std::string_view text)
     return static_cast<std::int16_t>(value);
 }
 
+std::optional<unsigned> modeBits(std::string_view text)
+{
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 8);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty() || value > 0777) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string octal(unsigned mode)
+{
+    char text[8];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, mode & 0777u, 8);
+    return error == std::errc() ? std::string(text, end) : std::string("644");
+}
+
 std::vector<std::string_view> words(std::string_view line)
 {
     std::vector<std::string_view> parts;
@@ -185,6 +222,59 @@ std::vector<std::string_view> words(std::string_view line)
         line = blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
     }
     return parts;
+}
+
+std::optional<KeptChange> parseChange(const std::vector<std::string_view>& parts, std::string& date)
+{
+    // change install|original <plane> skin <n> <date> [undone]
+    if ((parts.size() != 6 && parts.size() != 7) || parts[0] != "change" ||
+        (parts[1] != "install" && parts[1] != "original") || !isPlaneCode(parts[2]) ||
+        parts[3] != "skin" || (parts.size() == 7 && parts[6] != "undone")) {
+        return std::nullopt;
+    }
+    const auto skin = skinNumber(parts[4]);
+    const auto day = plainNameFromText(parts[5]);
+    if (!skin || !day) {
+        return std::nullopt;
+    }
+    date = *day;
+    return KeptChange{parts[1] == "install" ? KeptChange::Kind::Installation
+                                            : KeptChange::Kind::PuttingBackOriginal,
+                      *skin, std::string(parts[2]), parts.size() == 7};
+}
+
+// Whether two files hold the same bytes.
+bool sameBytes(const fs::path& a, const fs::path& b)
+{
+    std::unique_ptr<native::ReadHandle> first;
+    std::unique_ptr<native::ReadHandle> second;
+    if (native::openForRead(a, first) || native::openForRead(b, second)) {
+        return false;
+    }
+    std::vector<unsigned char> one(64 * 1024);
+    std::vector<unsigned char> two(64 * 1024);
+    for (;;) {
+        std::size_t gotOne = 0;
+        if (first->read(one.data(), one.size(), gotOne)) {
+            return false;
+        }
+        std::size_t gotTwo = 0;
+        while (gotTwo < gotOne) {
+            std::size_t got = 0;
+            if (second->read(two.data() + gotTwo, gotOne - gotTwo, got) || got == 0) {
+                return false;
+            }
+            gotTwo += got;
+        }
+        if (gotOne == 0) {
+            std::size_t more = 0;
+            return !second->read(two.data(), two.size(), more) && more == 0;
+        }
+        if (!std::equal(one.begin(), one.begin() + static_cast<std::ptrdiff_t>(gotOne),
+                        two.begin())) {
+            return false;
+        }
+    }
 }
 
 } // namespace
@@ -201,22 +291,29 @@ bool isKeptSetName(std::string_view word)
 
 bool isKeptPartName(std::string_view word)
 {
-    return isKeptSetName(word) || word == "made";
+    const auto [set, plane] = splitPart(word);
+    return isKeptSetName(set) && (word.find(':') == std::string_view::npos || isPlaneCode(plane));
+}
+
+bool KeptManifest::names(std::string_view name) const
+{
+    return std::any_of(kept.begin(), kept.end(),
+                       [&](const KeptFile& f) { return f.name == name; }) ||
+           std::find(made.begin(), made.end(), name) != made.end();
 }
 
 std::string manifestText(const KeptManifest& manifest)
 {
-    const std::string tail =
-        " skin " + std::to_string(manifest.skin) + " " + encodedName(manifest.date) + "\n";
     std::string text = std::string(manifestFirstLine) + "\n";
-    for (const std::string& name : manifest.kept) {
-        text += "kept " + encodedName(name) + tail;
+    text += std::string("change ") +
+            (manifest.change.kind == KeptChange::Kind::Installation ? "install " : "original ") +
+            manifest.change.plane + " skin " + std::to_string(manifest.change.skin) + " " +
+            encodedName(manifest.date) + (manifest.change.undone ? " undone\n" : "\n");
+    for (const KeptFile& file : manifest.kept) {
+        text += "kept " + encodedName(file.name) + " mode " + octal(file.mode) + "\n";
     }
     for (const std::string& name : manifest.made) {
-        text += "made " + encodedName(name) + tail;
-    }
-    if (manifest.kept.empty() && manifest.made.empty()) {
-        text += "none" + tail; // the skin and the day, for a plane that had no files
+        text += "made " + encodedName(name) + "\n";
     }
     return text;
 }
@@ -228,6 +325,7 @@ std::optional<KeptManifest> parseManifest(std::string_view text)
     }
     text.remove_prefix(manifestFirstLine.size() + 1);
     KeptManifest manifest;
+    bool first = true;
     while (!text.empty()) {
         const auto end = text.find('\n');
         if (end == std::string_view::npos) {
@@ -235,26 +333,53 @@ std::optional<KeptManifest> parseManifest(std::string_view text)
         }
         const auto parts = words(text.substr(0, end));
         text.remove_prefix(end + 1);
-        if (parts.size() != 5 || parts[2] != "skin") {
-            return std::nullopt;
-        }
-        const auto skin = skinNumber(parts[3]);
-        const auto date = plainNameFromText(parts[4]);
-        if (!skin || !date) {
-            return std::nullopt;
-        }
-        manifest.skin = *skin;
-        manifest.date = *date;
-        if (parts[0] == "none") {
+        if (first) {
+            const auto change = parseChange(parts, manifest.date);
+            if (!change) {
+                return std::nullopt;
+            }
+            manifest.change = *change;
+            first = false;
             continue;
         }
-        const auto name = plainNameFromText(parts[1]);
-        if (!name || *name == manifestFileName || (parts[0] != "kept" && parts[0] != "made")) {
+        if (parts.size() < 2) {
             return std::nullopt;
         }
-        (parts[0] == "kept" ? manifest.kept : manifest.made).push_back(*name);
+        const auto name = plainNameFromText(parts[1]);
+        if (!name || *name == manifestFileName || manifest.names(*name)) {
+            return std::nullopt;
+        }
+        if (parts[0] == "kept" && parts.size() == 4 && parts[2] == "mode") {
+            const auto mode = modeBits(parts[3]);
+            if (!mode) {
+                return std::nullopt;
+            }
+            manifest.kept.push_back({*name, *mode});
+        } else if (parts[0] == "made" && parts.size() == 2) {
+            manifest.made.push_back(*name);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (first) {
+        return std::nullopt;
     }
     return manifest;
+}
+
+std::string ownerPlane(std::string_view name, std::string_view changedPlane)
+{
+    std::string upper(name);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    if (upper.size() == 12 && upper.starts_with("LOAD") && upper.ends_with(".DAT") &&
+        isPlaneCode(std::string_view(upper).substr(4, 4))) {
+        return upper.substr(4, 4);
+    }
+    return std::string(changedPlane);
 }
 
 std::optional<fs::path> keptPlaneFolder(const fs::path& programFolder, std::string_view planeCode)
@@ -264,6 +389,14 @@ std::optional<fs::path> keptPlaneFolder(const fs::path& programFolder, std::stri
         return std::nullopt;
     }
     return inFolder(inFolder(programFolder, keptFolderName), *plane);
+}
+
+std::optional<fs::path> otherPlaneFolder(const fs::path& planeFolder, std::string_view planeCode)
+{
+    if (!isPlaneCode(planeCode)) {
+        return std::nullopt;
+    }
+    return inFolder(planeFolder.parent_path(), planeCode);
 }
 
 fs::path keptSetFolder(const fs::path& planeFolder, KeptSet set)
@@ -282,32 +415,30 @@ std::optional<KeptManifest> readKeptSet(const fs::path& planeFolder, KeptSet set
     if (!manifest) {
         return std::nullopt;
     }
-    for (const std::string& name : manifest->kept) {
-        if (!native::existsWithExactName(inFolder(folder, name))) {
+    for (const KeptFile& file : manifest->kept) {
+        if (!native::existsWithExactName(inFolder(folder, file.name))) {
             return std::nullopt;
         }
     }
     return manifest;
 }
 
-std::vector<std::string> readMadeList(const fs::path& planeFolder)
+bool gameFolderHolds(const fs::path& gameFolder, const fs::path& planeFolder, KeptSet set,
+                     const KeptManifest& manifest)
 {
-    std::string text;
-    std::vector<std::string> names;
-    if (readWhole(inFolder(planeFolder, madeListFileName), text)) {
-        return names;
-    }
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        if (end == std::string::npos) {
-            break;
+    const fs::path folder = keptSetFolder(planeFolder, set);
+    for (const std::string& name : manifest.made) {
+        if (native::existsWithExactName(inFolder(gameFolder, name))) {
+            return false;
         }
-        if (auto name = plainNameFromText(std::string_view(text).substr(0, end))) {
-            names.push_back(std::move(*name));
-        }
-        text.erase(0, end + 1);
     }
-    return names;
+    for (const KeptFile& file : manifest.kept) {
+        const fs::path game = inFolder(gameFolder, file.name);
+        if (!native::existsWithExactName(game) || !sameBytes(game, inFolder(folder, file.name))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void tidyKeptPlaneFolder(const fs::path& planeFolder)
@@ -316,15 +447,10 @@ void tidyKeptPlaneFolder(const fs::path& planeFolder)
         (void)removeSetFolder(inFolder(planeFolder, staged(set)));
         (void)removeSetFolder(inFolder(planeFolder, retired(set)));
     }
-    const fs::path stagedList = inFolder(planeFolder, staged(madeListFileName));
-    if (native::entryExists(stagedList)) {
-        (void)native::removeFile(stagedList);
-    }
 }
 
-MaybeFailure stageKeptSet(const fs::path& planeFolder, KeptSet set, const fs::path& sourceFolder,
-                          const std::vector<std::pair<std::string, std::string>>& files,
-                          const KeptManifest& manifest)
+MaybeFailure stageKeptSet(const fs::path& planeFolder, KeptSet set,
+                          const std::vector<KeptSource>& files, const KeptManifest& manifest)
 {
     if (auto failed = makeFolderOnce(planeFolder.parent_path())) {
         return failed;
@@ -336,8 +462,8 @@ MaybeFailure stageKeptSet(const fs::path& planeFolder, KeptSet set, const fs::pa
     if (auto failed = native::makePrivateFolder(folder)) {
         return failed;
     }
-    for (const auto& [source, name] : files) {
-        if (auto failed = copyWhole(inFolder(sourceFolder, source), inFolder(folder, name))) {
+    for (const KeptSource& source : files) {
+        if (auto failed = copyWhole(source.from, inFolder(folder, source.file.name))) {
             return failed;
         }
     }
@@ -350,67 +476,61 @@ MaybeFailure stageKeptSet(const fs::path& planeFolder, KeptSet set, const fs::pa
     return native::syncFolder(planeFolder);
 }
 
-MaybeFailure stageMadeList(const fs::path& planeFolder, const std::vector<std::string>& names)
-{
-    if (auto failed = makeFolderOnce(planeFolder.parent_path())) {
-        return failed;
-    }
-    if (auto failed = makeFolderOnce(planeFolder)) {
-        return failed;
-    }
-    std::string text;
-    for (const std::string& name : names) {
-        text += encodedName(name) + "\n";
-    }
-    if (auto failed = writeNew(inFolder(planeFolder, staged(madeListFileName)), text)) {
-        return failed;
-    }
-    return native::syncFolder(planeFolder);
-}
-
 MaybeFailure applyKeptChanges(const fs::path& planeFolder, const std::vector<JournalEntry>& entries)
 {
-    bool changed = false;
+    std::vector<fs::path> changed;
     for (const JournalEntry& entry : entries) {
-        MaybeFailure failed;
-        if (entry.kind == JournalEntry::Kind::SetKept) {
-            failed = setPart(planeFolder, entry.name);
-        } else if (entry.kind == JournalEntry::Kind::DropKept) {
-            failed = dropPart(planeFolder, entry.name);
-        } else {
+        if (entry.kind != JournalEntry::Kind::SetKept &&
+            entry.kind != JournalEntry::Kind::DropKept) {
             continue;
         }
-        if (failed) {
+        const auto place = partPlace(planeFolder, entry.name);
+        if (!place) {
+            continue;
+        }
+        const auto& [folder, set] = *place;
+        if (auto failed = entry.kind == JournalEntry::Kind::SetKept ? setPart(folder, set)
+                                                                    : dropPart(folder, set)) {
             return failed;
         }
-        changed = true;
+        if (std::find(changed.begin(), changed.end(), folder) == changed.end()) {
+            changed.push_back(folder);
+        }
     }
     // The sets' new state must last before the journal that names it goes.
-    return changed && native::entryExists(planeFolder) ? native::syncFolder(planeFolder)
-                                                       : std::nullopt;
+    for (const fs::path& folder : changed) {
+        if (native::entryExists(folder)) {
+            if (auto failed = native::syncFolder(folder)) {
+                return failed;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 void discardStagedChanges(const fs::path& planeFolder, const std::vector<JournalEntry>& entries)
 {
-    bool staging = false;
+    std::vector<fs::path> staging;
     for (const JournalEntry& entry : entries) {
         if (entry.kind != JournalEntry::Kind::SetKept) {
             continue;
         }
-        staging = true;
-        const fs::path next = inFolder(planeFolder, staged(partFile(entry.name)));
-        if (isSet(entry.name)) {
-            (void)removeSetFolder(next);
-        } else if (native::entryExists(next)) {
-            (void)native::removeFile(next);
+        const auto place = partPlace(planeFolder, entry.name);
+        if (!place) {
+            continue;
+        }
+        (void)removeSetFolder(inFolder(place->first, staged(place->second)));
+        if (std::find(staging.begin(), staging.end(), place->first) == staging.end()) {
+            staging.push_back(place->first);
         }
     }
-    if (!staging) {
-        return;
+    // Folders this change made for a plane go again when they stayed empty.
+    for (const fs::path& folder : staging) {
+        (void)native::removeEmptyFolder(folder);
     }
-    // Folders this change made for the plane go again when they stayed empty.
-    (void)native::removeEmptyFolder(planeFolder);
-    (void)native::removeEmptyFolder(planeFolder.parent_path());
+    if (!staging.empty()) {
+        (void)native::removeEmptyFolder(planeFolder.parent_path());
+    }
 }
 
 } // namespace ptl

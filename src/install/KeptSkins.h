@@ -1,12 +1,16 @@
-// The files installations replaced, kept per plane in the program's own
-// folder, so that the plane's own skin can always be put back:
-//   Kept/<plane>/original/   what the first installation for the plane
-//                            deleted or overwrote; never replaced afterwards
-//   Kept/<plane>/previous/   what the latest installation deleted or
-//                            overwrote
-//   Kept/<plane>/made.txt    the names installations made since the
-//                            original set, which were not there before it
-// Each set holds the files under their own names and a manifest.txt.
+// The game files Paintloupe changed, kept per plane in the program's own
+// folder, so that every change can be undone and the plane's own skin put
+// back:
+//   Kept/<plane>/original/   every file of the plane as it was before
+//                            Paintloupe first changed it, and the names
+//                            that were not there then; each change adds the
+//                            files it is the first to change
+//   Kept/<plane>/previous/   what the latest change to the plane's files
+//                            (an installation, or putting a set back)
+//                            deleted, overwrote or made
+// Each set holds the files under their own names and a manifest.txt. A file
+// belongs to a plane by its name: Load<code>.dat to the plane <code>, every
+// other file to the plane whose skin was installed or put back.
 //
 // A set changes only as part of an installation or a restore, through its
 // journal: the new set is staged beside the old one (".new-previous") after
@@ -15,7 +19,8 @@
 // ".new-previous" -> "previous", ".old-previous" removed). Undone, the staged
 // set is removed; completed, the swap is finished, by the same idempotent
 // steps in this process or at the next start. So the plane always has either
-// its old sets or its new ones.
+// its old sets or its new ones. The journal names another plane's set as
+// "previous:190A".
 #pragma once
 
 #include "install/InstallJournal.h"
@@ -35,51 +40,85 @@ enum class KeptSet { Original, Previous };
 
 inline constexpr std::string_view keptFolderName = "Kept";
 inline constexpr std::string_view manifestFileName = "manifest.txt";
-inline constexpr std::string_view madeListFileName = "made.txt";
 
 std::string_view keptSetName(KeptSet set); // "original", "previous"
-// The words a journal may name: the sets, and "made" (the made list).
 bool isKeptSetName(std::string_view word);
+// The words a journal's "set" and "drop" may name: a set of the journal's
+// plane, or "<set>:<plane code>" for one of another plane.
 bool isKeptPartName(std::string_view word);
+
+// The change whose replaced files a set holds, for the menu's words.
+struct KeptChange {
+    enum class Kind { Installation, PuttingBackOriginal };
+    Kind kind = Kind::Installation;
+    std::int16_t skin = 0; // the skin installed
+    std::string plane;     // the plane the change was made for
+    // Putting this set back undoes an undo: it makes the change again.
+    bool undone = false;
+
+    friend bool operator==(const KeptChange&, const KeptChange&) = default;
+};
+
+struct KeptFile {
+    std::string name;
+    unsigned mode = 0644; // permission bits, given back with the file
+
+    friend bool operator==(const KeptFile&, const KeptFile&) = default;
+};
 
 // What a set holds and what it says about itself.
 struct KeptManifest {
-    std::int16_t skin = 0;         // the skin installed over these files
-    std::string date;              // mm-dd-yyyy, the day it was installed
-    std::vector<std::string> kept; // the files of the set
-    std::vector<std::string> made; // files that installation made anew
+    KeptChange change;
+    std::string date;              // mm-dd-yyyy, the day of the change
+    std::vector<KeptFile> kept;    // files that were there, with their bytes in the set
+    std::vector<std::string> made; // names that were not there
 
+    bool names(std::string_view name) const;
     friend bool operator==(const KeptManifest&, const KeptManifest&) = default;
 };
-// One line a file: "kept <name> skin <n> <date>", "made <name> skin <n> <date>".
 std::string manifestText(const KeptManifest& manifest);
 std::optional<KeptManifest> parseManifest(std::string_view text);
+
+// The plane a game file belongs to: Load<code>.dat to <code> (four letters
+// or digits), every other name to changedPlane.
+std::string ownerPlane(std::string_view name, std::string_view changedPlane);
 
 // Kept/<plane> in the program folder; nothing when the plane code is not
 // one plain name.
 std::optional<std::filesystem::path> keptPlaneFolder(const std::filesystem::path& programFolder,
                                                      std::string_view planeCode);
+// The same for another plane beside planeFolder.
+std::optional<std::filesystem::path> otherPlaneFolder(const std::filesystem::path& planeFolder,
+                                                      std::string_view planeCode);
 
 // A set that is there and whole: its manifest, every file it names present.
 std::optional<KeptManifest> readKeptSet(const std::filesystem::path& planeFolder, KeptSet set);
 std::filesystem::path keptSetFolder(const std::filesystem::path& planeFolder, KeptSet set);
-std::vector<std::string> readMadeList(const std::filesystem::path& planeFolder);
+
+// True when the game folder holds exactly what the set says: each kept file
+// under its own name with its bytes, and none of the made names.
+bool gameFolderHolds(const std::filesystem::path& gameFolder,
+                     const std::filesystem::path& planeFolder, KeptSet set,
+                     const KeptManifest& manifest);
 
 // Removes what an earlier change that never started its swap left (staged
 // or old parts): only while no journal names this plane's sets.
 void tidyKeptPlaneFolder(const std::filesystem::path& planeFolder);
 
-// Stages a set: every (name in sourceFolder, own name) file copied, and the
-// manifest, all on the disk when this returns.
+// One file of a set being staged: where its bytes are now, and its record.
+struct KeptSource {
+    std::filesystem::path from;
+    KeptFile file;
+};
+
+// Stages a set: every file copied under its own name, and the manifest, all
+// on the disk when this returns.
 MaybeFailure stageKeptSet(const std::filesystem::path& planeFolder, KeptSet set,
-                          const std::filesystem::path& sourceFolder,
-                          const std::vector<std::pair<std::string, std::string>>& files,
-                          const KeptManifest& manifest);
-MaybeFailure stageMadeList(const std::filesystem::path& planeFolder,
-                           const std::vector<std::string>& names);
+                          const std::vector<KeptSource>& files, const KeptManifest& manifest);
 
 // After "complete": the recorded parts take their new state. Each step looks
 // before it acts, so running this again after it was cut short finishes it.
+// planeFolder is the journal's plane; other planes' parts are beside it.
 MaybeFailure applyKeptChanges(const std::filesystem::path& planeFolder,
                               const std::vector<JournalEntry>& entries);
 // After an undo: the staged parts go.

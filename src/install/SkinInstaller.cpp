@@ -18,8 +18,8 @@
 
 #include "install/InstallSteps.h"
 #include "install/KeptSkins.h"
+#include "install/KeptSkinsOfChange.h"
 #include "platform/FileListing.h"
-#include "platform/TodayDate.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -51,6 +51,16 @@ std::string InstallOutcome::reportText() const
     return text;
 }
 
+std::string installAnywayQuestion(const InstallOutcome& outcome, std::int16_t skin)
+{
+    std::string sentence = outcome.keepingRefused.value_or("");
+    if (!sentence.ends_with(".")) {
+        sentence += ".";
+    }
+    return sentence + "\nInstall skin " + std::to_string(skin) +
+           " anyway? The files it replaces could not be put back afterwards.";
+}
+
 namespace {
 
 // Every name of one store listing, in the order the listing yields them.
@@ -70,47 +80,10 @@ std::string notInstalled(std::int16_t skin)
     return "Skin " + std::to_string(skin) + " was not installed.";
 }
 
-// Keeps what this installation deleted or overwrote: as the plane's previous
-// set, and as its original set when it has none yet; staged before
-// "complete" (KeptSkins.h).
-MaybeFailure keepReplacedFiles(Installation& installation, const fs::path& planeFolder,
-                               std::int16_t skin)
-{
-    const bool first = !native::entryExists(keptSetFolder(planeFolder, KeptSet::Original));
-    std::vector<JournalEntry> changes{{JournalEntry::Kind::SetKept, "previous", {}},
-                                      {JournalEntry::Kind::SetKept, "made", {}}};
-    if (first) {
-        changes.push_back({JournalEntry::Kind::SetKept, "original", {}});
-    }
-    if (auto failed = installation.record(changes)) {
-        return failed;
-    }
-    const auto files = installation.keptFiles();
-    KeptManifest manifest{skin, todayMonthDayYear(), {}, installation.madeFiles()};
-    for (const auto& file : files) {
-        manifest.kept.push_back(file.second);
-    }
-    for (const KeptSet set : {KeptSet::Previous, KeptSet::Original}) {
-        if (set == KeptSet::Previous || first) {
-            if (auto failed =
-                    stageKeptSet(planeFolder, set, installation.keepingFolder(), files, manifest)) {
-                return failed;
-            }
-        }
-    }
-    std::vector<std::string> made = first ? std::vector<std::string>() : readMadeList(planeFolder);
-    for (const std::string& name : manifest.made) {
-        if (std::find(made.begin(), made.end(), name) == made.end()) {
-            made.push_back(name);
-        }
-    }
-    return stageMadeList(planeFolder, made);
-}
-
 } // namespace
 
 InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& profile,
-                                   std::string_view planeCode)
+                                   std::string_view planeCode, KeepReplaced keep)
 {
     InstallOutcome outcome;
     if (state.selectedSkin == 0) {
@@ -178,10 +151,23 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
             outcome.skippedCopies.push_back(fault->text);
         }
     }
-    if (place->keptPlane) {
-        if (auto failed = keepReplacedFiles(installation, *place->keptPlane, skin)) {
-            return stop("The files it replaces could not be kept in " +
-                        native::textFromPath(*place->keptPlane) + ": " + failed->description);
+    if (place->keptPlane && keep == KeepReplaced::Yes) {
+        const KeptChange change{KeptChange::Kind::Installation, skin, std::string(planeCode)};
+        if (auto failed =
+                keepWhatTheChangeReplaced(installation, *place->keptPlane, planeCode, change)) {
+            const std::string cannotKeep = "The files it replaces cannot be kept in " +
+                                           native::textFromPath(*place->keptPlane) + ": " +
+                                           failed->description;
+            const auto problems = installation.undo(place->keptPlane);
+            if (!problems.empty()) {
+                outcome.stopMessage = notInstalled(skin) + "\n" + cannotKeep +
+                                      steps::afterUndo(place->gameFolder, problems);
+                return outcome;
+            }
+            // The player may install all the same.
+            outcome.skippedCopies.clear();
+            outcome.keepingRefused = cannotKeep;
+            return outcome;
         }
     }
     if (auto failed = steps::finishReplacement(installation, *place, outcome)) {

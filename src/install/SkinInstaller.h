@@ -9,6 +9,7 @@
 #include "edition/EditionProfile.h"
 #include "state/Module1.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ struct InstallOutcome {
     // Set when the installation's own keeping folder could not be removed
     // after a successful installation: says where it is.
     std::optional<std::string> leftBehind;
+    // The files it replaces could not be kept (where, and why): nothing was
+    // installed, and the player may install without keeping them.
+    std::optional<std::string> keepingRefused;
     // An earlier installation that was cut short and has been undone first.
     std::optional<std::string> recoveredFirst;
     // The one information box that tells recoveredFirst, lists skippedCopies
@@ -33,8 +37,16 @@ struct InstallOutcome {
     std::string reportText() const;
 };
 
+enum class KeepReplaced { Yes, No };
+
 // Installs state.selectedSkin for planeCode from state.skinDir into state.gameDir.
+// KeepReplaced::No: what it replaces is not kept (the player said so when
+// it could not be); the crash safety is the same.
 InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& profile,
-                                   std::string_view planeCode);
+                                   std::string_view planeCode,
+                                   KeepReplaced keep = KeepReplaced::Yes);
+
+// The question box's text when keepingRefused is set.
+std::string installAnywayQuestion(const InstallOutcome& outcome, std::int16_t skin);
 
 } // namespace ptl

@@ -1,6 +1,7 @@
 #include "install/SkinRestore.h"
 
 #include "install/InstallSteps.h"
+#include "install/KeptSkinsOfChange.h"
 #include "platform/PathResolution.h"
 
 #include <algorithm>
@@ -21,16 +22,39 @@ std::optional<fs::path> keptPlaneOf(const Module1& state, std::string_view plane
     return program ? keptPlaneFolder(*program, planeCode) : std::nullopt;
 }
 
-std::string notRestored(KeptSet set, std::int16_t skin)
+std::string notRestored(KeptSet set, const KeptChange& change)
 {
-    return set == KeptSet::Original
-               ? std::string("The plane's original skin was not put back.")
-               : "The installation of skin " + std::to_string(skin) + " was not undone.";
+    if (set == KeptSet::Original) {
+        return "The plane's original skin was not put back.";
+    }
+    if (change.kind == KeptChange::Kind::Installation && !change.undone) {
+        return "The installation of skin " + std::to_string(change.skin) + " was not undone.";
+    }
+    return "The latest change to the plane's skin was not undone.";
 }
 
 bool sameNameAnyCase(std::string_view a, std::string_view b)
 {
     return steps::folded(a) == steps::folded(b);
+}
+
+unsigned modeOf(const fs::path& file)
+{
+    std::error_code error;
+    const auto status = fs::status(file, error);
+    return error ? 0u : static_cast<unsigned>(status.permissions() & fs::perms::all);
+}
+
+// The game file is already what the set holds: nothing to replace.
+bool alreadyThere(const fs::path& gameFolder, const fs::path& setFolder, const KeptFile& file)
+{
+    KeptManifest one;
+    one.kept.push_back(file);
+    const fs::path game = gameFolder / native::pathFromText(file.name);
+    return gameFolderHolds(
+               gameFolder, setFolder.parent_path(),
+               setFolder.filename() == "original" ? KeptSet::Original : KeptSet::Previous, one) &&
+           modeOf(game) == file.mode;
 }
 
 } // namespace
@@ -41,12 +65,18 @@ KeptSetsOfPlane keptSetsOf(const Module1& state, std::string_view planeCode)
     if (!plane) {
         return {};
     }
-    return {readKeptSet(*plane, KeptSet::Original), readKeptSet(*plane, KeptSet::Previous)};
+    KeptSetsOfPlane sets{readKeptSet(*plane, KeptSet::Original),
+                         readKeptSet(*plane, KeptSet::Previous)};
+    const auto game = platform::resolveExisting(state.gameDir);
+    sets.originalInPlace =
+        sets.original && game && gameFolderHolds(*game, *plane, KeptSet::Original, *sets.original);
+    return sets;
 }
 
 InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profile,
                               std::string_view planeCode, KeptSet set)
 {
+    (void)profile; // a restore does the same in both editions
     InstallOutcome outcome;
     const auto sets = keptSetsOf(state, planeCode);
     const auto& chosen = set == KeptSet::Original ? sets.original : sets.previous;
@@ -54,7 +84,7 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
         return outcome; // the menu offers only sets that are there
     }
     outcome.attempted = true;
-    const std::string notDone = notRestored(set, chosen->skin);
+    const std::string notDone = notRestored(set, chosen->change);
     const auto place = steps::prepareReplacement(state, planeCode, notDone, outcome);
     if (!place) {
         return outcome;
@@ -66,15 +96,6 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
     const fs::path planeFolder = *place->keptPlane;
     const fs::path setFolder = keptSetFolder(planeFolder, set);
 
-    // Made since the set was kept: they were not there then.
-    std::vector<std::string> made = chosen->made;
-    if (set == KeptSet::Original) {
-        made = readMadeList(planeFolder);
-        if (sets.previous) {
-            made.insert(made.end(), sets.previous->made.begin(), sets.previous->made.end());
-        }
-    }
-
     steps::Installation restore(state, place->gameFolder);
     const auto stop = [&](const std::string& cause) {
         outcome.stopMessage =
@@ -85,61 +106,41 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
         }
         return outcome;
     };
-    if (auto failed = restore.begin({chosen->skin, std::string(planeCode), place->programName,
-                                     std::string(keptSetName(set))})) {
+    if (auto failed = restore.begin({chosen->change.skin, std::string(planeCode),
+                                     place->programName, std::string(keptSetName(set))})) {
         return stop(restore.cannotWrite(*failed));
     }
-    for (const std::string& name : chosen->kept) {
-        restore.willCopyTo(name);
+    // Names that were not there go first, so that a kept file of the same
+    // name in another letter case comes back beside nothing.
+    for (const std::string& name : chosen->made) {
+        restore.deleteExact(name);
     }
-    if (profile.deletesPlaneFilesFirst) {
-        restore.deletePlaneFiles(planeCode);
-    }
-    for (const std::string& name : made) {
-        const bool comesBack =
-            std::any_of(chosen->kept.begin(), chosen->kept.end(),
-                        [&](const std::string& kept) { return sameNameAnyCase(kept, name); });
-        if (!comesBack) {
-            restore.deleteExact(name);
-        }
-    }
+    restore.settleDeletions();
     for (std::size_t i = 0; i < chosen->kept.size(); ++i) {
-        const std::string& name = chosen->kept[i];
-        const bool twin =
-            std::any_of(chosen->kept.begin(), chosen->kept.begin() + i,
-                        [&](const std::string& earlier) { return sameNameAnyCase(earlier, name); });
-        if (const auto fault =
-                restore.copyFile(setFolder / native::pathFromText(name), name, name, twin)) {
+        const KeptFile& file = chosen->kept[i];
+        if (alreadyThere(place->gameFolder, setFolder, file)) {
+            continue;
+        }
+        const bool twin = std::any_of(
+            chosen->kept.begin(), chosen->kept.begin() + static_cast<std::ptrdiff_t>(i),
+            [&](const KeptFile& earlier) { return sameNameAnyCase(earlier.name, file.name); });
+        if (const auto fault = restore.copyFile(setFolder / native::pathFromText(file.name),
+                                                file.name, file.name, twin, file.mode)) {
             return stop(fault->text);
         }
     }
 
-    // The installation undone is no longer in place: nothing more to undo.
-    std::vector<JournalEntry> changes;
-    if (sets.previous) {
-        changes.push_back({JournalEntry::Kind::DropKept, "previous", {}});
-    }
+    // What the restore replaced becomes the plane's previous set: putting
+    // that back undoes the restore.
+    KeptChange change = chosen->change;
     if (set == KeptSet::Original) {
-        changes.push_back({JournalEntry::Kind::DropKept, "made", {}});
+        change = {KeptChange::Kind::PuttingBackOriginal, 0, std::string(planeCode)};
     } else {
-        std::vector<std::string> stillMade = readMadeList(planeFolder);
-        std::erase_if(stillMade, [&](const std::string& name) {
-            return std::find(made.begin(), made.end(), name) != made.end();
-        });
-        changes.push_back({JournalEntry::Kind::SetKept, "made", {}});
-        if (auto failed = restore.record(changes)) {
-            return stop(restore.cannotWrite(*failed));
-        }
-        if (auto failed = stageMadeList(planeFolder, stillMade)) {
-            return stop("The kept files in " + native::textFromPath(planeFolder) +
-                        " could not be updated: " + failed->description);
-        }
-        changes.clear();
+        change.undone = !change.undone;
     }
-    if (!changes.empty()) {
-        if (auto failed = restore.record(changes)) {
-            return stop(restore.cannotWrite(*failed));
-        }
+    if (auto failed = keepWhatTheChangeReplaced(restore, planeFolder, planeCode, change)) {
+        return stop("The files it replaces could not be kept in " +
+                    native::textFromPath(planeFolder) + ": " + failed->description);
     }
     if (auto failed = steps::finishReplacement(restore, *place, outcome)) {
         return stop(restore.cannotWrite(*failed));

@@ -1,8 +1,10 @@
-// Putting a plane's kept set back (KeptSkins.h): its current skin files go
-// as an installation's deletions would take them, and so do the files the
-// installations since that set made; the set's files come back under their
-// own names. One undoable whole, with the installation's crash safety and
-// its failure messages (InstallSteps.h).
+// Putting a plane's kept set back (KeptSkins.h): each file the set holds
+// comes back under its own name, letter case, bytes and mode, and each name
+// the set says was not there goes; files the set does not name stay as
+// they are. What the restore deletes or overwrites is kept as the plane's
+// previous set, exactly as an installation keeps what it replaces, so the
+// restore can itself be undone. One undoable whole, with the installation's
+// crash safety and its failure messages (InstallSteps.h).
 #pragma once
 
 #include "edition/EditionProfile.h"
@@ -19,11 +21,13 @@ namespace ptl {
 struct KeptSetsOfPlane {
     std::optional<KeptManifest> original;
     std::optional<KeptManifest> previous;
+    // The game folder already holds exactly the original set.
+    bool originalInPlace = false;
 };
 KeptSetsOfPlane keptSetsOf(const Module1& state, std::string_view planeCode);
 
-// Puts the set back. Afterwards the previous set is gone (the installation
-// it undid is no longer in place); the original set stays.
+// Puts the set back. Afterwards the previous set holds what the restore
+// replaced; the original set stays.
 InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profile,
                               std::string_view planeCode, KeptSet set);
 

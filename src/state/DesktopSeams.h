@@ -22,6 +22,13 @@ public:
     virtual ~DesktopSeams() = default;
     // Shows a modal box with an OK button and returns when it is closed.
     virtual void showMessage(const MessageRequest& request) = 0;
+    // Shows a modal question with Yes and No, No the default and the answer
+    // to Escape; true for Yes. A desktop that cannot ask answers No.
+    virtual bool askYesNo(const MessageRequest& request)
+    {
+        (void)request;
+        return false;
+    }
     // Ends the program at once; every window closes.
     virtual void endProgram() = 0;
 };

@@ -6,13 +6,22 @@
 namespace ptl::test {
 namespace {
 
-KeptManifest keptOver(std::int16_t skin)
+KeptManifest keptOver(KeptChange change)
 {
-    return {skin, "12-22-2026", {"P109E01.tpc"}, {}};
+    return {std::move(change), "12-22-2026", {{"P109E01.tpc", 0644}}, {}};
 }
 
-TEST(RestoreMenu, EntriesNameThePlaneAndTheSkinAndAreDisabledWithoutASet)
+KeptManifest installed(std::int16_t skin, bool undone = false, std::string plane = "109E")
 {
+    return keptOver({KeptChange::Kind::Installation, skin, std::move(plane), undone});
+}
+
+TEST(RestoreMenu, EntriesNameTheLatestChangeAndAreDisabledWhenThereIsNothingToDo)
+{
+    const KeptManifest putBack =
+        keptOver({KeptChange::Kind::PuttingBackOriginal, 0, "109E", false});
+    const KeptManifest putBackUndone =
+        keptOver({KeptChange::Kind::PuttingBackOriginal, 0, "109E", true});
     struct Case {
         KeptSetsOfPlane sets;
         const char* previousText;
@@ -20,18 +29,28 @@ TEST(RestoreMenu, EntriesNameThePlaneAndTheSkinAndAreDisabledWithoutASet)
         bool previousEnabled;
     };
     const Case cases[] = {
-        {{}, "Put back the skin before the last installation", false, false},
-        {{keptOver(37), keptOver(37)}, "Undo the installation of skin 37", true, true},
-        {{keptOver(37), keptOver(5)}, "Undo the installation of skin 5", true, true},
-        {{keptOver(37), std::nullopt},
-         "Put back the skin before the last installation",
+        {{}, "Undo the latest change", false, false},
+        {{installed(37), installed(37)}, "Undo the installation of skin 37", true, true},
+        {{installed(37), installed(5)}, "Undo the installation of skin 5", true, true},
+        {{installed(37), std::nullopt}, "Undo the latest change", true, false},
+        {{std::nullopt, installed(-12)}, "Undo the installation of skin -12", false, true},
+        {{installed(37), putBack, true},
+         "Undo putting back the original Bf 109E-4 skin",
+         false,
+         true},
+        {{installed(37), putBackUndone},
+         "Redo putting back the original Bf 109E-4 skin",
          true,
-         false},
-        {{std::nullopt, keptOver(-12)}, "Undo the installation of skin -12", false, true},
+         true},
+        {{installed(37), installed(37, true)}, "Redo the installation of skin 37", true, true},
+        {{installed(37), installed(50, false, "190A")},
+         "Undo the installation of skin 50 for plane 190A",
+         true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.previousText);
-        const RestoreMenuModel menu = restoreMenuFor(c.sets, "Bf 109E-4");
+        const RestoreMenuModel menu = restoreMenuFor(c.sets, "Bf 109E-4", "109E");
         EXPECT_EQ(menu[0].text, "Put back the original Bf 109E-4 skin");
         EXPECT_EQ(menu[0].enabled, c.originalEnabled);
         EXPECT_EQ(menu[0].set, KeptSet::Original);

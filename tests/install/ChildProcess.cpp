@@ -57,7 +57,8 @@ void runJob(const ChildJob& job)
         return;
     case ChildJob::Mode::Install:
     case ChildJob::Mode::Recover:
-        (void)installSelectedSkin(state, profile, "109E");
+        (void)installSelectedSkin(state, profile, "109E",
+                                  job.keepsNothing ? KeepReplaced::No : KeepReplaced::Yes);
         return;
     }
 }
@@ -101,13 +102,14 @@ constexpr const wchar_t* jobVariable = L"PAINTLOUPE_CHILD_JOB";
 
 constexpr wchar_t modeLetters[] = L"IROP"; // in the order of ChildJob::Mode
 
-// "mode edition skin kill keeps links|game folder"
+// "mode edition skin kill nothing keeps links|game folder"
 std::wstring jobText(const ChildJob& job)
 {
     std::wstring text{modeLetters[static_cast<int>(job.mode)], L' '};
     text += job.earlierEdition ? L"E " : L"C ";
     text += std::to_wstring(job.skin) + L" ";
     text += job.killAfter ? std::to_wstring(*job.killAfter) : L"-";
+    text += job.keepsNothing ? L" W" : L" -";
     text += job.keepsSets ? L" K" : L" -";
     text += job.withoutHardLinks ? L"N|" : L"L|";
     return text + job.game.wstring();
@@ -134,6 +136,7 @@ const bool childRan = [] {
     }
     job.withoutHardLinks = text[bar - 1] == L'N';
     job.keepsSets = text[bar - 2] == L'K';
+    job.keepsNothing = text[bar - 4] == L'W';
     job.game = std::filesystem::path(text.substr(bar + 1));
     runJob(job);
     std::_Exit(0);

@@ -13,10 +13,23 @@
 
 #include <string>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace ptl::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+bool runsAsRoot()
+{
+#ifdef _WIN32
+    return false;
+#else
+    return ::geteuid() == 0;
+#endif
+}
 
 constexpr std::string_view keptPrefix = "Paintloupe/Kept";
 
@@ -100,7 +113,188 @@ struct KeptFixture : GameFolderFixture {
 
 const EditionProfile* const editions[] = {&currentEdition, &earlierEdition};
 
-TEST(KeptSkins, TwoInstallationsKeepThePlanesOwnFilesAndTheFirstSkinsAndBothComeBack)
+// The game folder's files with their modes: what a restore must give back.
+FolderSnapshot gameFilesWithModes(const fs::path& game)
+{
+    FolderSnapshot files = gameFiles(snapshotOf(game));
+    for (auto& [name, content] : files) {
+        if (!name.ends_with("/") && !onWindows()) {
+            const auto perms = fs::status(game / name).permissions() & fs::perms::all;
+            content = "[" + std::to_string(static_cast<unsigned>(perms)) + "]" + content;
+        }
+    }
+    return files;
+}
+
+// The Fw 190A-8's files: the rest of the game folder's own files is the
+// Bf 109E-4's (or no plane's).
+bool of190A(const std::string& name)
+{
+    return name.starts_with("P190A") || name == "Load190A.dat";
+}
+
+// One step of a sequence a player may take.
+struct Step {
+    enum class Kind { Install, Undo, Original, HandWrite, Check };
+    Kind kind;
+    const EditionProfile* edition = &currentEdition;
+    std::string plane = "109E";
+    std::int16_t skin = 0;
+    std::string name = {};        // HandWrite: the file; Check: a hand-made file that stays
+    int as = 0;                   // Check: the game folder as after step `as` (0: at the start)...
+    int otherPlaneAs = -1;        // ...and the Fw 190A-8's files as after this step, when set
+    bool originalInPlace = false; // Check: the 109E's original set is what the folder holds
+};
+
+Step install(std::int16_t skin, const EditionProfile& edition = currentEdition,
+             std::string plane = "109E")
+{
+    return {Step::Kind::Install, &edition, std::move(plane), skin};
+}
+Step undo(std::string plane = "109E", const EditionProfile& edition = currentEdition)
+{
+    return {Step::Kind::Undo, &edition, std::move(plane)};
+}
+Step original(std::string plane = "109E", const EditionProfile& edition = currentEdition)
+{
+    return {Step::Kind::Original, &edition, std::move(plane)};
+}
+Step handWrite(std::string name)
+{
+    return {Step::Kind::HandWrite, &currentEdition, "109E", 0, std::move(name)};
+}
+Step check(int as, bool originalInPlace = false, int otherPlaneAs = -1, std::string handMade = {})
+{
+    return {Step::Kind::Check, &currentEdition, "109E", 0, std::move(handMade), as,
+            otherPlaneAs,      originalInPlace};
+}
+
+struct Sequence {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+// Game files of both planes, some with their own modes, a read-only file, a
+// letter-case twin where the file system keeps them apart; skins for both
+// editions' examples.
+struct SequenceFixture : KeptFixture {
+    SequenceFixture() : KeptFixture(currentEdition)
+    {
+        gameFile("P190A01.tpc", "own 190A tpc 01");
+        if (!onWindows()) {
+            fs::permissions(game / "P109E01.tpc", fs::perms(0600));
+            fs::permissions(game / "P109E02.tpc", fs::perms(0640));
+            fs::permissions(game / "Load109E.dat", fs::perms(0664));
+            fs::permissions(game / "VCG_109E.dat", fs::perms(0755));
+        }
+        storeFile("1_P109E01.tpc", "1 tpc 01");
+        storeFile("2_P109E01.tpc", "2 tpc 01");
+        storeFile("2_P109E02.tpc", "2 tpc 02");
+        storeFile("2_P109E.3dz", "2 3dz");
+        storeFile("3_P109E01.tpc", "3 tpc 01");
+        storeFile("50_P190A01.tpc", "50 190A tpc 01");
+        storeFile("50_P190A02.tpc", "50 190A tpc 02, a new name");
+        storeFile("50_Load190A.dat", "50 190A load");
+    }
+
+    InstallOutcome run(const Step& step)
+    {
+        state.planeCode = step.plane;
+        if (step.kind == Step::Kind::Install) {
+            state.selectedSkin = step.skin;
+            return installSelectedSkin(state, *step.edition, step.plane);
+        }
+        return restoreKeptSet(state, *step.edition, step.plane,
+                              step.kind == Step::Kind::Undo ? KeptSet::Previous
+                                                            : KeptSet::Original);
+    }
+};
+
+TEST(KeptSkins, AnySequenceCanBeUndoneAndThePlanesOriginalPutBack)
+{
+    // A restore of the Bf 109E-4 leaves the Fw 190A-8's Load190A.dat, which
+    // the current edition's installations delete, as it found it: the third
+    // number of a check says as after which step.
+    const Sequence sequences[] = {
+        {"hand change, then undo, twice",
+         {install(37), handWrite("P109E01.tpc"), undo(), check(0, true, 2), undo(), check(2)}},
+        {"hand change, then the original, then undo",
+         {install(37), handWrite("P109E01.tpc"), original(), check(0, true, 2), undo(), check(2)}},
+        {"a hand-made file of the plane's patterns stays",
+         {install(37), handWrite("P109E09.tpc"), original(), check(0, true, 2, "P109E09.tpc"),
+          undo(), check(2)}},
+        {"undo twice returns, in both editions",
+         {install(37), install(5, earlierEdition), undo("109E", earlierEdition), check(1), undo(),
+          check(2), install(37, earlierEdition), original(), check(0, true, 1)}},
+        {"earlier edition: skins 1, 2 and 3, then the original",
+         {install(1, earlierEdition), install(2, earlierEdition), install(3, earlierEdition),
+          original("109E", earlierEdition), check(0, true)}},
+        {"earlier edition first, then the current one twice",
+         {install(1, earlierEdition), install(37), install(5), original(), check(0, true, 2)}},
+        {"two planes: each original puts back only its own files",
+         {install(37), install(50, currentEdition, "190A"), original(), check(0, true, 2),
+          original("190A"), check(0, true), undo("190A"), check(3, true)}},
+        {"the original twice: the second has nothing to do",
+         {install(5), original(), undo(), check(1), original(), original(), check(0, true, 1)}},
+    };
+    for (const Sequence& sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        SequenceFixture f;
+        std::vector<FolderSnapshot> after{gameFilesWithModes(f.game)};
+        for (std::size_t i = 0; i < sequence.steps.size(); ++i) {
+            const Step& step = sequence.steps[i];
+            SCOPED_TRACE("step " + std::to_string(i + 1));
+            switch (step.kind) {
+            case Step::Kind::HandWrite:
+                f.gameFile(step.name, "the player's own bytes");
+                break;
+            case Step::Kind::Check: {
+                FolderSnapshot expected = after[step.as];
+                if (step.otherPlaneAs >= 0) {
+                    std::erase_if(expected, [](const auto& e) { return of190A(e.first); });
+                    for (const auto& [name, content] : after[step.otherPlaneAs]) {
+                        if (of190A(name)) {
+                            expected[name] = content;
+                        }
+                    }
+                }
+                if (!step.name.empty()) {
+                    expected[step.name] = after.back().at(step.name);
+                }
+                EXPECT_EQ(gameFilesWithModes(f.game), expected);
+                f.state.planeCode = "109E";
+                EXPECT_EQ(f.sets().originalInPlace, step.originalInPlace);
+                EXPECT_TRUE(f.sets().previous);
+                break;
+            }
+            case Step::Kind::Original:
+            case Step::Kind::Undo:
+                if (step.kind == Step::Kind::Original) {
+                    f.state.planeCode = step.plane;
+                    if (f.sets().originalInPlace) {
+                        break; // the menu offers it no more
+                    }
+                }
+                [[fallthrough]];
+            case Step::Kind::Install: {
+                const InstallOutcome outcome = f.run(step);
+                EXPECT_TRUE(outcome.attempted);
+                ASSERT_FALSE(outcome.stopMessage) << *outcome.stopMessage;
+                EXPECT_EQ(outcome.reportText(), "");
+                break;
+            }
+            }
+            if (step.kind != Step::Kind::Check) {
+                after.push_back(gameFilesWithModes(f.game));
+            } else {
+                after.push_back(after.back());
+            }
+        }
+        EXPECT_FALSE(fs::exists(f.game / ".paintloupe-undo"));
+    }
+}
+
+TEST(KeptSkins, SetsHoldWhatEachChangeReplacedWithTheFilesOfEachPlane)
 {
     for (const EditionProfile* edition : editions) {
         SCOPED_TRACE(edition->messageTitle);
@@ -111,76 +305,76 @@ TEST(KeptSkins, TwoInstallationsKeepThePlanesOwnFilesAndTheFirstSkinsAndBothCome
 
         ASSERT_FALSE(f.install(37).stopMessage);
         const FolderSnapshot after37 = gameFiles(f.snapshot());
-        const FolderSnapshot ownFiles = replacedFiles(before, after37);
-        ASSERT_FALSE(ownFiles.empty());
+        FolderSnapshot ownFiles = replacedFiles(before, after37);
         EXPECT_FALSE(ownFiles.contains("P109E04.tpc")) << "a read-only file is never replaced";
+        // The other plane's Load file is kept with that plane.
+        FolderSnapshot otherPlane;
+        if (ownFiles.contains("Load190A.dat")) {
+            otherPlane["Load190A.dat"] = ownFiles.at("Load190A.dat");
+            ownFiles.erase("Load190A.dat");
+        }
+        EXPECT_EQ(edition->deletesPlaneFilesFirst, !otherPlane.empty());
         EXPECT_EQ(setFiles(f.planeFolder / "original"), ownFiles);
         EXPECT_EQ(setFiles(f.planeFolder / "previous"), ownFiles);
-        ASSERT_TRUE(f.sets().original);
-        EXPECT_EQ(f.sets().original->skin, 37);
-        EXPECT_EQ(f.sets().previous->skin, 37);
+        if (!otherPlane.empty()) {
+            EXPECT_EQ(setFiles(f.game / "Paintloupe/Kept/190A/original"), otherPlane);
+        }
+        ASSERT_TRUE(f.sets().previous);
+        EXPECT_EQ(f.sets().previous->change,
+                  (KeptChange{KeptChange::Kind::Installation, 37, "109E", false}));
 
+        // Skin 5 replaces skin 37's files and some the first did not touch.
+        f.gameFile("P109E01.tpc", "a hand change over 37");
         ASSERT_FALSE(f.install(5).stopMessage);
         const FolderSnapshot after5 = gameFiles(f.snapshot());
-        EXPECT_EQ(setFiles(f.planeFolder / "original"), ownFiles) << "never replaced afterwards";
-        EXPECT_EQ(setFiles(f.planeFolder / "previous"), replacedFiles(after37, after5));
-        EXPECT_EQ(f.sets().previous->skin, 5);
-        EXPECT_EQ(f.sets().original->skin, 37);
-
-        // Putting back the previous set undoes skin 5, and only once.
-        const InstallOutcome undone = f.restore(KeptSet::Previous);
-        EXPECT_TRUE(undone.attempted);
-        EXPECT_FALSE(undone.stopMessage) << *undone.stopMessage;
-        EXPECT_EQ(undone.reportText(), "");
-        EXPECT_EQ(gameFiles(f.snapshot()), after37);
-        EXPECT_FALSE(f.sets().previous);
-        EXPECT_FALSE(f.restore(KeptSet::Previous).attempted);
-
-        // Skin 5 again, then the original: exactly as before the first.
-        ASSERT_FALSE(f.install(5).stopMessage);
-        const InstallOutcome original = f.restore(KeptSet::Original);
-        EXPECT_FALSE(original.stopMessage) << *original.stopMessage;
-        EXPECT_EQ(gameFiles(f.snapshot()), before);
-        EXPECT_FALSE(f.sets().previous);
-        ASSERT_TRUE(f.sets().original) << "the original set stays for another time";
-
-        // And again after a new installation: the set is not used up.
-        ASSERT_FALSE(f.install(37).stopMessage);
-        EXPECT_EQ(gameFiles(f.snapshot()), after37);
-        EXPECT_EQ(setFiles(f.planeFolder / "original"), ownFiles);
-        ASSERT_FALSE(f.restore(KeptSet::Original).stopMessage);
-        EXPECT_EQ(gameFiles(f.snapshot()), before);
-        EXPECT_FALSE(fs::exists(f.game / ".paintloupe-undo"));
+        const FolderSnapshot replaced = replacedFiles(after37, after5);
+        EXPECT_EQ(setFiles(f.planeFolder / "previous")["P109E01.tpc"], "a hand change over 37");
+        FolderSnapshot grown = ownFiles;
+        for (const auto& [name, content] : replaced) {
+            if (!before.contains(name) || before.at(name) != content) {
+                continue; // not the game's own
+            }
+            grown.emplace(name, content);
+        }
+        EXPECT_EQ(setFiles(f.planeFolder / "original"), grown) << "what skin 5 first replaced";
+        EXPECT_EQ(f.sets().previous->change.skin, 5);
     }
 }
 
-TEST(KeptSkins, TheManifestNamesEachFileWithTheSkinAndTheDay)
+TEST(KeptSkins, TheManifestNamesTheChangeAndEachFileWithItsMode)
 {
     KeptFixture f(currentEdition);
     ASSERT_FALSE(f.install(37).stopMessage);
     const std::string manifest = fileBytes(f.planeFolder / "previous/manifest.txt");
-    EXPECT_TRUE(manifest.starts_with("Paintloupe kept files 1\n")) << manifest;
-    EXPECT_NE(manifest.find("kept P109E01.tpc skin 37 "), std::string::npos) << manifest;
-    EXPECT_NE(manifest.find("made P109E05.tpc skin 37 "), std::string::npos) << manifest;
+    EXPECT_TRUE(manifest.starts_with("Paintloupe kept files 2\nchange install 109E skin 37 "))
+        << manifest;
+    EXPECT_NE(manifest.find("\nkept P109E01.tpc mode "), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("\nmade P109E05.tpc\n"), std::string::npos) << manifest;
 
     const auto parsed = parseManifest(manifest);
     ASSERT_TRUE(parsed);
-    EXPECT_EQ(parsed->skin, 37);
+    EXPECT_EQ(parsed->change.skin, 37);
     EXPECT_EQ(parsed->date.size(), 10u);
     EXPECT_EQ(parseManifest(manifestText(*parsed)), parsed);
 
     // Written by hand or cut short: not a set that may be put back.
+    const std::string head = "Paintloupe kept files 2\nchange install 109E skin 37 12-22-2026\n";
     for (const std::string& damaged :
-         {std::string("Paintloupe kept files 1\nkept ..%2Fx.tpc skin 37 12-22-2026\n"),
-          std::string("Paintloupe kept files 1\nkept P109E01.tpc skin 37 12-22-2026"),
-          std::string("Paintloupe kept files 1\nkept manifest.txt skin 37 12-22-2026\n"),
-          std::string("Paintloupe kept files 1\nkept a b skin 37 12-22-2026\n"),
-          std::string("kept P109E01.tpc skin 37 12-22-2026\n")}) {
+         {head + "kept ..%2Fx.tpc mode 644\n", head + "kept P109E01.tpc mode 644",
+          head + "kept manifest.txt mode 644\n", head + "kept a b mode 644\n",
+          head + "kept P109E01.tpc mode 1777\n", head + "kept P109E01.tpc mode 9\n",
+          head + "made P109E01.tpc\nkept P109E01.tpc mode 644\n",
+          std::string("Paintloupe kept files 2\nchange install ../x skin 37 12-22-2026\n"),
+          std::string("Paintloupe kept files 2\n"), std::string("kept P109E01.tpc mode 644\n")}) {
         EXPECT_FALSE(parseManifest(damaged)) << damaged;
     }
     // A set whose file went missing is not offered.
     fs::remove(f.planeFolder / "previous/P109E01.tpc");
     EXPECT_FALSE(f.sets().previous);
+    // Nor a journal's part that names no plane of four letters or digits.
+    EXPECT_TRUE(isKeptPartName("previous:190A"));
+    EXPECT_FALSE(isKeptPartName("previous:../x"));
+    EXPECT_FALSE(isKeptPartName("made"));
 }
 
 TEST(KeptSkins, APlaneWithoutFilesOfItsOwnGetsAnEmptyOriginalThatRemovesTheSkin)
@@ -194,8 +388,10 @@ TEST(KeptSkins, APlaneWithoutFilesOfItsOwnGetsAnEmptyOriginalThatRemovesTheSkin)
     const auto sets = keptSetsOf(f.state, "109E");
     ASSERT_TRUE(sets.original);
     EXPECT_TRUE(sets.original->kept.empty());
+    EXPECT_FALSE(sets.originalInPlace);
     ASSERT_FALSE(restoreKeptSet(f.state, f.profile, "109E", KeptSet::Original).stopMessage);
     EXPECT_EQ(gameFiles(f.snapshot()), before);
+    EXPECT_TRUE(keptSetsOf(f.state, "109E").originalInPlace);
 }
 
 TEST(KeptSkins, AFailedRestoreLeavesTheGameFolderAndTheSetsAsTheyWere)
@@ -217,16 +413,76 @@ TEST(KeptSkins, AFailedRestoreLeavesTheGameFolderAndTheSetsAsTheyWere)
     }
     EXPECT_EQ(f.snapshot(), before);
 
-    // Keeping that fails stops the installation: nothing is lost for good.
+    // A restore that cannot keep what it replaces does not run.
     {
         platform::ScopedFaults faults;
         faults.arm(platform::FaultPoint::Write, "manifest.txt", makeFailure(failure::diskFull));
-        const InstallOutcome outcome = f.install(37);
+        const InstallOutcome outcome = f.restore(KeptSet::Original);
         ASSERT_TRUE(outcome.stopMessage);
         EXPECT_NE(outcome.stopMessage->find("could not be kept in"), std::string::npos)
             << *outcome.stopMessage;
     }
     EXPECT_EQ(f.snapshot(), before);
+}
+
+// Where the replaced files cannot be kept, the installation asks first:
+// refused, nothing changes; allowed, it installs and keeps nothing.
+TEST(KeptSkins, AnInstallationThatCannotKeepAsksAndInstallsWithoutKeepingWhenAllowed)
+{
+    KeptFixture f(currentEdition);
+    ASSERT_FALSE(f.install(37).stopMessage);
+    const FolderSnapshot before = f.snapshot();
+    const std::string planeFolder =
+        platform::native::textFromPath(fs::path(f.planeFolder).make_preferred());
+    {
+        platform::ScopedFaults faults;
+        faults.arm(platform::FaultPoint::Write, "manifest.txt", makeFailure(failure::diskFull));
+        const InstallOutcome outcome = f.install(5);
+        EXPECT_FALSE(outcome.stopMessage);
+        ASSERT_TRUE(outcome.keepingRefused);
+        EXPECT_EQ(installAnywayQuestion(outcome, 5),
+                  "The files it replaces cannot be kept in " + planeFolder + ": " +
+                      makeFailure(failure::diskFull).description +
+                      ".\nInstall skin 5 anyway? The files it replaces could not be put back "
+                      "afterwards.");
+        EXPECT_EQ(f.snapshot(), before);
+
+        const InstallOutcome anyway =
+            installSelectedSkin(f.state, f.profile, "109E", KeepReplaced::No);
+        EXPECT_FALSE(anyway.stopMessage);
+        EXPECT_FALSE(anyway.keepingRefused);
+    }
+    const FolderSnapshot after = f.snapshot();
+    EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "5 tpc 01");
+    for (const auto& [name, content] : before) {
+        if (name.starts_with(keptPrefix)) {
+            EXPECT_EQ(after.at(name), content) << name << ": the sets are as they were";
+        }
+    }
+    EXPECT_FALSE(fs::exists(f.game / ".paintloupe-undo"));
+}
+
+// A program folder that the player may not write (another user's): the
+// question comes, No changes nothing, Yes installs.
+TEST(KeptSkins, AProgramFolderThatCannotBeWrittenAsksBeforeInstalling)
+{
+    if (onWindows() || runsAsRoot()) {
+        GTEST_SKIP() << "a folder without write permission stops only a normal user's program";
+    }
+    KeptFixture f(currentEdition);
+    const FolderSnapshot before = f.snapshot();
+    fs::permissions(f.game / "Paintloupe", fs::perms::owner_write, fs::perm_options::remove);
+    const InstallOutcome outcome = f.install(37);
+    ASSERT_TRUE(outcome.keepingRefused);
+    EXPECT_NE(outcome.keepingRefused->find("Permission denied"), std::string::npos);
+    EXPECT_EQ(f.snapshot(), before) << "No changes nothing";
+
+    const InstallOutcome anyway = installSelectedSkin(f.state, f.profile, "109E", KeepReplaced::No);
+    fs::permissions(f.game / "Paintloupe", fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_FALSE(anyway.stopMessage);
+    EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "37 tpc 01") << "Yes installs";
+    EXPECT_FALSE(fs::exists(f.game / "Paintloupe/Kept"));
+    EXPECT_FALSE(fs::exists(f.game / ".paintloupe-undo"));
 }
 
 TEST(KeptSkins, WithoutAProgramFolderInTheGameFolderNothingIsKept)

@@ -122,6 +122,11 @@ struct Scenario {
     bool keepsSets = false;
     std::vector<std::int16_t> installedBefore = {};
     ChildJob::Mode mode = ChildJob::Mode::Install;
+    // Before the job, after those installations: the player changes a file
+    // by hand, and the original set is put back.
+    bool handChangeBefore = false;
+    bool originalBefore = false;
+    bool keepsNothing = false; // the question box's Yes
 };
 
 const Scenario scenarios[] = {
@@ -154,6 +159,33 @@ const Scenario scenarios[] = {
      true,
      {37, 38},
      ChildJob::Mode::RestoreOriginal},
+    {"putting back the original over a hand change, which it keeps",
+     false,
+     false,
+     false,
+     true,
+     {37},
+     ChildJob::Mode::RestoreOriginal,
+     true},
+    {"undoing putting back the original",
+     false,
+     false,
+     false,
+     true,
+     {37, 38},
+     ChildJob::Mode::RestorePrevious,
+     true,
+     true},
+    {"installing without keeping, as after Yes",
+     false,
+     false,
+     false,
+     true,
+     {38},
+     ChildJob::Mode::Install,
+     false,
+     false,
+     true},
 };
 
 std::string interruptedBox(const Scenario& scenario)
@@ -164,6 +196,9 @@ std::string interruptedBox(const Scenario& scenario)
     case ChildJob::Mode::RestoreOriginal:
         return "Putting back the plane's original skin" + rest;
     case ChildJob::Mode::RestorePrevious:
+        if (scenario.originalBefore) {
+            return "Undoing the latest change to the plane's skin" + rest;
+        }
         return "Undoing the installation of skin " +
                std::to_string(scenario.installedBefore.back()) + rest;
     case ChildJob::Mode::Install:
@@ -179,6 +214,7 @@ ChildJob installJob(const Scenario& scenario, const fs::path& game)
     job.earlierEdition = scenario.earlierEdition;
     job.withoutHardLinks = scenario.withoutHardLinks;
     job.keepsSets = scenario.keepsSets;
+    job.keepsNothing = scenario.keepsNothing;
     job.mode = scenario.mode;
     job.game = game;
     return job;
@@ -194,7 +230,17 @@ fs::path prepareGame(const Scenario& scenario, const TempFolder& root,
         earlier.mode = ChildJob::Mode::Install;
         earlier.skin = skin;
         earlier.withoutHardLinks = false;
+        earlier.keepsNothing = false;
         runJob(earlier);
+    }
+    if (scenario.handChangeBefore) {
+        GameFolderBuilder(root, gameFolder).gameFile("P109E01.tpc", "the player's own repaint");
+    }
+    if (scenario.originalBefore) {
+        ChildJob putBack = installJob(scenario, game);
+        putBack.mode = ChildJob::Mode::RestoreOriginal;
+        putBack.withoutHardLinks = false;
+        runJob(putBack);
     }
     return game;
 }
@@ -270,6 +316,18 @@ TEST_P(KillPoints, EveryKillPointEndsAsBeforeOrAsAfterOnceTheProgramStartsAgain)
         ASSERT_EQ(reference.after, reference.before);
     } else {
         ASSERT_NE(reference.after, reference.before);
+    }
+    if (scenario.handChangeBefore && scenario.mode == ChildJob::Mode::RestoreOriginal) {
+        EXPECT_EQ(reference.after.at("Paintloupe/Kept/109E/previous/P109E01.tpc"),
+                  "the player's own repaint")
+            << "the restore keeps what it replaces";
+    }
+    if (scenario.keepsNothing) {
+        for (const auto& [name, content] : reference.before) {
+            if (name.starts_with("Paintloupe/Kept/")) {
+                EXPECT_EQ(reference.after.at(name), content) << name;
+            }
+        }
     }
     const auto mustStay = replacedNames(reference.before, reference.after);
     const std::size_t total = reference.operations;

@@ -3,6 +3,7 @@
 #include "form/qt/FormButton.h"
 #include "form/qt/FormWidgets.h"
 #include "gallery/GalleryPages.h"
+#include "gallery/LoadToEaw.h"
 #include "gallery/RestoreMenu.h"
 #include "gallery/qt/DisplayText.h"
 #include "gallery/qt/GalleryWidgets.h"
@@ -185,18 +186,9 @@ void GalleryWindow::command1Click(int index)
 {
     const std::string title(windows_.profile.messageTitle);
     switch (index) {
-    case gallery::loadButton: {
-        const InstallOutcome outcome =
-            installSelectedSkin(windows_.state, windows_.profile, chosenPlaneCode(windows_));
-        if (outcome.stopMessage) {
-            windows_.desktop.showMessage({*outcome.stopMessage, MessageIcon::Information, title});
-        }
-        const std::string report = outcome.reportText();
-        if (!report.empty()) {
-            windows_.desktop.showMessage({report, MessageIcon::Information, title});
-        }
+    case gallery::loadButton:
+        loadToEaw(windows_);
         return;
-    }
     case gallery::cancelButton:
         windows_.unloadGallery();
         windows_.loadSelectionWindow();

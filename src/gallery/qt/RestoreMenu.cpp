@@ -12,7 +12,7 @@ void showRestoreMenu(QWidget& window, WindowSwitchboard& windows, const QPoint& 
 {
     const std::string planeCode = chosenPlaneCode(windows);
     const RestoreMenuModel model =
-        restoreMenuFor(keptSetsOf(windows.state, planeCode), windows.state.planeName);
+        restoreMenuFor(keptSetsOf(windows.state, planeCode), windows.state.planeName, planeCode);
     QMenu menu(&window);
     menu.setObjectName(QStringLiteral("RestoreMenu"));
     for (const RestoreMenuEntry& entry : model) {

@@ -9,6 +9,7 @@ namespace ptl {
 class QtDesktop final : public DesktopSeams {
 public:
     void showMessage(const MessageRequest& request) override;
+    bool askYesNo(const MessageRequest& request) override;
     void endProgram() override;
 
     // True once the program was asked to end, also when that happened

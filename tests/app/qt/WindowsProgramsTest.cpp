@@ -365,6 +365,10 @@ TEST_P(WindowsPrograms, ChoosePageInstallCancelAsAPlayerDoes)
     // What it replaced is kept in the program's folder, to be put back.
     FolderSnapshot kept = snapshotOf(folder.programFolder / "Kept" / "109E" / "original");
     kept.erase("manifest.txt");
+    // The other plane's Load file is kept with that plane.
+    FolderSnapshot otherPlane = snapshotOf(folder.programFolder / "Kept" / "190A" / "original");
+    otherPlane.erase("manifest.txt");
+    kept.merge(otherPlane);
     EXPECT_EQ(kept, replacedFiles(before, expected));
     EXPECT_TRUE(snapshotOf(folder.game / "Addons") == store) << "the skin store was changed";
 

@@ -4,6 +4,8 @@
 #include "app/qt/ProgramWindows.h"
 #include "gallery/qt/GalleryWindow.h"
 #include "install/GameFolderFixture.h"
+#include "platform/FaultInjection.h"
+#include "state/qt/QtDesktop.h"
 #include "support/qt/RecordingDesktop.h"
 #include "support/qt/RefusingPrinter.h"
 
@@ -11,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -108,9 +111,24 @@ public:
 };
 
 const std::string original = "Put back the original Bf 109E-4 skin";
-const std::string beforeLast = "Put back the skin before the last installation";
 
-TEST(RestoreMenuGui, RightClickOffersTheKeptSetsAndAClickPutsThemBack)
+// The two entries as a right-click shows them.
+std::vector<ShownEntry> entries(const std::string& undoText, bool originalEnabled, bool undoEnabled)
+{
+    return {{original, originalEnabled}, {undoText, undoEnabled}};
+}
+
+bool operator==(const ShownEntry& a, const ShownEntry& b)
+{
+    return a.text == b.text && a.enabled == b.enabled;
+}
+
+void PrintTo(const ShownEntry& entry, std::ostream* out)
+{
+    *out << '"' << entry.text << '"' << (entry.enabled ? " enabled" : " disabled");
+}
+
+TEST(RestoreMenuGui, RightClicksShowTheLatestChangeAndEachChoiceCanBeUndone)
 {
     RestoreMenuGui t;
     const FolderSnapshot before = t.gameFolder();
@@ -118,12 +136,7 @@ TEST(RestoreMenuGui, RightClickOffersTheKeptSetsAndAClickPutsThemBack)
     EXPECT_EQ(gallery.command1(0)->toolTip().toStdString(), loadButtonToolTip);
 
     // Nothing kept yet: both entries there, neither can be chosen.
-    auto shown = t.rightClick(&gallery);
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].text, original);
-    EXPECT_FALSE(shown[0].enabled);
-    EXPECT_EQ(shown[1].text, beforeLast);
-    EXPECT_FALSE(shown[1].enabled);
+    EXPECT_EQ(t.rightClick(&gallery), entries("Undo the latest change", false, false));
     EXPECT_EQ(t.gameFolder(), before);
 
     QTest::mouseClick(gallery.image1(0), Qt::LeftButton);
@@ -132,27 +145,107 @@ TEST(RestoreMenuGui, RightClickOffersTheKeptSetsAndAClickPutsThemBack)
     ASSERT_NE(after37, before);
     QTest::mouseClick(gallery.image1(1), Qt::LeftButton);
     QTest::mouseClick(gallery.command1(0), Qt::LeftButton);
+    const FolderSnapshot after5 = t.gameFolder();
     ASSERT_TRUE(t.desktop.messages.empty());
 
-    // On a cell: the right button neither selects nor installs.
-    shown = t.rightClick(gallery.image1(0), 1);
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].text, original);
-    EXPECT_TRUE(shown[0].enabled);
-    EXPECT_EQ(shown[1].text, "Undo the installation of skin 5");
-    EXPECT_TRUE(shown[1].enabled);
-    EXPECT_EQ(t.gameFolder(), after37);
+    // Each step: where the right button is pressed, what the menu shows,
+    // the entry clicked (none: Escape) and the game folder afterwards.
+    struct Step {
+        QWidget* widget;
+        std::vector<ShownEntry> shown;
+        std::optional<int> choose;
+        const FolderSnapshot* then;
+    };
+    const Step steps[] = {
+        // On a cell: the right button neither selects nor installs.
+        {gallery.image1(0), entries("Undo the installation of skin 5", true, true), 1, &after37},
+        {gallery.label1(3), entries("Redo the installation of skin 5", true, true), 0, &before},
+        {&gallery, entries("Undo putting back the original Bf 109E-4 skin", false, true), 1,
+         &after37},
+        {&gallery, entries("Redo putting back the original Bf 109E-4 skin", true, true), 1,
+         &before},
+        {&gallery, entries("Undo putting back the original Bf 109E-4 skin", false, true),
+         std::nullopt, &before},
+        {&gallery, entries("Undo putting back the original Bf 109E-4 skin", false, true), 1,
+         &after37},
+        {&gallery, entries("Redo putting back the original Bf 109E-4 skin", true, true), 1,
+         &before},
+    };
+    int number = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("right-click " + std::to_string(++number));
+        EXPECT_EQ(t.rightClick(step.widget, step.choose), step.shown);
+        EXPECT_EQ(t.gameFolder(), *step.then);
+        EXPECT_TRUE(t.desktop.messages.empty());
+    }
     EXPECT_EQ(t.f.state.selectedSkin, 5);
+    (void)after5;
+}
+
+// "Load to EAW" where the replaced files cannot be kept: the question, No
+// changes nothing, Yes installs.
+TEST(RestoreMenuGui, LoadToEawAsksWhenTheReplacedFilesCannotBeKept)
+{
+    RestoreMenuGui t;
+    const FolderSnapshot before = t.f.snapshot();
+    GalleryWindow& gallery = t.open();
+    platform::ScopedFaults faults;
+    faults.arm(platform::FaultPoint::MakeFolder, "Kept", makeFailure(failure::permissionDenied));
+    QTest::mouseClick(gallery.image1(0), Qt::LeftButton);
+    QTest::mouseClick(gallery.command1(0), Qt::LeftButton);
+    ASSERT_EQ(t.desktop.questions.size(), 1u);
+    EXPECT_EQ(t.desktop.questions[0].title, "PtL31");
+    EXPECT_EQ(
+        t.desktop.questions[0].text,
+        "The files it replaces cannot be kept in " +
+            platform::native::textFromPath((t.f.game / "Paintloupe/Kept/109E").make_preferred()) +
+            ": Permission denied.\nInstall skin 37 anyway? The files it replaces could not "
+            "be put back afterwards.");
+    EXPECT_EQ(t.f.snapshot(), before);
     EXPECT_TRUE(t.desktop.messages.empty());
 
-    // On a caption: the undo is used up, the original is still there.
-    shown = t.rightClick(gallery.label1(3), 0);
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_TRUE(shown[0].enabled);
-    EXPECT_EQ(shown[1].text, beforeLast);
-    EXPECT_FALSE(shown[1].enabled);
-    EXPECT_EQ(t.gameFolder(), before);
+    t.desktop.answerYes = true;
+    QTest::mouseClick(gallery.command1(0), Qt::LeftButton);
+    EXPECT_EQ(t.desktop.questions.size(), 2u);
     EXPECT_TRUE(t.desktop.messages.empty());
+    EXPECT_EQ(fileBytes(t.f.game / "P109E01.tpc"), "tpc 01 of 37");
+    EXPECT_FALSE(std::filesystem::exists(t.f.game / "Paintloupe/Kept"));
+    EXPECT_EQ(t.rightClick(&gallery), entries("Undo the latest change", false, false));
+}
+
+// The real question box: No is the default, and Escape answers No too.
+TEST(RestoreMenuGui, TheQuestionBoxAnswersNoToReturnAndToEscapeAndYesToItsButton)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QMessageBox&)> answer;
+        bool yes;
+    };
+    const Case cases[] = {
+        {"Return", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, false},
+        {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
+        {"Yes",
+         [](QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtDesktop desktop;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no question box";
+                return;
+            }
+            shown = true;
+            EXPECT_EQ(box->text().toStdString(), "Install anyway?");
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+            c.answer(*box);
+        });
+        EXPECT_EQ(desktop.askYesNo({"Install anyway?", MessageIcon::Warning, "PtL31"}), c.yes);
+        EXPECT_TRUE(shown);
+    }
 }
 
 TEST(RestoreMenuGui, AFailedRestoreShowsOneBoxAndLeavesTheFolder)

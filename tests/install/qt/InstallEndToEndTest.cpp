@@ -153,18 +153,40 @@ TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinAndARightClickPutsTheOrig
     EXPECT_EQ(fileBytes(game / "Paintloupe/Kept/109E/original/P109E03.tpc"), "stock texture 03");
     EXPECT_EQ(program.process.state(), QProcess::Running) << "the program ended";
 
-    // A right-click on the gallery, and a click on its first entry: "Put
-    // back the original Bf 109E-4 skin", just below the pointer.
+    // Right-clicks on the gallery, each followed by a click on an entry
+    // just below the pointer: the first, "Put back the original Bf 109E-4
+    // skin", or the second, which undoes the latest change.
     const auto gallery = x.window(QStringLiteral("Paintloupe 3.1"));
     ASSERT_TRUE(gallery);
-    QStringList rightClick = XDesktop::clickAt(*gallery, 300, 300);
-    rightClick.back() = QStringLiteral("3");
-    x.xdotool(rightClick);
-    QThread::msleep(700);
-    x.xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("30"), QStringLiteral("10"),
-               QStringLiteral("click"), QStringLiteral("1")});
-    waitFor([&] { return gameFiles() == before; }, 10000);
-    EXPECT_EQ(gameFiles(), before) << "the original skin is not back";
+    const auto chooseEntry = [&](int entry) {
+        QStringList rightClick = XDesktop::clickAt(*gallery, 300, 300);
+        rightClick.back() = QStringLiteral("3");
+        x.xdotool(rightClick);
+        QThread::msleep(700);
+        x.xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("30"),
+                   QString::number(10 + 22 * entry), QStringLiteral("click"), QStringLiteral("1")});
+    };
+    // The Fw 190A-8's Load file, which the installation deleted, is that
+    // plane's: it comes back with the Fw 190A-8's own original.
+    FolderSnapshot original = before;
+    original.erase("Load190A.dat");
+    chooseEntry(0);
+    waitFor([&] { return gameFiles() == original; }, 10000);
+    EXPECT_EQ(gameFiles(), original) << "the original skin is not back";
+    EXPECT_EQ(fileBytes(game / "Paintloupe/Kept/190A/original/Load190A.dat"), "load of the Fw 190");
+
+    // The original is in place: its entry is disabled, a click on it does
+    // nothing and leaves the menu open for Escape.
+    chooseEntry(0);
+    QThread::msleep(1000);
+    EXPECT_EQ(gameFiles(), original) << "a disabled entry acted";
+    x.key(QStringLiteral("Escape"));
+    QThread::msleep(300);
+
+    // "Undo putting back the original Bf 109E-4 skin": skin 12 is back.
+    chooseEntry(1);
+    waitFor([&] { return gameFiles() == expected; }, 10000);
+    EXPECT_EQ(gameFiles(), expected) << "putting back was not undone";
     EXPECT_EQ(program.process.state(), QProcess::Running) << "the program ended";
 #endif
 }

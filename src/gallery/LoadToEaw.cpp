@@ -1,0 +1,33 @@
+#include "gallery/LoadToEaw.h"
+
+#include "install/SkinInstaller.h"
+
+namespace ptl {
+
+void loadToEaw(WindowSwitchboard& windows)
+{
+    const std::string title(windows.profile.messageTitle);
+    const std::string planeCode = chosenPlaneCode(windows);
+    InstallOutcome outcome = installSelectedSkin(windows.state, windows.profile, planeCode);
+    if (outcome.keepingRefused) {
+        // Nothing was installed; the player decides.
+        const std::string question = installAnywayQuestion(outcome, windows.state.selectedSkin);
+        if (!windows.desktop.askYesNo({question, MessageIcon::Warning, title})) {
+            const std::string report = outcome.reportText();
+            if (!report.empty()) {
+                windows.desktop.showMessage({report, MessageIcon::Information, title});
+            }
+            return;
+        }
+        outcome = installSelectedSkin(windows.state, windows.profile, planeCode, KeepReplaced::No);
+    }
+    if (outcome.stopMessage) {
+        windows.desktop.showMessage({*outcome.stopMessage, MessageIcon::Information, title});
+    }
+    const std::string report = outcome.reportText();
+    if (!report.empty()) {
+        windows.desktop.showMessage({report, MessageIcon::Information, title});
+    }
+}
+
+} // namespace ptl

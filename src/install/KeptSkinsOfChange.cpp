@@ -1,0 +1,129 @@
+#include "install/KeptSkinsOfChange.h"
+
+#include "platform/TodayDate.h"
+
+#include <algorithm>
+#include <map>
+
+namespace ptl {
+
+namespace fs = std::filesystem;
+namespace native = platform::native;
+
+namespace {
+
+unsigned modeOf(const fs::path& file)
+{
+    std::error_code error;
+    const auto status = fs::status(file, error);
+    return error ? 0644u : static_cast<unsigned>(status.permissions() & fs::perms::all);
+}
+
+// One plane's share of the change.
+struct PlaneShare {
+    fs::path folder;
+    std::string part; // "" for the change's own plane, ":<code>" for another
+    std::vector<KeptSource> kept;
+    std::vector<std::string> made;
+};
+
+} // namespace
+
+MaybeFailure keepWhatTheChangeReplaced(steps::Installation& change, const fs::path& planeFolder,
+                                       std::string_view planeCode, const KeptChange& what)
+{
+    const std::string ownPlane = steps::folded(planeCode);
+    std::map<std::string, PlaneShare> shares;
+    const auto shareOf = [&](const std::string& name) -> PlaneShare* {
+        const std::string owner = steps::folded(ownerPlane(name, planeCode));
+        const auto found = shares.find(owner);
+        if (found != shares.end()) {
+            return &found->second;
+        }
+        if (owner == ownPlane) {
+            return &shares.emplace(owner, PlaneShare{planeFolder, "", {}, {}}).first->second;
+        }
+        const auto folder = otherPlaneFolder(planeFolder, owner);
+        if (!folder) {
+            return nullptr;
+        }
+        return &shares.emplace(owner, PlaneShare{*folder, ":" + owner, {}, {}}).first->second;
+    };
+    // The change's own plane always gets its previous set, even an empty one.
+    (void)shares.emplace(ownPlane, PlaneShare{planeFolder, "", {}, {}});
+    for (const auto& [keptName, gameName] : change.keptFiles()) {
+        const fs::path from = change.keepingFolder() / native::pathFromText(keptName);
+        if (PlaneShare* share = shareOf(gameName)) {
+            share->kept.push_back({from, {gameName, modeOf(from)}});
+        }
+    }
+    for (const std::string& name : change.madeFiles()) {
+        if (PlaneShare* share = shareOf(name)) {
+            share->made.push_back(name);
+        }
+    }
+
+    // First every set to be staged is recorded, then staged.
+    struct Staging {
+        fs::path folder;
+        KeptSet set;
+        std::vector<KeptSource> files;
+        KeptManifest manifest;
+    };
+    std::vector<Staging> staging;
+    std::vector<JournalEntry> changes;
+    const std::string today = todayMonthDayYear();
+    for (auto& [owner, share] : shares) {
+        if (!share.part.empty()) {
+            tidyKeptPlaneFolder(share.folder);
+        }
+        KeptManifest previous{what, today, {}, share.made};
+        for (const KeptSource& source : share.kept) {
+            previous.kept.push_back(source.file);
+        }
+        changes.push_back({JournalEntry::Kind::SetKept, "previous" + share.part, {}});
+        staging.push_back({share.folder, KeptSet::Previous, share.kept, previous});
+
+        // The original set gains what no earlier change had changed. One
+        // that is there but not whole is left as it is.
+        const fs::path originalFolder = keptSetFolder(share.folder, KeptSet::Original);
+        const auto original = readKeptSet(share.folder, KeptSet::Original);
+        if (!original && native::entryExists(originalFolder)) {
+            continue;
+        }
+        KeptManifest grown = original.value_or(KeptManifest{what, today, {}, {}});
+        std::vector<KeptSource> files;
+        for (const KeptFile& file : grown.kept) {
+            files.push_back({originalFolder / native::pathFromText(file.name), file});
+        }
+        bool gained = !original;
+        for (const KeptSource& source : share.kept) {
+            if (!grown.names(source.file.name)) {
+                grown.kept.push_back(source.file);
+                files.push_back(source);
+                gained = true;
+            }
+        }
+        for (const std::string& name : share.made) {
+            if (!grown.names(name)) {
+                grown.made.push_back(name);
+                gained = true;
+            }
+        }
+        if (gained) {
+            changes.push_back({JournalEntry::Kind::SetKept, "original" + share.part, {}});
+            staging.push_back({share.folder, KeptSet::Original, std::move(files), grown});
+        }
+    }
+    if (auto failed = change.record(changes)) {
+        return failed;
+    }
+    for (const Staging& set : staging) {
+        if (auto failed = stageKeptSet(set.folder, set.set, set.files, set.manifest)) {
+            return failed;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace ptl

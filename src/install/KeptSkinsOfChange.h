@@ -1,0 +1,21 @@
+// What one change (an installation, or a kept set put back) replaced goes
+// into the kept sets of the planes whose files it replaced (KeptSkins.h):
+// each such plane's previous set becomes what the change replaced of its
+// files, and its original set gains the files the change was the first to
+// change. Staged before the journal's "complete".
+#pragma once
+
+#include "install/InstallSteps.h"
+#include "install/KeptSkins.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace ptl {
+
+// planeFolder: the kept sets of the plane the change was made for.
+MaybeFailure keepWhatTheChangeReplaced(steps::Installation& change,
+                                       const std::filesystem::path& planeFolder,
+                                       std::string_view planeCode, const KeptChange& what);
+
+} // namespace ptl
