@@ -19,9 +19,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <optional>
 
@@ -61,6 +64,9 @@ void GalleryWindow::buildWidgets()
         image1_[k] = new ThumbnailCell(this, form_.image[k].border);
         image1_[k]->setObjectName(formText(form_.image[k].name));
         connect(image1_[k], &ThumbnailCell::clicked, this, [this, k] { image1Click(k); });
+        connect(image1_[k], &ThumbnailCell::stepRequested, this, [this, k](int delta) {
+            image1_[thumbnailStep(form_, k, delta)]->setFocus(Qt::TabFocusReason);
+        });
         label1_[k] = new CaptionLabel(this);
         buildLabel(*label1_[k], form_.label[k]);
         // Captions pass clicks on to the window: only the pictures react.
@@ -87,7 +93,49 @@ void GalleryWindow::buildWidgets()
 
 void GalleryWindow::contextMenuEvent(QContextMenuEvent* event)
 {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        openMenuFromKeyboard(); // the Menu key
+        return;
+    }
     showRestoreMenu(*this, windows_, event->globalPos());
+}
+
+// Shift+F10, which Windows turns into the context menu itself but X11 does
+// not; the Menu key arrives as a context menu event on either.
+void GalleryWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F10 &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        event->accept();
+        openMenuFromKeyboard();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// At the control that has the focus, with the first entry active, so that
+// the arrow keys and Enter go on from there.
+void GalleryWindow::openMenuFromKeyboard()
+{
+    const QWidget* focus = focusWidget();
+    const QWidget* anchor = focus != nullptr && isAncestorOf(focus) ? focus : this;
+    QTimer::singleShot(0, this, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            if (!menu->actions().isEmpty()) {
+                menu->setActiveAction(menu->actions().first());
+            }
+        }
+    });
+    showRestoreMenu(*this, windows_, anchor->mapToGlobal(anchor->rect().center()));
+}
+
+QWidget* GalleryWindow::keyboardStop(int stop) const
+{
+    if (stop < 0) {
+        return nullptr;
+    }
+    return stop < gallery::buttonCount ? static_cast<QWidget*>(command1_[stop])
+                                       : image1_[stop - gallery::buttonCount];
 }
 
 void GalleryWindow::syncWidgets()
@@ -102,8 +150,19 @@ void GalleryWindow::syncWidgets()
     syncLabel(*label2_, form_.label2);
     syncLabel(*label3_, form_.label3);
     syncLabel(*label4_, form_.label4);
+    // A button that is disabled while it has the focus would hand it to the
+    // next one in the chain, Exit after Previous Page: it goes elsewhere.
+    int disabledWithFocus = -1;
     for (int j = 0; j < gallery::buttonCount; ++j) {
+        if (focusWidget() == command1_[j] && !form_.command1[j].enabled) {
+            disabledWithFocus = j;
+        }
         syncButton(*command1_[j], form_.command1[j]);
+    }
+    if (disabledWithFocus >= 0) {
+        if (QWidget* next = keyboardStop(focusAfterDisabling(form_, disabledWithFocus))) {
+            next->setFocus(Qt::TabFocusReason);
+        }
     }
     shape1_->setGeometry(pixelRect(form_.shape1.rect));
     shape1_->setVisible(form_.shape1.visible);
@@ -162,6 +221,12 @@ void GalleryWindow::formLoad()
     syncWidgets();
     placeAtCorner();
     show();
+    // The first control that the keyboard reaches has the focus from the
+    // start, and shows it as after a Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QWidget* first = keyboardStop(firstKeyboardStop(form_))) {
+        first->setFocus(Qt::TabFocusReason);
+    }
 }
 
 void GalleryWindow::unload()
@@ -186,6 +251,13 @@ void GalleryWindow::command1Click(int index)
     const std::string title(windows_.profile.messageTitle);
     switch (index) {
     case gallery::loadButton: {
+        // The cell clicked last showed no skin of this result: nothing to
+        // install, and the player is told so rather than left guessing.
+        if (windows_.state.selectedSkin == 0) {
+            windows_.desktop.showMessage(
+                {std::string(gallery::noSkinChosenText), MessageIcon::Information, title});
+            return;
+        }
         const InstallOutcome outcome =
             installSelectedSkin(windows_.state, windows_.profile, chosenPlaneCode(windows_));
         if (outcome.stopMessage) {

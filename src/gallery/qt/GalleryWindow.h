@@ -64,9 +64,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Anywhere on the window, cells and background: gallery/qt/RestoreMenu.h.
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildWidgets();
+    void openMenuFromKeyboard();
+    // The widget of a stop of gallery::keyboardOrder; null for -1.
+    QWidget* keyboardStop(int stop) const;
     void syncWidgets();
     void placeWindow();
     void placeAtCorner();

@@ -131,6 +131,8 @@ void SelectionWindow::formLoad()
     frame_->onChange([this] { centreOnScreen(); });
     centreOnScreen();
     show();
+    // The list has the focus from the start and shows it as after a Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     SelectionContext selection = context();
