@@ -78,6 +78,17 @@ void fillBackground(QWidget& widget, Colour colour)
     widget.setAutoFillBackground(true);
 }
 
+void paintTextIn(QWidget& widget, Colour colour)
+{
+    QPalette palette = widget.palette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::WindowText, qtColour(colour));
+        palette.setColor(group, QPalette::Text, qtColour(colour));
+    }
+    widget.setPalette(palette);
+}
+
 void buildLabel(QLabel& label, const LabelControl& control)
 {
     nameAfter(label, control.name);
@@ -89,6 +100,7 @@ void buildLabel(QLabel& label, const LabelControl& control)
         label.setLineWidth(1);
     }
     fillBackground(label, control.background);
+    paintTextIn(label, control.foreground);
     label.setFont(formFont(control.font));
 }
 

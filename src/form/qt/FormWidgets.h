@@ -35,6 +35,9 @@ QFont formFont(const FontSpec& spec);
 
 // The widget's own background, painted in this colour.
 void fillBackground(QWidget& widget, Colour colour);
+// Text on the widget (and the line of its frame) in this colour, in every
+// state, whatever the platform's palette says.
+void paintTextIn(QWidget& widget, Colour colour);
 
 void buildLabel(QLabel& label, const LabelControl& control);
 void syncLabel(QLabel& label, const LabelControl& control);

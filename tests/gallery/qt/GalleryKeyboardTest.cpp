@@ -99,9 +99,9 @@ TEST_P(KeyboardOnly, ChoosesAPlanePagesSelectsAndInstallsASkin)
     EXPECT_EQ(focus(), gallery->command1(3)) << "not Exit";
 
     // Previous Page, Exit, Print Page, then the thumbnails of the last page.
-    for (QWidget* expected : {static_cast<QWidget*>(gallery->command1(4)),
-                              static_cast<QWidget*>(gallery->command1(5)),
-                              static_cast<QWidget*>(gallery->image1(0))}) {
+    for (QWidget* expected :
+         {static_cast<QWidget*>(gallery->command1(4)), static_cast<QWidget*>(gallery->command1(5)),
+          static_cast<QWidget*>(gallery->image1(0))}) {
         press(Qt::Key_Tab);
         EXPECT_EQ(focus(), expected);
     }
@@ -126,8 +126,8 @@ TEST_P(KeyboardOnly, ChoosesAPlanePagesSelectsAndInstallsASkin)
 
     // Shift+F10 and the Menu key open the right-click menu at the focus, its
     // first entry (now the kept original) active.
-    for (const auto& [key, modifiers] : {std::pair{Qt::Key_F10, Qt::ShiftModifier},
-                                         std::pair{Qt::Key_Menu, Qt::NoModifier}}) {
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_F10, Qt::ShiftModifier}, std::pair{Qt::Key_Menu, Qt::NoModifier}}) {
         SCOPED_TRACE(key);
         const MenuSeen seen = menuByKey(key, modifiers);
         ASSERT_TRUE(seen.shown);
