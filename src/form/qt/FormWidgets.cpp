@@ -30,10 +30,16 @@ QString formText(std::string_view utf8)
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-QRect pixelRect(const TwipsRect& rect)
+QRect pixelRect(const TwipsRect& rect, double zoom)
 {
-    return {twipsToPixels(rect.left), twipsToPixels(rect.top), twipsToPixels(rect.width),
-            twipsToPixels(rect.height)};
+    // The far edges are zoomed too, so that neighbours stay neighbours.
+    const int left = zoomedPixels(rect.left, zoom);
+    const int top = zoomedPixels(rect.top, zoom);
+    if (zoom == 1.0) {
+        return {left, top, twipsToPixels(rect.width), twipsToPixels(rect.height)};
+    }
+    return {left, top, zoomedPixels(rect.right(), zoom) - left,
+            zoomedPixels(rect.bottom(), zoom) - top};
 }
 
 QColor qtColour(Colour colour)
@@ -41,7 +47,7 @@ QColor qtColour(Colour colour)
     return QColor(colour.red(), colour.green(), colour.blue());
 }
 
-QFont formFont(const FontSpec& spec)
+QFont formFont(const FontSpec& spec, double zoom)
 {
     const QString wanted = formText(spec.family);
     QFont font;
@@ -66,7 +72,7 @@ QFont formFont(const FontSpec& spec)
         font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
     }
-    font.setPointSizeF(spec.points);
+    font.setPointSizeF(spec.points * zoom);
     return font;
 }
 
@@ -104,13 +110,13 @@ void buildLabel(QLabel& label, const LabelControl& control)
     label.setFont(formFont(control.font));
 }
 
-void syncLabel(QLabel& label, const LabelControl& control)
+void syncLabel(QLabel& label, const LabelControl& control, double zoom)
 {
     label.setText(formText(control.caption));
     label.setAlignment(
         (control.alignment == TextAlignment::Center ? Qt::AlignHCenter : Qt::AlignLeft) |
         (control.placement == TextPlacement::Top ? Qt::AlignTop : Qt::AlignVCenter));
-    const QRect rect = pixelRect(control.rect);
+    const QRect rect = pixelRect(control.rect, zoom);
     if (control.autoSize) {
         label.move(rect.topLeft());
         label.adjustSize();
@@ -127,9 +133,9 @@ void buildButton(QPushButton& button, const ButtonControl& control)
     button.setFont(formFont(control.font));
 }
 
-void syncButton(QPushButton& button, const ButtonControl& control)
+void syncButton(QPushButton& button, const ButtonControl& control, double zoom)
 {
-    button.setGeometry(pixelRect(control.rect));
+    button.setGeometry(pixelRect(control.rect, zoom));
     button.setVisible(control.visible);
     button.setEnabled(control.enabled);
 }
@@ -147,6 +153,22 @@ void buildList(QComboBox& list, const ListControl& control)
     nameAfter(list, control.name);
     list.setGeometry(pixelRect(control.rect));
     list.setFont(formFont(control.font));
+}
+
+void zoomPanel(QFrame& panel, const PanelControl& control, double zoom)
+{
+    panel.setGeometry(pixelRect(control.rect, zoom));
+}
+
+void zoomList(QComboBox& list, const ListControl& control, double zoom)
+{
+    list.setGeometry(pixelRect(control.rect, zoom));
+    zoomFont(list, control.font, zoom);
+}
+
+void zoomFont(QWidget& widget, const FontSpec& font, double zoom)
+{
+    widget.setFont(formFont(font, zoom));
 }
 
 void applyKeyboardOrder(QWidget& window, std::span<const std::string_view> names)

@@ -142,14 +142,14 @@ void GalleryWindow::syncWidgets()
 {
     for (int k = 0; k < gallery::cellCount; ++k) {
         const PictureControl& image = form_.image[k];
-        image1_[k]->setGeometry(pixelRect(image.rect));
+        image1_[k]->setGeometry(pixelRect(image.rect, zoom_));
         image1_[k]->setVisible(image.visible);
         image1_[k]->setToolTip(literalToolTip(image.tooltip));
-        syncLabel(*label1_[k], form_.label[k]);
+        syncLabel(*label1_[k], form_.label[k], zoom_);
     }
-    syncLabel(*label2_, form_.label2);
-    syncLabel(*label3_, form_.label3);
-    syncLabel(*label4_, form_.label4);
+    syncLabel(*label2_, form_.label2, zoom_);
+    syncLabel(*label3_, form_.label3, zoom_);
+    syncLabel(*label4_, form_.label4, zoom_);
     // A button that is disabled while it has the focus would hand it to the
     // next one in the chain, Exit after Previous Page: it goes elsewhere.
     int disabledWithFocus = -1;
@@ -157,14 +157,14 @@ void GalleryWindow::syncWidgets()
         if (focusWidget() == command1_[j] && !form_.command1[j].enabled) {
             disabledWithFocus = j;
         }
-        syncButton(*command1_[j], form_.command1[j]);
+        syncButton(*command1_[j], form_.command1[j], zoom_);
     }
     if (disabledWithFocus >= 0) {
         if (QWidget* next = keyboardStop(focusAfterDisabling(form_, disabledWithFocus))) {
             next->setFocus(Qt::TabFocusReason);
         }
     }
-    shape1_->setGeometry(pixelRect(form_.shape1.rect));
+    shape1_->setGeometry(pixelRect(form_.shape1.rect, zoom_));
     shape1_->setVisible(form_.shape1.visible);
     placeWindow();
 }
@@ -175,8 +175,8 @@ void GalleryWindow::syncWidgets()
 QSize GalleryWindow::clientSize() const
 {
     const FrameMargins margins = frame_ ? frame_->margins() : FrameMargins{};
-    const PixelRect client =
-        clientOf({0, 0, twipsToPixels(form_.width), twipsToPixels(form_.height)}, margins);
+    const PixelRect client = clientOf(
+        {0, 0, zoomedPixels(form_.width, zoom_), zoomedPixels(form_.height, zoom_)}, margins);
     int width = client.width;
     int height = client.height;
     for (const QPushButton* button : command1_) {
@@ -186,6 +186,45 @@ QSize GalleryWindow::clientSize() const
         }
     }
     return {width, height};
+}
+
+// The zoom at which the window's tallest layout, the designed one, fits the
+// screen's area without its task bars, frame included; kept for the window's
+// life, so that every page of one gallery has the same scale.
+void GalleryWindow::fitToScreen()
+{
+    const QScreen* display = screen();
+    if (display == nullptr) {
+        return;
+    }
+    const QRect area = display->availableGeometry();
+    const FrameMargins margins = frame_ ? frame_->margins() : FrameMargins{};
+    const ButtonControl& lastButton = form_.command1[gallery::buttonCount - 1];
+    const int buttonsTop = gallery::designOuterHeight - gallery::buttonDistanceFromBottom;
+    const double zoom = fittingZoom(area.width(), area.height(), [&](double z) {
+        const PixelRect client = clientOf({0, 0, zoomedPixels(gallery::designOuterWidth, z),
+                                           zoomedPixels(gallery::designOuterHeight, z)},
+                                          margins);
+        const int width = std::max(client.width, zoomedPixels(lastButton.rect.right(), z) + 4);
+        const int height =
+            std::max(client.height, zoomedPixels(buttonsTop + lastButton.rect.height, z) + 4);
+        return PixelSize{width + margins.left + margins.right,
+                         height + margins.top + margins.bottom};
+    });
+    if (zoom == zoom_) {
+        return;
+    }
+    zoom_ = zoom;
+    for (int k = 0; k < gallery::cellCount; ++k) {
+        zoomFont(*label1_[k], form_.label[k].font, zoom_);
+    }
+    zoomFont(*label2_, form_.label2.font, zoom_);
+    zoomFont(*label3_, form_.label3.font, zoom_);
+    zoomFont(*label4_, form_.label4.font, zoom_);
+    for (int j = 0; j < gallery::buttonCount; ++j) {
+        zoomFont(*command1_[j], form_.command1[j].font, zoom_);
+    }
+    syncWidgets();
 }
 
 // Page changes set the size only: the window stays where it is.
@@ -214,6 +253,8 @@ void GalleryWindow::formLoad()
     // at its size, and is never seen elsewhere or resized in view.
     frame_ = std::make_unique<WindowFrame>(*this);
     frame_->onChange([this] { placeAtCorner(); });
+    // Before the first page: its pictures are decoded to the cells' sizes.
+    fitToScreen();
     PagePictures pictures(image1_, form_);
     GalleryContext context{windows_.state, form_, pictures, todayMonthDayYear()};
     openGalleryPages(context);

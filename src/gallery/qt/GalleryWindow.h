@@ -52,6 +52,7 @@ public:
 
     // For tests and for printing.
     const GalleryForm& form() const { return form_; }
+    double zoom() const { return zoom_; }
     QLabel* image1(int cell) const;
     CaptionLabel* label1(int cell) const;
     QLabel* label2() const { return label2_; }
@@ -73,6 +74,7 @@ private:
     QWidget* keyboardStop(int stop) const;
     void syncWidgets();
     void placeWindow();
+    void fitToScreen();
     void placeAtCorner();
     QSize clientSize() const;
 
@@ -80,6 +82,8 @@ private:
     WindowPrinter& printer_;
     GalleryForm form_;
     bool unloading_ = false;
+    // 1 as designed; less when the window would not fit its screen.
+    double zoom_ = 1.0;
     // The frame around the window, from its opening on.
     std::unique_ptr<WindowFrame> frame_;
     std::array<ThumbnailCell*, gallery::cellCount> image1_{};
