@@ -9,6 +9,12 @@
 #include <QPalette>
 #include <QPushButton>
 
+// The font lives in a static library: pull its resource in by name.
+static void loadCaptionFontResource()
+{
+    Q_INIT_RESOURCE(captionfont);
+}
+
 namespace ptl {
 
 namespace {
@@ -16,6 +22,22 @@ namespace {
 bool installed(const QString& family)
 {
     return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+// Liberation Sans Narrow (Debian's fonts-liberation 1.07), which has the
+// metrics of Arial Narrow, carried by the program for systems without
+// either: a plain Windows has no narrow face, and the captions are drawn
+// to fit 27 characters in one. Registered once, on first use.
+const QString& carriedNarrowFamily()
+{
+    static const QString family = [] {
+        loadCaptionFontResource();
+        const int id = QFontDatabase::addApplicationFont(
+            QStringLiteral(":/paintloupe/fonts/LiberationSansNarrow-Regular.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.first();
+    }();
+    return family;
 }
 
 void nameAfter(QWidget& widget, const std::string& name)
@@ -59,11 +81,16 @@ QFont formFont(const FontSpec& spec, double zoom)
         font.setFamily(QStringLiteral("Liberation Sans"));
         font.setWeight(QFont::Black);
     } else if (wanted.compare(QLatin1String("Arial Narrow"), Qt::CaseInsensitive) == 0) {
-        // The first narrow face there is; where none is, Arial itself and
-        // the caption's ellipsis for what does not fit.
-        font.setFamilies({QStringLiteral("Liberation Sans Narrow"),
-                          QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("Arial"),
-                          QStringLiteral("Liberation Sans")});
+        // Its metric twin, the system's own or else the one carried here;
+        // Arial only should even that fail to load.
+        QStringList families;
+        if (installed(QStringLiteral("Liberation Sans Narrow"))) {
+            families << QStringLiteral("Liberation Sans Narrow");
+        } else if (!carriedNarrowFamily().isEmpty()) {
+            families << carriedNarrowFamily();
+        }
+        families << QStringLiteral("Arial") << QStringLiteral("Liberation Sans");
+        font.setFamilies(families);
         font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
     } else if (wanted.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0) {
         font.setFamily(QStringLiteral("Liberation Sans"));

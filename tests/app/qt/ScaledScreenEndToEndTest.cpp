@@ -74,8 +74,9 @@ TEST(ScaledScreenEndToEnd, AtScaleTwoTheGalleryIsWholeAtTheCornerAndTheSelection
     game.gameFile("eaw.ini", "[eaw]\n");
     const std::string code(basePlaneTable[plane].code);
     for (int number = 1; number <= 45; ++number) {
-        game.descriptor(number, Descriptor::quotedLine(code, "Skin " + std::to_string(number))
-                                    .withIgnored("x", "y"));
+        game.descriptor(
+            number,
+            Descriptor::quotedLine(code, "Skin " + std::to_string(number)).withIgnored("x", "y"));
     }
     const std::filesystem::path programFolder = game.gameFolder("Paintloupe");
 
