@@ -50,8 +50,8 @@ TEST(CaptionFont, EveryDemoCaptionFitsWithOnlyDejaVuFontsInstalled)
         const QFont dejaVu(QStringLiteral("DejaVu Sans"), label->font().pointSize());
         for (int i = 0; i < program.state.skinCount; ++i) {
             const auto index = static_cast<std::size_t>(i);
-            QString caption = QString::fromStdString(program.state.skinNumberTexts[index] +
-                                                     " - " + program.state.skinNames[index]);
+            QString caption = QString::fromStdString(program.state.skinNumberTexts[index] + " - " +
+                                                     program.state.skinNames[index]);
             if (caption.size() >= 27) {
                 caption.truncate(27);
                 ++cutTo27;
