@@ -63,6 +63,7 @@ void GalleryWindow::buildWidgets()
     for (int k = 0; k < gallery::cellCount; ++k) {
         image1_[k] = new ThumbnailCell(this, form_.image[k].border);
         image1_[k]->setObjectName(formText(form_.image[k].name));
+        paintTextIn(*image1_[k], form_.image[k].borderColour);
         connect(image1_[k], &ThumbnailCell::clicked, this, [this, k] { image1Click(k); });
         connect(image1_[k], &ThumbnailCell::stepRequested, this, [this, k](int delta) {
             image1_[thumbnailStep(form_, k, delta)]->setFocus(Qt::TabFocusReason);

@@ -146,6 +146,9 @@ TEST_F(DarkTheme, BothWindowsAndAMessageBoxStayReadable)
     for (int k = 0; k < 10; ++k) { // seven skins and three "No Skin" cells
         expectReadable(gallery->label1(k));
     }
+    // The thumbnails' borders keep their designed black line too.
+    const QImage cell = gallery->image1(0)->grab().toImage();
+    EXPECT_EQ(cell.pixelColor(0, cell.height() / 2), QColor(Qt::black));
     // The buttons keep the platform's look: its own text on its own face.
     const QImage button = gallery->command1(1)->grab().toImage();
     EXPECT_GE(measure(button, QRect(QPoint(6, 6), button.size() - QSize(12, 12))).ratio, 4.5);
