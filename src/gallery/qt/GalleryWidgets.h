@@ -23,7 +23,7 @@ public:
     // The focus line's width and its distance from the cell's edge, in
     // logical pixels.
     static constexpr int focusLineWidth = 2;
-    static constexpr int focusInset = 3;
+    static constexpr int focusInset = 6; // clear of the selection frame's line
 
 signals:
     void clicked();

@@ -193,13 +193,16 @@ TEST(KeyboardFocus, FocusIsSeenOnButtonsAndThumbnails)
     EXPECT_NE(gallery->command1(1)->grab().toImage(), cancelFocused) << "no focus mark on Cancel";
 
     ThumbnailCell* cell = static_cast<ThumbnailCell*>(gallery->image1(1));
-    const QImage unfocused = cell->grab().toImage();
+    // As the window shows the cell, with the frame drawn over it.
+    const auto shown = [&] { return gallery->grab(cell->geometry()).toImage(); };
+    const QImage unfocused = shown();
     press(Qt::Key_Tab);
     press(Qt::Key_Right);
     ASSERT_EQ(focus(), cell);
     press(Qt::Key_Return);
     EXPECT_EQ(program.state.selectedSkin, 2);
-    const QImage focused = cell->grab().toImage();
+    ASSERT_TRUE(gallery->shape1()->isVisible());
+    const QImage focused = shown();
     const int inset = qRound(ThumbnailCell::focusInset * focused.devicePixelRatio());
     const int length = focused.width() - 2 * inset;
     // The top line of the mark: the row near the inset with the most black
