@@ -57,7 +57,9 @@ MenuSeen menuByKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
     });
     QWidget* target = focus();
     QTest::keyClick(target, key, modifiers);
-    // A menu opened by the Menu key through a context menu event.
+    // The Menu key reaches a window as the key and then a keyboard context
+    // menu event, which the platform (the X11 and Windows plugins) adds; a
+    // key click of QTest goes around the platform, so it is added here.
     if (key == Qt::Key_Menu && !seen.shown) {
         QContextMenuEvent event(QContextMenuEvent::Keyboard, target->rect().center(),
                                 target->mapToGlobal(target->rect().center()));
