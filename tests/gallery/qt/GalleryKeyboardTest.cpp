@@ -144,7 +144,9 @@ TEST_P(KeyboardOnly, ChoosesAPlanePagesSelectsAndInstallsASkin)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, KeyboardOnly,
-                         ::testing::Values(&currentEdition, &earlierEdition));
+                         ::testing::Values(&currentEdition, &earlierEdition), [](const auto& info) {
+                             return std::string(info.param->version.fileName);
+                         });
 
 // Where the focus goes when the page button that has it becomes disabled:
 // to the other page button, never to Exit.
