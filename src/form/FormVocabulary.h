@@ -62,6 +62,9 @@ struct LabelControl {
     bool border = false;
     bool autoSize = false;
     Colour background = Colour::fromRgb(255, 255, 255);
+    // The text's colour, set with the background so that no platform
+    // theme can put light text on a light form.
+    Colour foreground = Colour::fromRgb(0, 0, 0);
     TextAlignment alignment = TextAlignment::Left;
     TextPlacement placement = TextPlacement::Middle;
     FontSpec font;

@@ -76,4 +76,58 @@ GalleryForm designedGalleryForm(const EditionProfile& profile)
     return form;
 }
 
+bool keyboardCanReach(const GalleryForm& form, int stop)
+{
+    if (stop >= 0 && stop < gallery::buttonCount) {
+        return form.command1[stop].visible && form.command1[stop].enabled;
+    }
+    const int cell = stop - gallery::buttonCount;
+    return cell >= 0 && cell < gallery::cellCount && form.image[cell].visible;
+}
+
+int firstKeyboardStop(const GalleryForm& form)
+{
+    for (int stop = 0; stop < gallery::keyboardStops; ++stop) {
+        if (keyboardCanReach(form, stop)) {
+            return stop;
+        }
+    }
+    return -1;
+}
+
+int focusAfterDisabling(const GalleryForm& form, int button)
+{
+    if (button == gallery::nextButton || button == gallery::previousButton) {
+        const int other =
+            button == gallery::nextButton ? gallery::previousButton : gallery::nextButton;
+        if (keyboardCanReach(form, other)) {
+            return other;
+        }
+    }
+    for (int step = 1; step < gallery::keyboardStops; ++step) {
+        const int stop = (button + step) % gallery::keyboardStops;
+        if (stop == gallery::cancelButton || stop == gallery::exitButton ||
+            stop == gallery::printButton) {
+            continue;
+        }
+        if (keyboardCanReach(form, stop)) {
+            return stop;
+        }
+    }
+    return -1;
+}
+
+int thumbnailStep(const GalleryForm& form, int cell, int delta)
+{
+    const int column = cell % gallery::columns;
+    if ((delta == -1 && column == 0) || (delta == 1 && column == gallery::columns - 1)) {
+        return cell;
+    }
+    const int target = cell + delta;
+    if (target < 0 || target >= gallery::cellCount || !form.image[target].visible) {
+        return cell;
+    }
+    return target;
+}
+
 } // namespace ptl

@@ -20,6 +20,8 @@ struct PictureControl {
     TwipsRect rect;
     bool visible = true;
     bool border = true;
+    // The border's line, which no platform theme recolours.
+    Colour borderColour = Colour::fromRgb(0, 0, 0);
     std::string tooltip; // as shown: UTF-8 (platform/NameText.h)
     // The path text of the picture last loaded into the cell; empty while it
     // shows none.
@@ -53,9 +55,18 @@ inline constexpr int printButton = 5;
 inline constexpr int designOuterWidth = 10850;
 inline constexpr int designOuterHeight = 8910;
 
-// The keyboard moves through the buttons in index order.
-inline constexpr std::array<std::string_view, buttonCount> keyboardOrder{
-    "Command1_0", "Command1_1", "Command1_2", "Command1_3", "Command1_4", "Command1_5"};
+// The keyboard moves through the buttons in index order, then through the
+// thumbnails, row by row; the arrow keys also move between thumbnails.
+inline constexpr int keyboardStops = buttonCount + cellCount;
+inline constexpr std::array<std::string_view, keyboardStops> keyboardOrder{
+    "Command1_0", "Command1_1", "Command1_2", "Command1_3", "Command1_4", "Command1_5", "Image1_0",
+    "Image1_1",   "Image1_2",   "Image1_3",   "Image1_4",   "Image1_5",   "Image1_6",   "Image1_7",
+    "Image1_8",   "Image1_9",   "Image1_10",  "Image1_11",  "Image1_12",  "Image1_13",  "Image1_14",
+    "Image1_15",  "Image1_16",  "Image1_17",  "Image1_18",  "Image1_19"};
+
+// "Load to EAW" after a click on a cell that shows no skin of the result.
+inline constexpr std::string_view noSkinChosenText =
+    "No skin is chosen.\nClick the picture of a skin first.";
 } // namespace gallery
 
 struct GalleryForm {
@@ -77,5 +88,20 @@ struct GalleryForm {
 
 // The window as designed, before its Form_Load runs.
 GalleryForm designedGalleryForm(const EditionProfile& profile);
+
+// Stops of gallery::keyboardOrder: 0..5 the buttons, 6..25 the thumbnails.
+// Whether the keyboard can reach that stop now (visible and enabled).
+bool keyboardCanReach(const GalleryForm& form, int stop);
+// The first stop that the keyboard can reach; -1 when there is none.
+int firstKeyboardStop(const GalleryForm& form);
+// Where the focus goes from a button that has just been disabled: the other
+// paging button when it is enabled (the same step enabled it), otherwise the
+// next stop of the keyboard order that can be reached and that neither leaves
+// the gallery (Cancel, Exit) nor prints it, so that a player pressing Enter
+// again never ends up somewhere else by surprise; -1 when there is none.
+int focusAfterDisabling(const GalleryForm& form, int button);
+// The thumbnail that an arrow key moves to from `cell` (delta -1, +1, -5 or
+// +5); `cell` itself when that one is hidden or outside the grid.
+int thumbnailStep(const GalleryForm& form, int cell, int delta);
 
 } // namespace ptl

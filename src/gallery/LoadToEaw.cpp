@@ -1,5 +1,6 @@
 #include "gallery/LoadToEaw.h"
 
+#include "gallery/GalleryForm.h"
 #include "install/SkinInstaller.h"
 
 namespace ptl {
@@ -7,6 +8,13 @@ namespace ptl {
 void loadToEaw(WindowSwitchboard& windows)
 {
     const std::string title(windows.profile.messageTitle);
+    // The cell clicked last showed no skin of this result: nothing to
+    // install, and the player is told so rather than left guessing.
+    if (windows.state.selectedSkin == 0) {
+        windows.desktop.showMessage(
+            {std::string(gallery::noSkinChosenText), MessageIcon::Information, title});
+        return;
+    }
     const std::string planeCode = chosenPlaneCode(windows);
     InstallOutcome outcome = installSelectedSkin(windows.state, windows.profile, planeCode);
     if (outcome.keepingRefused) {

@@ -14,6 +14,18 @@ constexpr int twipsToPixels(int twips)
                       : -((-twips + twipsPerPixel / 2) / twipsPerPixel);
 }
 
+// At a zoom (a window drawn smaller than designed so that it fits its
+// screen, platform/WindowPlacement.h): rounded to the nearest pixel; exactly
+// twipsToPixels at zoom 1.
+constexpr int zoomedPixels(int twips, double zoom)
+{
+    if (zoom == 1.0) {
+        return twipsToPixels(twips);
+    }
+    const double pixels = twips * zoom / twipsPerPixel;
+    return pixels >= 0 ? static_cast<int>(pixels + 0.5) : -static_cast<int>(-pixels + 0.5);
+}
+
 constexpr int pixelsToTwips(int pixels)
 {
     return pixels * twipsPerPixel;

@@ -20,4 +20,18 @@ PixelRect clientOf(const PixelRect& outer, const FrameMargins& frame)
             outer.height - frame.top - frame.bottom};
 }
 
+double fittingZoom(int availableWidth, int availableHeight,
+                   const std::function<PixelSize(double zoom)>& outerAt)
+{
+    constexpr int steps = 100;
+    for (int step = steps; step > 1; --step) {
+        const double zoom = static_cast<double>(step) / steps;
+        const PixelSize outer = outerAt(zoom);
+        if (outer.width <= availableWidth && outer.height <= availableHeight) {
+            return zoom;
+        }
+    }
+    return 1.0 / steps;
+}
+
 } // namespace ptl

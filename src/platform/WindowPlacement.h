@@ -3,6 +3,8 @@
 // rectangle inside the frame that it draws around it.
 #pragma once
 
+#include <functional>
+
 namespace ptl {
 
 struct PixelRect {
@@ -32,5 +34,18 @@ PixelRect centredOuter(const PixelRect& screen, int outerWidth, int outerHeight)
 PixelRect outerOf(const PixelRect& client, const FrameMargins& frame);
 // The client rectangle inside an outer rectangle with this frame.
 PixelRect clientOf(const PixelRect& outer, const FrameMargins& frame);
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The zoom at which a window is drawn so that its outer size, outerAt(zoom),
+// fits inside an area of this size: 1 (as designed) when it fits, otherwise
+// the largest zoom in steps of 1/100 that fits, and the smallest step when
+// none does. Twips, fonts and pictures all shrink by it, so the window keeps
+// its layout and stays sharp.
+double fittingZoom(int availableWidth, int availableHeight,
+                   const std::function<PixelSize(double zoom)>& outerAt);
 
 } // namespace ptl

@@ -68,5 +68,46 @@ TEST(GalleryFormDesign, ButtonsTable)
     }
 }
 
+// The keyboard's stops: 0..5 the buttons, 6..25 the thumbnails.
+TEST(GalleryFormKeyboard, FocusLeavesADisabledButtonForAStopThatNeitherLeavesNorPrints)
+{
+    GalleryForm form = designedGalleryForm(currentEdition);
+    form.command1[gallery::loadButton].enabled = false;
+    EXPECT_EQ(firstKeyboardStop(form), gallery::cancelButton);
+    // Both paging buttons enabled: each hands over to the other.
+    EXPECT_EQ(focusAfterDisabling(form, gallery::previousButton), gallery::nextButton);
+    EXPECT_EQ(focusAfterDisabling(form, gallery::nextButton), gallery::previousButton);
+    // The other one disabled too: past Exit and Print Page to the first
+    // visible thumbnail.
+    form.command1[gallery::nextButton].enabled = false;
+    form.image[0].visible = false;
+    EXPECT_EQ(focusAfterDisabling(form, gallery::previousButton), gallery::buttonCount + 1);
+    // No thumbnail either: around to Load to EAW when enabled, else nowhere.
+    for (PictureControl& image : form.image) {
+        image.visible = false;
+    }
+    EXPECT_EQ(focusAfterDisabling(form, gallery::previousButton), -1);
+    form.command1[gallery::loadButton].enabled = true;
+    EXPECT_EQ(focusAfterDisabling(form, gallery::previousButton), gallery::loadButton);
+}
+
+TEST(GalleryFormKeyboard, ArrowKeysStayInsideTheVisibleGrid)
+{
+    GalleryForm form = designedGalleryForm(currentEdition);
+    for (int k = 10; k < gallery::cellCount; ++k) {
+        form.image[k].visible = false; // two rows shown
+    }
+    const struct {
+        int cell;
+        int delta;
+        int to;
+    } steps[] = {{0, -1, 0}, {0, 1, 1}, {4, 1, 4}, {5, -1, 5}, {5, -5, 0},
+                 {0, -5, 0}, {7, 5, 7}, {2, 5, 7}, {9, -1, 8}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(thumbnailStep(form, step.cell, step.delta), step.to)
+            << step.cell << " by " << step.delta;
+    }
+}
+
 } // namespace
 } // namespace ptl

@@ -10,11 +10,21 @@
 
 namespace {
 
+void printUsage(std::FILE* to)
+{
+    std::fprintf(to, "usage: paintloupe_make_demo <game folder>\n"
+                     "       paintloupe_make_demo --bench-store <game folder>\n"
+                     "       paintloupe_make_demo --help\n"
+                     "Writes a demo game folder (eaw.ini, the program folder Paintloupe and a\n"
+                     "skin store of four planes), or with --bench-store the benchmarks' store.\n"
+                     "The folder is replaced if this tool made it before; a non-empty folder\n"
+                     "that it did not make is refused. A folder whose name begins with '-' is\n"
+                     "given as ./-name.\n");
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: paintloupe_make_demo <game folder>\n"
-                         "       paintloupe_make_demo --bench-store <game folder>\n"
-                         "The folder is replaced if this tool made it before.\n");
+    printUsage(stderr);
     return 2;
 }
 
@@ -22,13 +32,25 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        printUsage(stdout);
+        return 0;
+    }
+    const bool bench = argc == 3 && std::string_view(argv[1]) == "--bench-store";
+    if (!bench && argc != 2)
+        return usage();
+    // An option this tool does not know is never taken for a folder name.
+    for (int i = bench ? 2 : 1; i < argc; ++i) {
+        if (argv[i][0] == '-') {
+            std::fprintf(stderr, "paintloupe_make_demo: unknown option %s\n", argv[i]);
+            return usage();
+        }
+    }
+
     // Pictures are drawn into images only; no window, so no display needed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    const bool bench = argc == 3 && std::string_view(argv[1]) == "--bench-store";
-    if (!bench && argc != 2)
-        return usage();
     const std::filesystem::path folder = std::filesystem::absolute(argv[bench ? 2 : 1]);
     try {
         if (bench) {

@@ -9,6 +9,12 @@
 #include <QPalette>
 #include <QPushButton>
 
+// The font lives in a static library: pull its resource in by name.
+static void loadCaptionFontResource()
+{
+    Q_INIT_RESOURCE(captionfont);
+}
+
 namespace ptl {
 
 namespace {
@@ -16,6 +22,22 @@ namespace {
 bool installed(const QString& family)
 {
     return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+// Liberation Sans Narrow (Debian's fonts-liberation 1.07), which has the
+// metrics of Arial Narrow, carried by the program for systems without
+// either: a plain Windows has no narrow face, and the captions are drawn
+// to fit 27 characters in one. Registered once, on first use.
+const QString& carriedNarrowFamily()
+{
+    static const QString family = [] {
+        loadCaptionFontResource();
+        const int id = QFontDatabase::addApplicationFont(
+            QStringLiteral(":/paintloupe/fonts/LiberationSansNarrow-Regular.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.first();
+    }();
+    return family;
 }
 
 void nameAfter(QWidget& widget, const std::string& name)
@@ -30,10 +52,16 @@ QString formText(std::string_view utf8)
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-QRect pixelRect(const TwipsRect& rect)
+QRect pixelRect(const TwipsRect& rect, double zoom)
 {
-    return {twipsToPixels(rect.left), twipsToPixels(rect.top), twipsToPixels(rect.width),
-            twipsToPixels(rect.height)};
+    // The far edges are zoomed too, so that neighbours stay neighbours.
+    const int left = zoomedPixels(rect.left, zoom);
+    const int top = zoomedPixels(rect.top, zoom);
+    if (zoom == 1.0) {
+        return {left, top, twipsToPixels(rect.width), twipsToPixels(rect.height)};
+    }
+    return {left, top, zoomedPixels(rect.right(), zoom) - left,
+            zoomedPixels(rect.bottom(), zoom) - top};
 }
 
 QColor qtColour(Colour colour)
@@ -41,7 +69,7 @@ QColor qtColour(Colour colour)
     return QColor(colour.red(), colour.green(), colour.blue());
 }
 
-QFont formFont(const FontSpec& spec)
+QFont formFont(const FontSpec& spec, double zoom)
 {
     const QString wanted = formText(spec.family);
     QFont font;
@@ -53,11 +81,16 @@ QFont formFont(const FontSpec& spec)
         font.setFamily(QStringLiteral("Liberation Sans"));
         font.setWeight(QFont::Black);
     } else if (wanted.compare(QLatin1String("Arial Narrow"), Qt::CaseInsensitive) == 0) {
-        // The first narrow face there is; where none is, Arial itself and
-        // the caption's ellipsis for what does not fit.
-        font.setFamilies({QStringLiteral("Liberation Sans Narrow"),
-                          QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("Arial"),
-                          QStringLiteral("Liberation Sans")});
+        // Its metric twin, the system's own or else the one carried here;
+        // Arial only should even that fail to load.
+        QStringList families;
+        if (installed(QStringLiteral("Liberation Sans Narrow"))) {
+            families << QStringLiteral("Liberation Sans Narrow");
+        } else if (!carriedNarrowFamily().isEmpty()) {
+            families << carriedNarrowFamily();
+        }
+        families << QStringLiteral("Arial") << QStringLiteral("Liberation Sans");
+        font.setFamilies(families);
         font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
     } else if (wanted.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0) {
         font.setFamily(QStringLiteral("Liberation Sans"));
@@ -66,7 +99,7 @@ QFont formFont(const FontSpec& spec)
         font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
     }
-    font.setPointSizeF(spec.points);
+    font.setPointSizeF(spec.points * zoom);
     return font;
 }
 
@@ -76,6 +109,17 @@ void fillBackground(QWidget& widget, Colour colour)
     palette.setColor(QPalette::Window, qtColour(colour));
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
+}
+
+void paintTextIn(QWidget& widget, Colour colour)
+{
+    QPalette palette = widget.palette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::WindowText, qtColour(colour));
+        palette.setColor(group, QPalette::Text, qtColour(colour));
+    }
+    widget.setPalette(palette);
 }
 
 void buildLabel(QLabel& label, const LabelControl& control)
@@ -89,16 +133,17 @@ void buildLabel(QLabel& label, const LabelControl& control)
         label.setLineWidth(1);
     }
     fillBackground(label, control.background);
+    paintTextIn(label, control.foreground);
     label.setFont(formFont(control.font));
 }
 
-void syncLabel(QLabel& label, const LabelControl& control)
+void syncLabel(QLabel& label, const LabelControl& control, double zoom)
 {
     label.setText(formText(control.caption));
     label.setAlignment(
         (control.alignment == TextAlignment::Center ? Qt::AlignHCenter : Qt::AlignLeft) |
         (control.placement == TextPlacement::Top ? Qt::AlignTop : Qt::AlignVCenter));
-    const QRect rect = pixelRect(control.rect);
+    const QRect rect = pixelRect(control.rect, zoom);
     if (control.autoSize) {
         label.move(rect.topLeft());
         label.adjustSize();
@@ -115,9 +160,9 @@ void buildButton(QPushButton& button, const ButtonControl& control)
     button.setFont(formFont(control.font));
 }
 
-void syncButton(QPushButton& button, const ButtonControl& control)
+void syncButton(QPushButton& button, const ButtonControl& control, double zoom)
 {
-    button.setGeometry(pixelRect(control.rect));
+    button.setGeometry(pixelRect(control.rect, zoom));
     button.setVisible(control.visible);
     button.setEnabled(control.enabled);
 }
@@ -135,6 +180,22 @@ void buildList(QComboBox& list, const ListControl& control)
     nameAfter(list, control.name);
     list.setGeometry(pixelRect(control.rect));
     list.setFont(formFont(control.font));
+}
+
+void zoomPanel(QFrame& panel, const PanelControl& control, double zoom)
+{
+    panel.setGeometry(pixelRect(control.rect, zoom));
+}
+
+void zoomList(QComboBox& list, const ListControl& control, double zoom)
+{
+    list.setGeometry(pixelRect(control.rect, zoom));
+    zoomFont(list, control.font, zoom);
+}
+
+void zoomFont(QWidget& widget, const FontSpec& font, double zoom)
+{
+    widget.setFont(formFont(font, zoom));
 }
 
 void applyKeyboardOrder(QWidget& window, std::span<const std::string_view> names)

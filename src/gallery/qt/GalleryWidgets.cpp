@@ -1,5 +1,6 @@
 #include "gallery/qt/GalleryWidgets.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -13,6 +14,9 @@ ThumbnailCell::ThumbnailCell(QWidget* parent, bool border) : QLabel(parent)
         setLineWidth(1);
     }
     setScaledContents(true);
+    // Tab and the arrow keys give the focus; a mouse click does not, so the
+    // focus line stays where the keyboard left it.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QSize ThumbnailCell::pictureSizeInDevicePixels() const
@@ -38,6 +42,58 @@ void ThumbnailCell::mouseReleaseEvent(QMouseEvent* event)
     if (click) {
         emit clicked();
     }
+}
+
+void ThumbnailCell::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        if (!event->isAutoRepeat()) {
+            emit clicked();
+        }
+        return;
+    case Qt::Key_Left:
+        emit stepRequested(-1);
+        return;
+    case Qt::Key_Right:
+        emit stepRequested(1);
+        return;
+    case Qt::Key_Up:
+        emit stepRequested(-5);
+        return;
+    case Qt::Key_Down:
+        emit stepRequested(5);
+        return;
+    default:
+        QLabel::keyPressEvent(event);
+    }
+}
+
+void ThumbnailCell::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus()) {
+        return;
+    }
+    QPainter painter(this);
+    const QRect line = rect().adjusted(focusInset, focusInset, -focusInset - focusLineWidth + 1,
+                                       -focusInset - focusLineWidth + 1);
+    QPen pen(Qt::white, focusLineWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.drawRect(line);
+    pen.setColor(Qt::black);
+    pen.setStyle(Qt::DashLine);
+    painter.setPen(pen);
+    painter.drawRect(line);
 }
 
 namespace {

@@ -8,6 +8,10 @@
 
 namespace ptl {
 
+// A thumbnail takes the keyboard focus (Tab, the arrow keys), shows it as a
+// dashed black-and-white line just inside its border, which no picture and
+// not the yellow selection frame can hide, and takes Space and Enter as a
+// click.
 class ThumbnailCell : public QLabel {
     Q_OBJECT
 public:
@@ -16,12 +20,21 @@ public:
     // The size that a picture must have to fill the cell pixel for pixel.
     QSize pictureSizeInDevicePixels() const;
 
+    // The focus line's width and its distance from the cell's edge, in
+    // logical pixels.
+    static constexpr int focusLineWidth = 2;
+    static constexpr int focusInset = 6; // clear of the selection frame's line
+
 signals:
     void clicked();
+    // An arrow key: -1 left, +1 right, -5 up, +5 down.
+    void stepRequested(int delta);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool pressed_ = false;

@@ -20,9 +20,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <optional>
 
@@ -61,7 +64,11 @@ void GalleryWindow::buildWidgets()
     for (int k = 0; k < gallery::cellCount; ++k) {
         image1_[k] = new ThumbnailCell(this, form_.image[k].border);
         image1_[k]->setObjectName(formText(form_.image[k].name));
+        paintTextIn(*image1_[k], form_.image[k].borderColour);
         connect(image1_[k], &ThumbnailCell::clicked, this, [this, k] { image1Click(k); });
+        connect(image1_[k], &ThumbnailCell::stepRequested, this, [this, k](int delta) {
+            image1_[thumbnailStep(form_, k, delta)]->setFocus(Qt::TabFocusReason);
+        });
         label1_[k] = new CaptionLabel(this);
         buildLabel(*label1_[k], form_.label[k]);
         // Captions pass clicks on to the window: only the pictures react.
@@ -88,25 +95,78 @@ void GalleryWindow::buildWidgets()
 
 void GalleryWindow::contextMenuEvent(QContextMenuEvent* event)
 {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        openMenuFromKeyboard(); // the Menu key
+        return;
+    }
     showRestoreMenu(*this, windows_, event->globalPos());
+}
+
+// Shift+F10, which Windows turns into the context menu itself but X11 does
+// not; the Menu key arrives as a context menu event on either.
+void GalleryWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F10 &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        event->accept();
+        openMenuFromKeyboard();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// At the control that has the focus, with the first entry active, so that
+// the arrow keys and Enter go on from there.
+void GalleryWindow::openMenuFromKeyboard()
+{
+    const QWidget* focus = focusWidget();
+    const QWidget* anchor = focus != nullptr && isAncestorOf(focus) ? focus : this;
+    QTimer::singleShot(0, this, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            if (!menu->actions().isEmpty()) {
+                menu->setActiveAction(menu->actions().first());
+            }
+        }
+    });
+    showRestoreMenu(*this, windows_, anchor->mapToGlobal(anchor->rect().center()));
+}
+
+QWidget* GalleryWindow::keyboardStop(int stop) const
+{
+    if (stop < 0) {
+        return nullptr;
+    }
+    return stop < gallery::buttonCount ? static_cast<QWidget*>(command1_[stop])
+                                       : image1_[stop - gallery::buttonCount];
 }
 
 void GalleryWindow::syncWidgets()
 {
     for (int k = 0; k < gallery::cellCount; ++k) {
         const PictureControl& image = form_.image[k];
-        image1_[k]->setGeometry(pixelRect(image.rect));
+        image1_[k]->setGeometry(pixelRect(image.rect, zoom_));
         image1_[k]->setVisible(image.visible);
         image1_[k]->setToolTip(literalToolTip(image.tooltip));
-        syncLabel(*label1_[k], form_.label[k]);
+        syncLabel(*label1_[k], form_.label[k], zoom_);
     }
-    syncLabel(*label2_, form_.label2);
-    syncLabel(*label3_, form_.label3);
-    syncLabel(*label4_, form_.label4);
+    syncLabel(*label2_, form_.label2, zoom_);
+    syncLabel(*label3_, form_.label3, zoom_);
+    syncLabel(*label4_, form_.label4, zoom_);
+    // A button that is disabled while it has the focus would hand it to the
+    // next one in the chain, Exit after Previous Page: it goes elsewhere.
+    int disabledWithFocus = -1;
     for (int j = 0; j < gallery::buttonCount; ++j) {
-        syncButton(*command1_[j], form_.command1[j]);
+        if (focusWidget() == command1_[j] && !form_.command1[j].enabled) {
+            disabledWithFocus = j;
+        }
+        syncButton(*command1_[j], form_.command1[j], zoom_);
     }
-    shape1_->setGeometry(pixelRect(form_.shape1.rect));
+    if (disabledWithFocus >= 0) {
+        if (QWidget* next = keyboardStop(focusAfterDisabling(form_, disabledWithFocus))) {
+            next->setFocus(Qt::TabFocusReason);
+        }
+    }
+    shape1_->setGeometry(pixelRect(form_.shape1.rect, zoom_));
     shape1_->setVisible(form_.shape1.visible);
     placeWindow();
 }
@@ -117,8 +177,8 @@ void GalleryWindow::syncWidgets()
 QSize GalleryWindow::clientSize() const
 {
     const FrameMargins margins = frame_ ? frame_->margins() : FrameMargins{};
-    const PixelRect client =
-        clientOf({0, 0, twipsToPixels(form_.width), twipsToPixels(form_.height)}, margins);
+    const PixelRect client = clientOf(
+        {0, 0, zoomedPixels(form_.width, zoom_), zoomedPixels(form_.height, zoom_)}, margins);
     int width = client.width;
     int height = client.height;
     for (const QPushButton* button : command1_) {
@@ -128,6 +188,45 @@ QSize GalleryWindow::clientSize() const
         }
     }
     return {width, height};
+}
+
+// The zoom at which the window's tallest layout, the designed one, fits the
+// screen's area without its task bars, frame included; kept for the window's
+// life, so that every page of one gallery has the same scale.
+void GalleryWindow::fitToScreen()
+{
+    const QScreen* display = screen();
+    if (display == nullptr) {
+        return;
+    }
+    const QRect area = display->availableGeometry();
+    const FrameMargins margins = frame_ ? frame_->margins() : FrameMargins{};
+    const ButtonControl& lastButton = form_.command1[gallery::buttonCount - 1];
+    const int buttonsTop = gallery::designOuterHeight - gallery::buttonDistanceFromBottom;
+    const double zoom = fittingZoom(area.width(), area.height(), [&](double z) {
+        const PixelRect client = clientOf({0, 0, zoomedPixels(gallery::designOuterWidth, z),
+                                           zoomedPixels(gallery::designOuterHeight, z)},
+                                          margins);
+        const int width = std::max(client.width, zoomedPixels(lastButton.rect.right(), z) + 4);
+        const int height =
+            std::max(client.height, zoomedPixels(buttonsTop + lastButton.rect.height, z) + 4);
+        return PixelSize{width + margins.left + margins.right,
+                         height + margins.top + margins.bottom};
+    });
+    if (zoom == zoom_) {
+        return;
+    }
+    zoom_ = zoom;
+    for (int k = 0; k < gallery::cellCount; ++k) {
+        zoomFont(*label1_[k], form_.label[k].font, zoom_);
+    }
+    zoomFont(*label2_, form_.label2.font, zoom_);
+    zoomFont(*label3_, form_.label3.font, zoom_);
+    zoomFont(*label4_, form_.label4.font, zoom_);
+    for (int j = 0; j < gallery::buttonCount; ++j) {
+        zoomFont(*command1_[j], form_.command1[j].font, zoom_);
+    }
+    syncWidgets();
 }
 
 // Page changes set the size only: the window stays where it is.
@@ -156,6 +255,8 @@ void GalleryWindow::formLoad()
     // at its size, and is never seen elsewhere or resized in view.
     frame_ = std::make_unique<WindowFrame>(*this);
     frame_->onChange([this] { placeAtCorner(); });
+    // Before the first page: its pictures are decoded to the cells' sizes.
+    fitToScreen();
     PagePictures pictures(image1_, form_);
     GalleryContext context{windows_.state, form_, pictures, todayMonthDayYear()};
     openGalleryPages(context);
@@ -163,6 +264,12 @@ void GalleryWindow::formLoad()
     syncWidgets();
     placeAtCorner();
     show();
+    // The first control that the keyboard reaches has the focus from the
+    // start, and shows it as after a Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QWidget* first = keyboardStop(firstKeyboardStop(form_))) {
+        first->setFocus(Qt::TabFocusReason);
+    }
 }
 
 void GalleryWindow::unload()

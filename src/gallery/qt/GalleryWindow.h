@@ -52,6 +52,7 @@ public:
 
     // For tests and for printing.
     const GalleryForm& form() const { return form_; }
+    double zoom() const { return zoom_; }
     QLabel* image1(int cell) const;
     CaptionLabel* label1(int cell) const;
     QLabel* label2() const { return label2_; }
@@ -64,11 +65,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Anywhere on the window, cells and background: gallery/qt/RestoreMenu.h.
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildWidgets();
+    void openMenuFromKeyboard();
+    // The widget of a stop of gallery::keyboardOrder; null for -1.
+    QWidget* keyboardStop(int stop) const;
     void syncWidgets();
     void placeWindow();
+    void fitToScreen();
     void placeAtCorner();
     QSize clientSize() const;
 
@@ -76,6 +82,8 @@ private:
     WindowPrinter& printer_;
     GalleryForm form_;
     bool unloading_ = false;
+    // 1 as designed; less when the window would not fit its screen.
+    double zoom_ = 1.0;
     // The frame around the window, from its opening on.
     std::unique_ptr<WindowFrame> frame_;
     std::array<ThumbnailCell*, gallery::cellCount> image1_{};

@@ -63,17 +63,23 @@ std::vector<std::uint32_t> property(xcb_connection_t* connection, xcb_window_t w
     return values;
 }
 
+// The window manager tells the frame in the screen's pixels; the program
+// places windows in Qt's logical pixels, which are larger where Qt scales
+// (QT_SCALE_FACTOR, high-DPI screens).
 std::optional<FrameMargins> frameExtents(xcb_connection_t* connection, xcb_window_t window,
-                                         xcb_atom_t extentsAtom)
+                                         xcb_atom_t extentsAtom, qreal devicePixelRatio)
 {
     const std::vector<std::uint32_t> values =
         property(connection, window, extentsAtom, XCB_ATOM_CARDINAL);
     if (values.size() != 4) {
         return std::nullopt;
     }
+    const auto logical = [devicePixelRatio](std::uint32_t pixels) {
+        return qRound(static_cast<qreal>(pixels) / devicePixelRatio);
+    };
     // _NET_FRAME_EXTENTS is left, right, top, bottom.
-    return FrameMargins{static_cast<int>(values[0]), static_cast<int>(values[2]),
-                        static_cast<int>(values[1]), static_cast<int>(values[3])};
+    return FrameMargins{logical(values[0]), logical(values[2]), logical(values[1]),
+                        logical(values[3])};
 }
 
 xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window)
@@ -153,7 +159,8 @@ WindowFrame::WindowFrame(QWidget& window) : window_(&window)
     const auto id = static_cast<xcb_window_t>(native);
     const xcb_atom_t extents = atomNamed(connection, "_NET_FRAME_EXTENTS");
     watch_ = std::make_unique<Watch>(connection, id, extents, *this);
-    if (const std::optional<FrameMargins> known = frameExtents(connection, id, extents)) {
+    if (const std::optional<FrameMargins> known =
+            frameExtents(connection, id, extents, window.devicePixelRatioF())) {
         margins_ = *known;
         return;
     }
@@ -176,7 +183,8 @@ WindowFrame::WindowFrame(QWidget& window) : window_(&window)
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < estimateWaitMilliseconds) {
-        if (const std::optional<FrameMargins> estimate = frameExtents(connection, id, extents)) {
+        if (const std::optional<FrameMargins> estimate =
+                frameExtents(connection, id, extents, window.devicePixelRatioF())) {
             margins_ = *estimate;
             return;
         }
@@ -189,7 +197,8 @@ WindowFrame::~WindowFrame() = default;
 void WindowFrame::frameToldAgain()
 {
     const std::optional<FrameMargins> told =
-        frameExtents(watch_->connection_, watch_->window_, watch_->extents_);
+        frameExtents(watch_->connection_, watch_->window_, watch_->extents_,
+                     window_ ? window_->devicePixelRatioF() : 1.0);
     if (!told || *told == margins_) {
         return;
     }

@@ -88,10 +88,10 @@ void SelectionWindow::buildWidgets()
 
 void SelectionWindow::syncWidgets()
 {
-    syncLabel(*label1_, form_.label1);
-    syncLabel(*label2_, form_.label2);
-    syncButton(*command1_, form_.command1);
-    syncButton(*command2_, form_.command2);
+    syncLabel(*label1_, form_.label1, zoom_);
+    syncLabel(*label2_, form_.label2, zoom_);
+    syncButton(*command1_, form_.command1, zoom_);
+    syncButton(*command2_, form_.command2, zoom_);
     const std::vector<std::string>& entries = form_.combo1.entries;
     if (static_cast<std::size_t>(combo1_->count()) != entries.size()) {
         combo1_->clear();
@@ -129,12 +129,44 @@ void SelectionWindow::formLoad()
     // frame it otherwise after all, it is centred again from that frame.
     frame_ = std::make_unique<WindowFrame>(*this);
     frame_->onChange([this] { centreOnScreen(); });
+    fitToScreen();
     centreOnScreen();
     show();
+    // The list has the focus from the start and shows it as after a Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     SelectionContext selection = context();
     selection::formLoad(selection, platform::currentDirectory());
+    syncWidgets();
+}
+
+// The zoom at which the window, frame included, fits the screen's area
+// without its task bars.
+void SelectionWindow::fitToScreen()
+{
+    const QScreen* display = screen();
+    if (display == nullptr) {
+        return;
+    }
+    const QRect area = display->availableGeometry();
+    const FrameMargins& margins = frame_->margins();
+    const double zoom = fittingZoom(area.width(), area.height(), [&](double z) {
+        const PixelRect outer =
+            outerOf({0, 0, zoomedPixels(form_.clientWidth, z), zoomedPixels(form_.clientHeight, z)},
+                    margins);
+        return PixelSize{outer.width, outer.height};
+    });
+    if (zoom == zoom_) {
+        return;
+    }
+    zoom_ = zoom;
+    zoomPanel(*panel_, form_.sspanel1, zoom_);
+    zoomList(*combo1_, form_.combo1, zoom_);
+    zoomFont(*label1_, form_.label1.font, zoom_);
+    zoomFont(*label2_, form_.label2.font, zoom_);
+    zoomFont(*command1_, form_.command1.font, zoom_);
+    zoomFont(*command2_, form_.command2.font, zoom_);
     syncWidgets();
 }
 
@@ -147,7 +179,8 @@ void SelectionWindow::centreOnScreen()
     const QRect area = display->geometry();
     const FrameMargins& margins = frame_->margins();
     const PixelRect outerSize = outerOf(
-        {0, 0, twipsToPixels(form_.clientWidth), twipsToPixels(form_.clientHeight)}, margins);
+        {0, 0, zoomedPixels(form_.clientWidth, zoom_), zoomedPixels(form_.clientHeight, zoom_)},
+        margins);
     placeOuter(*this,
                centredOuter({area.x(), area.y(), area.width(), area.height()}, outerSize.width,
                             outerSize.height),

@@ -49,6 +49,7 @@ protected:
 private:
     void buildWidgets();
     void centreOnScreen();
+    void fitToScreen();
     SelectionContext context();
 
     // SelectionView
@@ -65,6 +66,8 @@ private:
     QPushButton* command1_ = nullptr;
     QPushButton* command2_ = nullptr;
     bool unloadedByProgram_ = false;
+    // 1 as designed; less when the window would not fit its screen.
+    double zoom_ = 1.0;
     std::unique_ptr<WindowFrame> frame_;
 };
 

@@ -576,6 +576,64 @@ TEST_P(WindowsPrograms, KilledMidCopyPutsTheGameFolderBackAtTheNextStart)
     EXPECT_TRUE(again->endsCleanly(15000)) << again->output().toStdString();
 }
 
+// No mouse at all: the plane list has the focus at the start, the gallery's
+// first enabled button after GO; Tab, the arrow keys, Space and Enter page,
+// select skin 12 and install it, and Enter on Exit ends the program.
+TEST_P(WindowsPrograms, KeyboardOnlyPagesSelectsAndInstallsASkin)
+{
+    GameFolder folder;
+    for (int number = 1; number <= 30; ++number) {
+        folder.skin(number, "109E", pageColour(number));
+    }
+    folder.skinFilesOf12();
+    const FolderSnapshot before = gameFiles(folder.game);
+
+    auto program = start(folder.programFolder);
+    const auto selection = x().window(caption(), {}, windowWait);
+    ASSERT_TRUE(selection) << program->output().toStdString();
+    const auto plane = std::find_if(basePlaneTable.begin(), basePlaneTable.end(),
+                                    [](const BasePlane& p) { return p.code == "109E"; });
+    for (auto i = basePlaneTable.begin(); i <= plane; ++i) {
+        x().key(QStringLiteral("Down"));
+    }
+    x().key(QStringLiteral("Tab"));
+    x().key(QStringLiteral("Return"));
+    const auto gallery = x().window(caption(), *selection);
+    ASSERT_TRUE(gallery) << "no gallery window";
+    ASSERT_TRUE(x().noWindow(boxTitle(), 1000)) << "a message box is open";
+    const GalleryForm form = designedGalleryForm(profile());
+    const TwipsRect firstCell = form.image[0].rect;
+    // Two pages: page 1. Cancel has the focus; Tab to Next Page.
+    EXPECT_TRUE(mostly(cellColour(*gallery, firstCell), Qt::red));
+    x().key(QStringLiteral("Tab"));
+    x().key(QStringLiteral("Return"));
+    EXPECT_TRUE(mostly(cellColour(*gallery, firstCell), Qt::green)) << "Next Page";
+    // Next Page is disabled on the last page: the focus is on Previous Page.
+    x().key(QStringLiteral("Return"));
+    EXPECT_TRUE(mostly(cellColour(*gallery, firstCell), Qt::red)) << "Previous Page";
+    keepScreenshot("keyboard-page-1");
+    // From Next Page past Exit and Print Page to the first thumbnail; two
+    // rows down and one right is cell 11, skin 12.
+    for (const char* key : {"Tab", "Tab", "Tab", "Down", "Down", "Right", "space"}) {
+        x().key(QString::fromLatin1(key));
+    }
+    keepScreenshot("keyboard-selected");
+    // Cells 12 to 19, then around to Load to EAW.
+    for (int k = 0; k < 9; ++k) {
+        x().key(QStringLiteral("Tab"));
+    }
+    x().key(QStringLiteral("Return"));
+    const FolderSnapshot expected = afterInstallingSkin12(before, current());
+    EXPECT_EQ(gameFilesOnceSettledAs(folder.game, expected), expected);
+    EXPECT_EQ(x().window(boxTitle(), {}, 1500), std::nullopt);
+    // Cancel, Next Page, then Exit (Previous Page is disabled on page 1).
+    for (int k = 0; k < 3; ++k) {
+        x().key(QStringLiteral("Tab"));
+    }
+    x().key(QStringLiteral("Return"));
+    EXPECT_TRUE(program->endsCleanly(15000)) << program->output().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothEditions, WindowsPrograms,
                          ::testing::Values(&currentEdition, &earlierEdition), [](const auto& info) {
                              return std::string(info.param->version.fileName);

@@ -121,20 +121,31 @@ TEST(LoadToEaw, CopiesPassedOverAreListedInOneBoxAfterTheInstallation)
         << t.desktop.messages[0].text;
 }
 
-TEST(LoadToEaw, NoSkinCellIsFramedButInstallsNothing)
+TEST(LoadToEaw, NoSkinCellIsFramedButInstallsNothingAndSaysSoInBothEditions)
 {
-    LoadToEaw t(currentEdition);
-    const FolderSnapshot before = t.f.snapshot();
-    GalleryWindow& gallery = t.open();
+    for (const EditionProfile* profile : {&currentEdition, &earlierEdition}) {
+        SCOPED_TRACE(profile->messageTitle);
+        LoadToEaw t(*profile);
+        const FolderSnapshot before = t.f.snapshot();
+        GalleryWindow& gallery = t.open();
 
-    LoadToEaw::click(gallery.image1(2));
-    EXPECT_TRUE(gallery.command1(0)->isEnabled());
-    EXPECT_TRUE(gallery.shape1()->isVisible());
-    LoadToEaw::click(gallery.command1(0));
+        // Skin 37 first, then the "No Skin" cell beside it: the later click counts.
+        LoadToEaw::click(gallery.image1(0));
+        LoadToEaw::click(gallery.image1(2));
+        EXPECT_TRUE(gallery.command1(0)->isEnabled());
+        EXPECT_TRUE(gallery.shape1()->isVisible());
+        LoadToEaw::click(gallery.command1(0));
 
-    EXPECT_EQ(t.f.state.selectedSkin, 0);
-    EXPECT_EQ(t.f.snapshot(), before);
-    EXPECT_TRUE(t.desktop.messages.empty());
+        EXPECT_EQ(t.f.state.selectedSkin, 0);
+        EXPECT_EQ(t.f.snapshot(), before);
+        ASSERT_EQ(t.desktop.messages.size(), 1u);
+        EXPECT_EQ(t.desktop.messages[0],
+                  (MessageRequest{"No skin is chosen.\nClick the picture of a skin first.",
+                                  MessageIcon::Information, std::string(profile->messageTitle)}));
+        // The frame and the button stay: a click on a skin and Load go on as usual.
+        EXPECT_TRUE(gallery.shape1()->isVisible());
+        EXPECT_TRUE(gallery.command1(0)->isEnabled());
+    }
 }
 
 TEST(LoadToEaw, SeveralPagesThenCancelAndOnePageInOneRun)

@@ -30,9 +30,9 @@ inline std::string desktopToolMissing()
 class XDesktop {
 public:
     // Starts the screen and waits until openbox owns it.
-    bool start()
+    bool start(int width = 1280, int height = 1024)
     {
-        if (!screen_.start(1280, 1024).empty()) {
+        if (!screen_.start(width, height).empty()) {
             return false;
         }
         display = screen_.display();
