@@ -181,7 +181,7 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
     if (place->keptPlane) {
         if (auto failed = keepReplacedFiles(installation, *place->keptPlane, skin)) {
             return stop("The files it replaces could not be kept in " +
-                        native::textFromPath(*place->keptPlane) + ": " + failed->description);
+                        native::textFromPath(*place->keptPlane) + ": " + reasonOf(*failed));
         }
     }
     if (auto failed = steps::finishReplacement(installation, *place, outcome)) {

@@ -132,7 +132,7 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
         }
         if (auto failed = stageMadeList(planeFolder, stillMade)) {
             return stop("The kept files in " + native::textFromPath(planeFolder) +
-                        " could not be updated: " + failed->description);
+                        " could not be updated: " + reasonOf(*failed));
         }
         changes.clear();
     }

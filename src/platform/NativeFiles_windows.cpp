@@ -89,9 +89,12 @@ Failure failureFromWin32(DWORD error)
     case ERROR_BAD_NET_NAME:
     case ERROR_DIRECTORY:
         return makeFailure(failure::pathNotFound);
-    case ERROR_ACCESS_DENIED:
+    // Held open without sharing by another program (the running game), or
+    // a locked range of it.
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
+        return makeInUseFailure();
+    case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
     case ERROR_NETWORK_ACCESS_DENIED:
         return makeFailure(failure::permissionDenied);

@@ -78,7 +78,9 @@ const StopCase stopCases[] = {
      [](GameFolderFixture&, ScopedFaults& faults) {
          faults.arm(FaultPoint::MakeFolder, "*", makeFailure(failure::permissionDenied));
      },
-     "cannot be written", "Permission denied"},
+     "cannot be written: Permission denied",
+     "\nStart Paintloupe as administrator, or keep the game in a folder of its own such as "
+     "C:\\Games\\EAW.\n"},
     {"the game folder fills up while the steps are recorded",
      [](GameFolderFixture&, ScopedFaults& faults) {
          faults.arm(FaultPoint::Write, "journal.txt", makeFailure(failure::diskFull));
@@ -93,17 +95,33 @@ const StopCase stopCases[] = {
      "P109E01.tpc", "Disk full"},
     {"game .tpc in use: it can be neither moved nor replaced",
      [](GameFolderFixture&, ScopedFaults& faults) {
-         faults.arm(FaultPoint::Rename, "P109E01.tpc", makeFailure(failure::permissionDenied));
-         faults.arm(FaultPoint::Replace, "P109E01.tpc", makeFailure(failure::permissionDenied));
+         faults.arm(FaultPoint::Rename, "P109E01.tpc", makeInUseFailure());
+         faults.arm(FaultPoint::Replace, "P109E01.tpc", makeInUseFailure());
      },
-     "P109E01.tpc", "Permission denied"},
+     "\nP109E01.tpc in the game folder is in use by another program. Close the game and try "
+     "again.\n",
+     ""},
     {"a game file a .tpc copy would overwrite is in use",
      [](GameFolderFixture& f, ScopedFaults& faults) {
          f.storeFile("37_Other.tpc", "new other");
-         faults.arm(FaultPoint::Rename, "Other.tpc", makeFailure(failure::permissionDenied));
-         faults.arm(FaultPoint::Replace, "Other.tpc", makeFailure(failure::permissionDenied));
+         faults.arm(FaultPoint::Rename, "Other.tpc", makeInUseFailure());
+         faults.arm(FaultPoint::Replace, "Other.tpc", makeInUseFailure());
      },
-     "Other.tpc", "Permission denied"},
+     "\nOther.tpc in the game folder is in use by another program. Close the game and try again.",
+     ""},
+    {"game .tpc refused by the folder's permissions: a refusal, not a file in use",
+     [](GameFolderFixture&, ScopedFaults& faults) {
+         faults.arm(FaultPoint::Rename, "P109E01.tpc", makeFailure(failure::permissionDenied));
+         faults.arm(FaultPoint::Replace, "P109E01.tpc", makeFailure(failure::permissionDenied));
+     },
+     "P109E01.tpc in the game folder could not be replaced: Permission denied\n",
+     "Start Paintloupe as administrator"},
+    {"store .tpc held by another program",
+     [](GameFolderFixture&, ScopedFaults& faults) {
+         faults.arm(FaultPoint::OpenForRead, "37_P109E02.tpc", makeInUseFailure());
+     },
+     "37_P109E02.tpc is in use by another program. Close the program that uses it and try again.",
+     ""},
 };
 
 TEST(InstallFaults, TpcFailureLeavesTheGameFolderAsBeforeInBothEditions)
@@ -154,6 +172,8 @@ TEST(InstallFaults, AGameFolderWithoutWritePermissionSaysSoAndStaysAsItWas)
     EXPECT_EQ(*outcome.stopMessage, "Skin 37 was not installed.\nThe game folder " +
                                         f.state.gameDir +
                                         " cannot be written: Permission denied\n"
+                                        "Start Paintloupe as administrator, or keep the game in "
+                                        "a folder of its own such as C:\\Games\\EAW.\n"
                                         "The game folder is as it was before.");
     EXPECT_EQ(f.snapshot(), before);
 }
@@ -189,8 +209,14 @@ TEST(InstallFaults, GameTpcHeldOpenWithoutSharingLeavesTheFolderAsBefore)
     CloseHandle(held);
 
     ASSERT_TRUE(outcome.stopMessage);
-    EXPECT_NE(outcome.stopMessage->find("P109E01.tpc"), std::string::npos) << *outcome.stopMessage;
+    EXPECT_NE(outcome.stopMessage->find("\nP109E01.tpc in the game folder is in use by another "
+                                        "program. Close the game and try again.\nThe game folder "
+                                        "is as it was before."),
+              std::string::npos)
+        << *outcome.stopMessage;
     EXPECT_EQ(f.snapshot(), before);
+    // Once the game lets go, the same click goes through.
+    EXPECT_FALSE(f.install(37).stopMessage);
 }
 #endif
 
