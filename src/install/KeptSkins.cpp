@@ -1,6 +1,7 @@
 #include "install/KeptSkins.h"
 
 #include "platform/NativeFiles.h"
+#include "platform/PeoplesText.h"
 
 #include <charconv>
 #include <memory>
@@ -218,11 +219,13 @@ std::string manifestText(const KeptManifest& manifest)
     if (manifest.kept.empty() && manifest.made.empty()) {
         text += "none" + tail; // the skin and the day, for a plane that had no files
     }
-    return text;
+    return platform::withPeoplesLineEnds(text);
 }
 
-std::optional<KeptManifest> parseManifest(std::string_view text)
+std::optional<KeptManifest> parseManifest(std::string_view written)
 {
+    const std::string lines = platform::withLineFeeds(written);
+    std::string_view text = lines;
     if (!text.starts_with(std::string(manifestFirstLine) + "\n")) {
         return std::nullopt;
     }
@@ -297,6 +300,7 @@ std::vector<std::string> readMadeList(const fs::path& planeFolder)
     if (readWhole(inFolder(planeFolder, madeListFileName), text)) {
         return names;
     }
+    text = platform::withLineFeeds(text);
     while (!text.empty()) {
         const auto end = text.find('\n');
         if (end == std::string::npos) {
@@ -362,7 +366,8 @@ MaybeFailure stageMadeList(const fs::path& planeFolder, const std::vector<std::s
     for (const std::string& name : names) {
         text += encodedName(name) + "\n";
     }
-    if (auto failed = writeNew(inFolder(planeFolder, staged(madeListFileName)), text)) {
+    if (auto failed = writeNew(inFolder(planeFolder, staged(madeListFileName)),
+                               platform::withPeoplesLineEnds(text))) {
         return failed;
     }
     return native::syncFolder(planeFolder);

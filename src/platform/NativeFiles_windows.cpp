@@ -483,13 +483,17 @@ MaybeFailure checkReplaceable(const fs::path& path)
 }
 
 // Windows has no umask: a new folder takes its parent's access rules.
-MaybeFailure makePrivateFolder(const fs::path& folder)
+MaybeFailure makePrivateFolder(const fs::path& folder, FolderVisibility visibility)
 {
     if (MaybeFailure injected = startChange(FaultPoint::MakeFolder, folder)) {
         return injected;
     }
     if (!::CreateDirectoryW(folder.c_str(), nullptr)) {
         return lastFailure();
+    }
+    // Where the attribute cannot be set the folder merely shows.
+    if (visibility == FolderVisibility::Hidden) {
+        (void)::SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_HIDDEN);
     }
     return std::nullopt;
 }

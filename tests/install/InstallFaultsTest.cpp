@@ -264,6 +264,10 @@ TEST(InstallFaults, FilesThatCannotBePutBackStayKeptAndTheMessageSaysWhere)
     ASSERT_TRUE(outcome.stopMessage);
     const fs::path keeping = f.game / ".paintloupe-undo";
     ASSERT_TRUE(fs::is_directory(keeping)) << *outcome.stopMessage;
+#ifdef _WIN32
+    // Out of the player's sight in Explorer too, not only by its dot.
+    EXPECT_NE(GetFileAttributesW(keeping.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+#endif
     EXPECT_NE(outcome.stopMessage->find(platform::native::textFromPath(keeping)), std::string::npos)
         << *outcome.stopMessage;
     std::string keptName;

@@ -1,8 +1,8 @@
 // The advice for a game folder that its permissions keep from being
 // written: it names the Program Files folder the game lies under, compared
 // as Windows compares names.
-#include "platform/NativeFiles.h"
 #include "platform/ProtectedFolders.h"
+#include "platform/NativeFiles.h"
 #include "support/PlatformRules.h"
 
 #include <gtest/gtest.h>

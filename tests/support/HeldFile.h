@@ -45,7 +45,10 @@ public:
         whyNot_ = "no way to hold a file here";
 #endif
     }
-    ~HeldFile() { release(); }
+    ~HeldFile()
+    {
+        release();
+    }
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;
 
@@ -59,7 +62,10 @@ public:
         return false;
 #endif
     }
-    const std::string& whyNot() const { return whyNot_; }
+    const std::string& whyNot() const
+    {
+        return whyNot_;
+    }
 
     void release()
     {
