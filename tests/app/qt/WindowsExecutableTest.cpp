@@ -3,6 +3,10 @@
 // resources carry the icon and the version data each deliverable must show
 // in Explorer's properties, and whose headers and manifest say the Windows
 // versions it runs on.
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -347,6 +351,76 @@ TEST(WindowsExecutable, EachDeclaresWindows10And11AndRunsAsTheInvokingUser)
                                {{"name", "Microsoft.Windows.Common-Controls"},
                                 {"version", "6.0.0.0"},
                                 {"publicKeyToken", "6595b64144ccf1df"}}));
+    }
+}
+
+// What a player downloads: the folder Paintloupe with both programs, the
+// read-me and the checksums of those three, which must be right; the
+// read-me names the Windows versions and the first-start warning.
+TEST(WindowsZip, HoldsTheProgramsTheReadMeAndTheirTrueChecksums)
+{
+    const char* folder = std::getenv("PAINTLOUPE_WINDOWS_PROGRAMS");
+    if (folder == nullptr || *folder == '\0') {
+        GTEST_SKIP() << "PAINTLOUPE_WINDOWS_PROGRAMS is not set: scripts/test-windows-gui "
+                        "builds the zip and runs these tests";
+    }
+    const fs::path zip = fs::path(folder) / "Paintloupe-windows.zip";
+    QTemporaryDir unpacked;
+    ASSERT_TRUE(unpacked.isValid());
+    QProcess tar;
+    tar.setWorkingDirectory(unpacked.path());
+    tar.start("cmake", {"-E", "tar", "xf", QString::fromStdString(zip.string())});
+    ASSERT_TRUE(tar.waitForFinished(60000));
+    ASSERT_EQ(tar.exitCode(), 0) << tar.readAllStandardError().toStdString();
+
+    const fs::path inside = fs::path(unpacked.path().toStdString()) / "Paintloupe";
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(unpacked.path().toStdString()))) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::set<std::string>{"Paintloupe"}) << "one folder of its own";
+    names.clear();
+    for (const auto& entry : fs::directory_iterator(inside)) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"PaintloupeC.exe", "PtL31.exe", "ReadMe.txt",
+                                            "SHA256SUMS.txt"}));
+
+    const auto contentOf = [&](const char* name) {
+        QFile file(QString::fromStdString((inside / name).string()));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return file.readAll();
+    };
+    // "<hex>  <name>" CR LF, as sha256sum writes it.
+    std::map<std::string, std::string> listed;
+    const QByteArray sums = contentOf("SHA256SUMS.txt");
+    for (const QByteArray& line : sums.split('\n')) {
+        if (line.isEmpty()) {
+            continue;
+        }
+        ASSERT_TRUE(line.endsWith('\r')) << "CR LF, for Notepad";
+        const QList<QByteArray> parts = line.chopped(1).split(' ');
+        ASSERT_EQ(parts.size(), 3) << line.toStdString();
+        listed[parts[2].toStdString()] = parts[0].toStdString();
+    }
+    for (const char* name : {"PtL31.exe", "PaintloupeC.exe", "ReadMe.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(listed[name],
+                  QCryptographicHash::hash(contentOf(name), QCryptographicHash::Sha256)
+                      .toHex()
+                      .toStdString());
+    }
+    EXPECT_EQ(listed.size(), 3u);
+
+    const std::string readMe = contentOf("ReadMe.txt").toStdString();
+    for (const char* says :
+         {"Windows 10 or Windows 11, 64-bit", "Windows protected your PC", "SHA256SUMS.txt",
+          "certutil -hashfile Paintloupe-windows.zip SHA256", "Run anyway"}) {
+        EXPECT_NE(readMe.find(says), std::string::npos) << says;
+    }
+    for (std::size_t at = readMe.find('\n'); at != std::string::npos;
+         at = readMe.find('\n', at + 1)) {
+        ASSERT_TRUE(at > 0 && readMe[at - 1] == '\r') << "CR LF throughout, at byte " << at;
     }
 }
 
