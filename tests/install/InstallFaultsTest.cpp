@@ -4,6 +4,7 @@
 #include "GameFolderFixture.h"
 #include "install/InstallRecovery.h"
 #include "platform/FaultInjection.h"
+#include "support/HeldFile.h"
 #include "support/PlatformRules.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,32 @@ TEST(InstallFaults, GameTpcHeldOpenWithoutSharingLeavesTheFolderAsBefore)
     EXPECT_FALSE(f.install(37).stopMessage);
 }
 #endif
+
+// A store file that another program holds, for real: Windows refuses to
+// share it, Linux refuses a non-blocking open under another's lease.
+TEST(InstallFaults, AStoreFileHeldByAnotherProgramIsSaidToBeInUse)
+{
+    GameFolderFixture f;
+    fillSkinAndGame(f);
+    const FolderSnapshot before = f.snapshot();
+    HeldFile held(f.store / "37_P109E02.tpc");
+    if (!held.held()) {
+        GTEST_SKIP() << "a file cannot be held for real here (" << held.whyNot()
+                     << "); the fault seam's case covers the message";
+    }
+
+    const InstallOutcome outcome = f.install(37);
+    held.release();
+
+    ASSERT_TRUE(outcome.stopMessage);
+    EXPECT_NE(outcome.stopMessage->find("\n37_P109E02.tpc is in use by another program. Close the "
+                                        "program that uses it and try again.\nThe game folder is "
+                                        "as it was before."),
+              std::string::npos)
+        << *outcome.stopMessage;
+    EXPECT_EQ(f.snapshot(), before);
+    EXPECT_FALSE(f.install(37).stopMessage) << "once it is let go, the same click installs";
+}
 
 TEST(InstallFaults, FailedCopiesAfterTheTpcGroupArePassedOverAndReportedOnce)
 {

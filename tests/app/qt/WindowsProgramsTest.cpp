@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -76,6 +77,8 @@ protected:
     }
 
     const EditionProfile& profile() const { return *GetParam(); }
+    // A helper program built beside the two programs.
+    fs::path besideThePrograms(const char* exeName) const { return programs() / exeName; }
     bool current() const { return &profile() == &currentEdition; }
     QString caption() const { return qs(profile().windowCaption); }
     QString boxTitle() const { return qs(profile().messageTitle); }
@@ -570,6 +573,104 @@ TEST_P(WindowsPrograms, KilledMidCopyPutsTheGameFolderBackAtTheNextStart)
     EXPECT_FALSE(fs::exists(keeping));
     clickCancel(*selection);
     EXPECT_TRUE(again->endsCleanly(15000)) << again->output().toStdString();
+}
+
+// Another program that holds files open without sharing, as the running
+// game holds its skin files (hold-open.exe, which scripts/test-windows-gui
+// builds beside the programs). Null, with a failure, when it could not.
+std::unique_ptr<WineProgram> holdOpen(const WineDesktop& desktop, const fs::path& helper,
+                                      const fs::path& listFolder,
+                                      const std::vector<fs::path>& files)
+{
+    {
+        std::ofstream list(listFolder / "hold-open.txt");
+        for (const fs::path& file : files) {
+            std::string windowsPath = "Z:" + file.string();
+            std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+            list << windowsPath << "\n";
+        }
+    }
+    fs::remove(listFolder / "held.txt");
+    fs::remove(listFolder / "not-held.txt");
+    auto holder = std::make_unique<WineProgram>(desktop, helper, listFolder);
+    QElapsedTimer timer;
+    timer.start();
+    while (!fs::exists(listFolder / "held.txt") && !fs::exists(listFolder / "not-held.txt") &&
+           timer.elapsed() < windowWait) {
+        QThread::msleep(100);
+    }
+    if (!fs::exists(listFolder / "held.txt")) {
+        std::ifstream reason(listFolder / "not-held.txt");
+        std::string why;
+        std::getline(reason, why);
+        ADD_FAILURE() << "the files were not held: " << why << holder->output().toStdString();
+        return nullptr;
+    }
+    return holder;
+}
+
+// The running game holds its files: "Load to EAW" says so in a sentence of
+// its own and leaves the folder as it was, and once the game is closed the
+// same click installs. A descriptor held at GO is named the same way.
+TEST_P(WindowsPrograms, FilesTheGameHoldsOpenAreSaidToBeInUse)
+{
+    const fs::path helper = besideThePrograms("hold-open.exe");
+    if (!fs::exists(helper)) {
+        GTEST_SKIP() << "no hold-open.exe beside the programs (scripts/test-windows-gui builds it)";
+    }
+    GameFolder folder;
+    folder.twelveSkinsOf109E();
+    const FolderSnapshot before = gameFiles(folder.game);
+    TempFolder lists;
+    {
+        auto game = holdOpen(x(), helper, lists.path(), {folder.game / "P109E01.tpc"});
+        ASSERT_TRUE(game);
+        AtTheGallery at;
+        ASSERT_NO_FATAL_FAILURE(openGalleryOf109E(at, folder.programFolder));
+        loadSkin12(at.gallery);
+        const auto box = x().window(boxTitle());
+        ASSERT_TRUE(box) << "the failed installation said nothing";
+        keepScreenshot("file-in-use");
+        x().key(QStringLiteral("ctrl+c"));
+        const QStringList copied = linesOf(x().clipboardText());
+        EXPECT_TRUE(copied.contains(QStringLiteral("P109E01.tpc in the game folder is in use by "
+                                                   "another program. Close the game and try "
+                                                   "again.")))
+            << copied.join(u'|').toStdString();
+        EXPECT_TRUE(copied.contains(QStringLiteral("The game folder is as it was before.")))
+            << copied.join(u'|').toStdString();
+        x().key(QStringLiteral("Return"));
+        EXPECT_TRUE(x().noWindow(boxTitle(), 5000)) << "OK did not close the box";
+        EXPECT_EQ(gameFilesOnceSettledAs(folder.game, before), before);
+
+        ASSERT_TRUE(game->killAtOnce()) << "the holding program could not be ended";
+        loadSkin12(at.gallery);
+        const FolderSnapshot expected = afterInstallingSkin12(before, current());
+        EXPECT_EQ(gameFilesOnceSettledAs(folder.game, expected), expected);
+        clickControl(at.gallery, galleryFormFor(12).command1[gallery::exitButton].rect);
+        EXPECT_TRUE(at.program->endsCleanly(15000)) << at.program->output().toStdString();
+    }
+    if (!current()) {
+        return; // the earlier edition's scan stops before a descriptor it cannot open
+    }
+    auto game = holdOpen(x(), helper, lists.path(), {folder.builder.store() / "5.dat"});
+    ASSERT_TRUE(game);
+    auto program = start(folder.programFolder);
+    const auto selection = x().window(caption(), {}, windowWait);
+    ASSERT_TRUE(selection) << program->output().toStdString();
+    choosePlaneAndGo(*selection, "109E");
+    const auto box = x().window(boxTitle());
+    ASSERT_TRUE(box) << "GO said nothing";
+    keepScreenshot("descriptor-in-use");
+    x().key(QStringLiteral("ctrl+c"));
+    const QStringList copied = linesOf(x().clipboardText());
+    EXPECT_TRUE(
+        copied.contains(QStringLiteral("Skin descriptor 5.dat is in use by another program.")))
+        << copied.join(u'|').toStdString();
+    x().key(QStringLiteral("Return"));
+    EXPECT_TRUE(x().noWindow(boxTitle(), 5000)) << "OK did not close the box";
+    clickCancel(*selection);
+    EXPECT_TRUE(program->endsCleanly(15000)) << program->output().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, WindowsPrograms,
