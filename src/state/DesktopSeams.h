@@ -24,6 +24,14 @@ public:
     virtual void showMessage(const MessageRequest& request) = 0;
     // Ends the program at once; every window closes.
     virtual void endProgram() = 0;
+    // Asks a question in a modal box with Yes and No, No the default (a box
+    // that is closed answers No too); true for Yes. Seams that do not ask
+    // answer No.
+    virtual bool askYesNo(const MessageRequest& request)
+    {
+        (void)request;
+        return false;
+    }
 };
 
 } // namespace ptl

@@ -11,6 +11,7 @@
 #include "gallery/qt/WindowPrinter.h"
 #include "install/SkinInstaller.h"
 #include "install/SkinSelection.h"
+#include "install/VirtualStoreCopies.h"
 #include "platform/TodayDate.h"
 #include "platform/Twips.h"
 #include "platform/qt/WindowFrame.h"
@@ -186,6 +187,12 @@ void GalleryWindow::command1Click(int index)
     const std::string title(windows_.profile.messageTitle);
     switch (index) {
     case gallery::loadButton: {
+        if (const auto question =
+                virtualStoreQuestionForInstall(windows_.state, chosenPlaneCode(windows_))) {
+            if (!windows_.desktop.askYesNo({*question, MessageIcon::Warning, title})) {
+                return;
+            }
+        }
         const InstallOutcome outcome =
             installSelectedSkin(windows_.state, windows_.profile, chosenPlaneCode(windows_));
         if (outcome.stopMessage) {

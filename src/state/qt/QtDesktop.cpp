@@ -33,6 +33,18 @@ void QtDesktop::showMessage(const MessageRequest& request)
     box.exec();
 }
 
+bool QtDesktop::askYesNo(const MessageRequest& request)
+{
+    QMessageBox box(boxIcon(request.icon), QString::fromStdString(request.title),
+                    QString::fromStdString(request.text), QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void QtDesktop::endProgram()
 {
     endRequested_ = true;

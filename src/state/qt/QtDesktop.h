@@ -10,6 +10,7 @@ class QtDesktop final : public DesktopSeams {
 public:
     void showMessage(const MessageRequest& request) override;
     void endProgram() override;
+    bool askYesNo(const MessageRequest& request) override;
 
     // True once the program was asked to end, also when that happened
     // before the event loop started (where exit() alone would be lost).
