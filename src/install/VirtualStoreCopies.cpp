@@ -43,8 +43,8 @@ std::optional<std::string> questionFor(const Module1& state, std::string_view pl
     const auto copies = platform::FolderIndex::ofFolder(*store);
     std::set<std::string> touched;
     const std::string code(planeCode);
-    for (const std::string& pattern :
-         {"P" + code + "*.tpc", "P" + code + "*.3dz", "VCG_" + code + "*.dat", std::string("Load*.dat")}) {
+    for (const std::string& pattern : {"P" + code + "*.tpc", "P" + code + "*.3dz",
+                                       "VCG_" + code + "*.dat", std::string("Load*.dat")}) {
         for (const std::string& name : copies.filesMatching(pattern)) {
             touched.insert(folded(name));
         }
@@ -69,8 +69,8 @@ std::optional<std::string> questionFor(const Module1& state, std::string_view pl
 std::string virtualStoreQuestion(const std::string& folder, const std::vector<std::string>& names,
                                  std::string_view goOn)
 {
-    std::string text = "Windows keeps copies of these game files for the game in the folder " +
-                       folder + ":";
+    std::string text =
+        "Windows keeps copies of these game files for the game in the folder " + folder + ":";
     for (const std::string& name : names) {
         text += "\n" + name;
     }

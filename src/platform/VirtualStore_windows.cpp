@@ -15,7 +15,8 @@ std::optional<std::filesystem::path> virtualStoreFolderOf(const std::filesystem:
     }
     PWSTR found = nullptr;
     std::optional<std::filesystem::path> store;
-    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &found))) {
+    if (SUCCEEDED(
+            ::SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &found))) {
         store = std::filesystem::path(found) / L"VirtualStore" / folder.relative_path();
     }
     ::CoTaskMemFree(found);

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 TEST(VirtualStoreCopies, TheQuestionNamesTheFolderTheFilesAndWhatTheyMean)
 {
     EXPECT_EQ(virtualStoreQuestion("C:\\Users\\p\\AppData\\Local\\VirtualStore\\EAW",
-                                   {"P109E01.tpc", "Load109E.dat"}, "Install skin 12 all the same?"),
+                                   {"P109E01.tpc", "Load109E.dat"},
+                                   "Install skin 12 all the same?"),
               "Windows keeps copies of these game files for the game in the folder "
               "C:\\Users\\p\\AppData\\Local\\VirtualStore\\EAW:\n"
               "P109E01.tpc\nLoad109E.dat\n"
@@ -56,8 +57,8 @@ TEST(VirtualStoreCopies, OnlyCopiesOfFilesTheInstallationTouchesAreNamed)
         made = made.parent_path();
     }
     fs::create_directories(*store);
-    for (const char* name : {"p109e01.TPC", "P109E.3dz", "VCG_109E.dat", "Load190A.dat",
-                             "P190A01.tpc", "eaw.ini"}) {
+    for (const char* name :
+         {"p109e01.TPC", "P109E.3dz", "VCG_109E.dat", "Load190A.dat", "P190A01.tpc", "eaw.ini"}) {
         std::ofstream(*store / name) << "copy";
     }
     const auto question = virtualStoreQuestionForInstall(f.state, "109E");

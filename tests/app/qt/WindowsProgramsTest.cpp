@@ -673,6 +673,55 @@ TEST_P(WindowsPrograms, FilesTheGameHoldsOpenAreSaidToBeInUse)
     EXPECT_TRUE(program->endsCleanly(15000)) << program->output().toStdString();
 }
 
+// The game under virtualization has left a copy of a skin file in the
+// player's VirtualStore folder: "Load to EAW" asks first, No is the default
+// and changes nothing; Yes installs.
+TEST_P(WindowsPrograms, AVirtualStoreCopyIsNamedBeforeTheInstallation)
+{
+    GameFolder folder;
+    folder.twelveSkinsOf109E();
+    const FolderSnapshot before = gameFiles(folder.game);
+    // %LOCALAPPDATA%\VirtualStore\<game folder without its drive>; the
+    // game folder is on wine's drive Z:, the root of the Unix file system.
+    fs::path users = fs::path(WINE_GUI_PREFIX) / "drive_c" / "users";
+    fs::path user;
+    for (const auto& entry : fs::directory_iterator(users)) {
+        if (entry.path().filename() != "Public") {
+            user = entry.path();
+        }
+    }
+    ASSERT_FALSE(user.empty()) << "no user folder in the prefix";
+    const fs::path virtualStore = user / "AppData" / "Local" / "VirtualStore";
+    const fs::path copies = virtualStore / folder.game.relative_path();
+    fs::create_directories(copies);
+    std::ofstream(copies / "P109E01.tpc") << "the game's own copy";
+
+    AtTheGallery at;
+    ASSERT_NO_FATAL_FAILURE(openGalleryOf109E(at, folder.programFolder));
+    loadSkin12(at.gallery);
+    const auto box = x().window(boxTitle());
+    ASSERT_TRUE(box) << "no question before the installation";
+    keepScreenshot("virtualstore");
+    x().key(QStringLiteral("ctrl+c"));
+    const QString copied = x().clipboardText();
+    EXPECT_TRUE(copied.contains(QStringLiteral("\nP109E01.tpc"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("\\VirtualStore\\"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("Install skin 12 all the same?")))
+        << copied.toStdString();
+    x().key(QStringLiteral("Return")); // No, the default
+    EXPECT_TRUE(x().noWindow(boxTitle(), 5000)) << "the box stayed";
+    EXPECT_EQ(gameFilesOnceSettledAs(folder.game, before), before) << "No changed the folder";
+
+    loadSkin12(at.gallery);
+    ASSERT_TRUE(x().window(boxTitle())) << "no question the second time";
+    x().key(QStringLiteral("alt+y"));
+    const FolderSnapshot expected = afterInstallingSkin12(before, current());
+    EXPECT_EQ(gameFilesOnceSettledAs(folder.game, expected), expected) << "Yes did not install";
+    clickControl(at.gallery, galleryFormFor(12).command1[gallery::exitButton].rect);
+    EXPECT_TRUE(at.program->endsCleanly(15000)) << at.program->output().toStdString();
+    fs::remove_all(virtualStore);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothEditions, WindowsPrograms,
                          ::testing::Values(&currentEdition, &earlierEdition), [](const auto& info) {
                              return std::string(info.param->version.fileName);
