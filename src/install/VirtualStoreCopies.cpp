@@ -69,8 +69,9 @@ std::optional<std::string> questionFor(const Module1& state, std::string_view pl
 std::string virtualStoreQuestion(const std::string& folder, const std::vector<std::string>& names,
                                  std::string_view goOn)
 {
+    // The folder on a line of its own: a long path would wrap anywhere.
     std::string text =
-        "Windows keeps copies of these game files for the game in the folder " + folder + ":";
+        "Windows keeps copies of these game files for the game in the folder\n" + folder + ":";
     for (const std::string& name : names) {
         text += "\n" + name;
     }

@@ -22,7 +22,7 @@ TEST(VirtualStoreCopies, TheQuestionNamesTheFolderTheFilesAndWhatTheyMean)
     EXPECT_EQ(virtualStoreQuestion("C:\\Users\\p\\AppData\\Local\\VirtualStore\\EAW",
                                    {"P109E01.tpc", "Load109E.dat"},
                                    "Install skin 12 all the same?"),
-              "Windows keeps copies of these game files for the game in the folder "
+              "Windows keeps copies of these game files for the game in the folder\n"
               "C:\\Users\\p\\AppData\\Local\\VirtualStore\\EAW:\n"
               "P109E01.tpc\nLoad109E.dat\n"
               "The game uses those copies instead of the files in the game folder, so it will not "
@@ -70,7 +70,7 @@ TEST(VirtualStoreCopies, OnlyCopiesOfFilesTheInstallationTouchesAreNamed)
     const std::string storeText = platform::native::textFromPath(*store);
     for (const std::string& named :
          {std::string("\np109e01.TPC"), std::string("\nP109E.3dz"), std::string("\nVCG_109E.dat"),
-          std::string("\nLoad190A.dat"), " in the folder " + storeText + ":\n"}) {
+          std::string("\nLoad190A.dat"), " in the folder\n" + storeText + ":\n"}) {
         EXPECT_NE(question->find(named), std::string::npos) << named << "\n" << *question;
     }
     EXPECT_EQ(question->find("P190A01.tpc"), std::string::npos) << *question;
