@@ -22,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/xattr.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -539,6 +542,16 @@ TEST_P(WindowsPrograms, KilledMidCopyPutsTheGameFolderBackAtTheNextStart)
         std::cout << "[ killed   ] with " << (*written >> 10) << " KiB of a " << mebibytes
                   << " MiB copy written\n";
         EXPECT_TRUE(temporaryFileSize(keeping)) << "the copy was complete before the kill";
+        // Hidden in Explorer too, not only by its dot: wine keeps the
+        // attributes a program sets in the extended attribute
+        // user.DOSATTRIB (and reports every dot name hidden besides).
+        char attributes[32] = {};
+        if (::getxattr(keeping.c_str(), "user.DOSATTRIB", attributes, sizeof attributes - 1) > 0) {
+            EXPECT_NE(std::strtoul(attributes, nullptr, 16) & 0x2, 0u)
+                << "the journal folder is not hidden: " << attributes;
+        } else {
+            EXPECT_EQ(errno, ENOTSUP) << "the journal folder has no DOS attributes";
+        }
         // The file being replaced is there, old or new, never missing.
         const FolderSnapshot atTheKill = digestOf(folder.game);
         EXPECT_NE(atTheKill, before) << "the kill left nothing to put back";
