@@ -1,6 +1,6 @@
 # Writes the version data of cmake/EditionVersions.cmake into the header
 # that the edition profiles include and into the Windows version resource
-# of each executable. The .rc files are written on every platform (a core
+# and application manifest of each executable. The .rc files are written on every platform (a core
 # test reads them back); only a Windows build compiles them.
 #
 # After include():
@@ -36,6 +36,9 @@ foreach(edition IN LISTS PAINTLOUPE_EDITIONS)
     set(PTL_COMMENT_LINE "            VALUE \"Comments\", \"${PTL_COMMENT}\"\n")
   endif()
   set(PTL_ICON_FILE ${PAINTLOUPE_ICON_FILE})
+  set(PTL_MANIFEST_FILE ${PAINTLOUPE_RESOURCE_DIR}/${PTL_FILE_NAME}.manifest)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/application.manifest.in ${PTL_MANIFEST_FILE}
+                 @ONLY)
   set(rc ${PAINTLOUPE_RESOURCE_DIR}/${PTL_FILE_NAME}.rc)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/version.rc.in ${rc} @ONLY)
   set(PAINTLOUPE_RC_${PTL_FILE_NAME} ${rc})

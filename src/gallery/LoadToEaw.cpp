@@ -2,6 +2,7 @@
 
 #include "gallery/GalleryForm.h"
 #include "install/SkinInstaller.h"
+#include "install/VirtualStoreCopies.h"
 
 namespace ptl {
 
@@ -16,6 +17,11 @@ void loadToEaw(WindowSwitchboard& windows)
         return;
     }
     const std::string planeCode = chosenPlaneCode(windows);
+    if (const auto question = virtualStoreQuestionForInstall(windows.state, planeCode)) {
+        if (!windows.desktop.askYesNo({*question, MessageIcon::Warning, title})) {
+            return;
+        }
+    }
     InstallOutcome outcome = installSelectedSkin(windows.state, windows.profile, planeCode);
     if (outcome.keepingRefused) {
         // Nothing was installed; the player decides.

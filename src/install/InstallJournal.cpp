@@ -223,7 +223,7 @@ JournalWriter::JournalWriter(fs::path gameFolder)
 
 MaybeFailure JournalWriter::begin(const JournalHeader& header)
 {
-    if (auto failed = native::makePrivateFolder(keepingFolder_)) {
+    if (auto failed = native::makePrivateFolder(keepingFolder_, native::FolderVisibility::Hidden)) {
         return failed;
     }
     begun_ = true;

@@ -91,7 +91,7 @@ RecoveryOutcome recoverInterruptedInstallation(const fs::path& gameFolder)
             if (auto failed = applyKeptChanges(*keptPlane, content.entries)) {
                 return {RecoveryOutcome::Result::Stuck,
                         "The kept files in " + native::textFromPath(*keptPlane) +
-                            " could not be updated: " + failed->description +
+                            " could not be updated: " + reasonOf(*failed) +
                             "\nPaintloupe will try again at its next start."};
             }
         }
@@ -114,7 +114,7 @@ RecoveryOutcome recoverInterruptedInstallation(const fs::path& gameFolder)
             why += '\n';
             why += native::textFromPath(keeping);
             why += ": ";
-            why += failed->description;
+            why += reasonOf(*failed);
         }
     }
     if (!why.empty()) {

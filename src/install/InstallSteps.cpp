@@ -107,8 +107,7 @@ std::vector<UndoProblem> Installation::undo(const std::optional<fs::path>& keptS
     auto problems = undoSteps(gameFolder_, journal_.entries());
     if (problems.empty()) {
         if (auto failed = clearKeepingFolder(gameFolder_)) {
-            problems.push_back(
-                {native::textFromPath(journal_.keepingFolder()), failed->description});
+            problems.push_back({native::textFromPath(journal_.keepingFolder()), reasonOf(*failed)});
         }
     }
     return problems;
@@ -151,11 +150,24 @@ void Installation::deleteDeferred(const std::string& target)
     moveIntoKeeping(keeps);
 }
 
+std::string Installation::notReplaced(const std::string& name, const Failure& failed) const
+{
+    if (failed.inUse) {
+        return inUseSentence(name + " in the game folder") + " Close the game and try again.";
+    }
+    return name + " in the game folder could not be replaced: " + failed.description +
+           whatToDoAbout(failed);
+}
+
 std::optional<CopyFault> Installation::copyTo(const std::optional<fs::path>& source,
                                               const std::string& listed, const std::string& target,
                                               bool besideTwins, std::optional<unsigned> mode)
 {
     const auto copyFailed = [&](const Failure& failed) {
+        if (failed.inUse) {
+            return CopyFault{inUseSentence(listed) +
+                             " Close the program that uses it and try again."};
+        }
         return CopyFault{listed + " could not be copied as " + target + ": " + failed.description};
     };
     // Every game file of that name in any letter case: on a case-
@@ -180,8 +192,7 @@ std::optional<CopyFault> Installation::copyTo(const std::optional<fs::path>& sou
             return CopyFault{name + " in the game folder is read-only."};
         }
         if (auto failed = native::checkReplaceable(path)) {
-            return CopyFault{name +
-                             " in the game folder could not be replaced: " + failed->description};
+            return CopyFault{notReplaced(name, *failed)};
         }
     }
 
@@ -242,8 +253,7 @@ std::optional<CopyFault> Installation::copyTo(const std::optional<fs::path>& sou
             inPlace = first;
         } else if (auto failed = native::renameNoReplace(inGame(first), inKeeping(keptAs[first]))) {
             (void)native::removeFile(inKeeping(temporary));
-            return CopyFault{first +
-                             " in the game folder could not be replaced: " + failed->description};
+            return CopyFault{notReplaced(first, *failed)};
         } else {
             movedAside = true;
         }
@@ -260,8 +270,7 @@ std::optional<CopyFault> Installation::copyTo(const std::optional<fs::path>& sou
             (void)native::renameNoReplace(inKeeping(keptAs[matches.front()]),
                                           inGame(matches.front()));
         }
-        return CopyFault{over +
-                         " in the game folder could not be replaced: " + failed->description};
+        return CopyFault{notReplaced(over, *failed)};
     }
     made_.erase(over);
     made_.insert(over != target ? takeStoreCase(over, target) : target);
@@ -371,7 +380,7 @@ MaybeFailure finishReplacement(Installation& installation, const ReplacementPlac
         if (auto failed = applyKeptChanges(*place.keptPlane, installation.entries())) {
             // The journal stays: the next start finishes the kept sets.
             outcome.leftBehind = "The kept files in " + native::textFromPath(*place.keptPlane) +
-                                 " could not be updated: " + failed->description +
+                                 " could not be updated: " + reasonOf(*failed) +
                                  "\nPaintloupe will finish this at its next start.";
             return std::nullopt;
         }

@@ -10,6 +10,7 @@
 #include "install/SkinFileNames.h"
 #include "install/SkinInstaller.h"
 #include "platform/NativeFiles.h"
+#include "platform/ProtectedFolders.h"
 #include "state/Module1.h"
 
 #include <algorithm>
@@ -114,10 +115,26 @@ public:
     const fs::path& keepingFolder() const { return journal_.keepingFolder(); }
     std::string cannotWrite(const Failure& failed) const
     {
-        return "The game folder " + gameText_ + " cannot be written: " + failed.description;
+        return "The game folder " + gameText_ + " cannot be written: " + reasonOf(failed) +
+               whatToDoAbout(failed);
     }
+    // "<name> in the game folder could not be replaced: ..." or, for a file
+    // that another program holds, what to do about it.
+    std::string notReplaced(const std::string& name, const Failure& failed) const;
 
 private:
+    // After a refusal by the game folder's permissions: what to do, as a
+    // sentence of its own; nothing after other failures.
+    std::string whatToDoAbout(const Failure& failed) const
+    {
+        if (failed.number != failure::permissionDenied || failed.inUse) {
+            return {};
+        }
+        std::string advice(1, '\n');
+        advice += platform::writePermissionAdvice(gameFolder_, platform::programFilesFolders());
+        return advice;
+    }
+
     JournalEntry keepEntry(const std::string& name)
     {
         return {JournalEntry::Kind::Keep, name, std::to_string(++serial_) + "-" + name};

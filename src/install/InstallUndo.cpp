@@ -25,7 +25,7 @@ std::vector<UndoProblem> undoSteps(const fs::path& gameFolder,
             if (native::existsWithExactName(made)) {
                 moved = true;
                 if (auto failed = native::removeFile(made)) {
-                    problems.push_back({entry.name, failed->description});
+                    problems.push_back({entry.name, reasonOf(*failed)});
                 }
             }
             break;
@@ -38,7 +38,7 @@ std::vector<UndoProblem> undoSteps(const fs::path& gameFolder,
                 moved = true;
                 if (auto failed =
                         native::moveOver(kept, gameFolder / native::pathFromText(entry.name))) {
-                    problems.push_back({entry.name, failed->description});
+                    problems.push_back({entry.name, reasonOf(*failed)});
                 }
             }
             break;

@@ -1,6 +1,7 @@
 #include "install/KeptSkins.h"
 
 #include "platform/NativeFiles.h"
+#include "platform/PeoplesText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -315,11 +316,13 @@ std::string manifestText(const KeptManifest& manifest)
     for (const std::string& name : manifest.made) {
         text += "made " + encodedName(name) + "\n";
     }
-    return text;
+    return platform::withPeoplesLineEnds(text);
 }
 
-std::optional<KeptManifest> parseManifest(std::string_view text)
+std::optional<KeptManifest> parseManifest(std::string_view written)
 {
+    const std::string lines = platform::withLineFeeds(written);
+    std::string_view text = lines;
     if (!text.starts_with(std::string(manifestFirstLine) + "\n")) {
         return std::nullopt;
     }

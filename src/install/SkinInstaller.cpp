@@ -157,7 +157,7 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
                 keepWhatTheChangeReplaced(installation, *place->keptPlane, planeCode, change)) {
             const std::string cannotKeep = "The files it replaces cannot be kept in " +
                                            native::textFromPath(*place->keptPlane) + ": " +
-                                           failed->description;
+                                           reasonOf(*failed);
             const auto problems = installation.undo(place->keptPlane);
             if (!problems.empty()) {
                 outcome.stopMessage = notInstalled(skin) + "\n" + cannotKeep +

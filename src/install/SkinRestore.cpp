@@ -140,7 +140,7 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
     }
     if (auto failed = keepWhatTheChangeReplaced(restore, planeFolder, planeCode, change)) {
         return stop("The files it replaces could not be kept in " +
-                    native::textFromPath(planeFolder) + ": " + failed->description);
+                    native::textFromPath(planeFolder) + ": " + reasonOf(*failed));
     }
     if (auto failed = steps::finishReplacement(restore, *place, outcome)) {
         return stop(restore.cannotWrite(*failed));

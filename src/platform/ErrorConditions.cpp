@@ -18,9 +18,14 @@ Failure failureFromCondition(const std::error_condition& condition)
         return makeFailure(failure::pathNotFound);
     case std::errc::permission_denied:
     case std::errc::operation_not_permitted:
+        return makeFailure(failure::permissionDenied);
+    // Busy: another process holds the file. EWOULDBLOCK is what a
+    // non-blocking open meets on a file that another process holds a
+    // lease on (Samba and some backup tools take them).
     case std::errc::device_or_resource_busy:
     case std::errc::text_file_busy:
-        return makeFailure(failure::permissionDenied);
+    case std::errc::resource_unavailable_try_again:
+        return makeInUseFailure();
     case std::errc::no_space_on_device:
     case std::errc::file_too_large:
         return makeFailure(failure::diskFull);

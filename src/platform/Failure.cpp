@@ -47,4 +47,21 @@ Failure makeFailure(int number)
     return Failure{number, describeFailure(number)};
 }
 
+Failure makeInUseFailure()
+{
+    Failure held = makeFailure(failure::permissionDenied);
+    held.inUse = true;
+    return held;
+}
+
+std::string reasonOf(const Failure& failure)
+{
+    return failure.inUse ? "in use by another program" : failure.description;
+}
+
+std::string inUseSentence(std::string_view subject)
+{
+    return std::string(subject) + " is in use by another program.";
+}
+
 } // namespace ptl

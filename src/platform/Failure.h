@@ -4,12 +4,18 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ptl {
 
 struct Failure {
     int number = 0;
     std::string description;
+    // Another program holds the file: a sharing violation or a lock on
+    // Windows, a lease or a busy file on Linux. The catalogue has no number
+    // of its own for that (its number and description are those of any
+    // refusal), but the player's remedy differs: close that program.
+    bool inUse = false;
 
     friend bool operator==(const Failure&, const Failure&) = default;
 };
@@ -41,5 +47,15 @@ std::string describeFailure(int number);
 
 // A failure with its catalogue description.
 Failure makeFailure(int number);
+
+// A file that another program holds.
+Failure makeInUseFailure();
+
+// What a line after a file's name says of a failure: the description, or
+// "in use by another program".
+std::string reasonOf(const Failure& failure);
+
+// "<subject> is in use by another program."
+std::string inUseSentence(std::string_view subject);
 
 } // namespace ptl

@@ -100,8 +100,12 @@ bool existsWithExactName(const std::filesystem::path& path);
 MaybeFailure checkReplaceable(const std::filesystem::path& path);
 
 // Makes a folder that only its owner may list, enter and change
-// (rwx------ on POSIX, whatever the umask); fails when it exists.
-MaybeFailure makePrivateFolder(const std::filesystem::path& folder);
+// (rwx------ on POSIX, whatever the umask); fails when it exists. A hidden
+// one gets the hidden attribute on Windows at once (Explorer shows dot
+// names); on POSIX its leading dot hides it.
+enum class FolderVisibility { Shown, Hidden };
+MaybeFailure makePrivateFolder(const std::filesystem::path& folder,
+                               FolderVisibility visibility = FolderVisibility::Shown);
 // Removes a folder that is empty.
 MaybeFailure removeEmptyFolder(const std::filesystem::path& folder);
 // Makes the entries of a folder durable (names made, renamed or removed),

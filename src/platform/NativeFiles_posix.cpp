@@ -482,7 +482,7 @@ MaybeFailure checkReplaceable(const fs::path& path)
     return faultAt(FaultPoint::Replace, path);
 }
 
-MaybeFailure makePrivateFolder(const fs::path& folder)
+MaybeFailure makePrivateFolder(const fs::path& folder, FolderVisibility)
 {
     if (MaybeFailure fault = startChange(FaultPoint::MakeFolder, folder)) {
         return fault;

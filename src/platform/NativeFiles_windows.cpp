@@ -89,9 +89,12 @@ Failure failureFromWin32(DWORD error)
     case ERROR_BAD_NET_NAME:
     case ERROR_DIRECTORY:
         return makeFailure(failure::pathNotFound);
-    case ERROR_ACCESS_DENIED:
+    // Held open without sharing by another program (the running game), or
+    // a locked range of it.
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
+        return makeInUseFailure();
+    case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
     case ERROR_NETWORK_ACCESS_DENIED:
         return makeFailure(failure::permissionDenied);
@@ -480,13 +483,17 @@ MaybeFailure checkReplaceable(const fs::path& path)
 }
 
 // Windows has no umask: a new folder takes its parent's access rules.
-MaybeFailure makePrivateFolder(const fs::path& folder)
+MaybeFailure makePrivateFolder(const fs::path& folder, FolderVisibility visibility)
 {
     if (MaybeFailure injected = startChange(FaultPoint::MakeFolder, folder)) {
         return injected;
     }
     if (!::CreateDirectoryW(folder.c_str(), nullptr)) {
         return lastFailure();
+    }
+    // Where the attribute cannot be set the folder merely shows.
+    if (visibility == FolderVisibility::Hidden) {
+        (void)::SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_HIDDEN);
     }
     return std::nullopt;
 }

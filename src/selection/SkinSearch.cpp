@@ -51,6 +51,9 @@ SearchStop stopOn(Failure failure, std::string descriptorName, std::string cause
 
 SearchStop cannotBeRead(const Failure& failure, std::string descriptorName)
 {
+    if (failure.inUse) {
+        return stopOn(failure, std::move(descriptorName), "is in use by another program.");
+    }
     return stopOn(failure, std::move(descriptorName),
                   "cannot be read: " + failure.description + ".");
 }

@@ -65,6 +65,10 @@ TEST(VersionResource, EachExecutableSaysItsVersionDataAndCarriesTheIcon)
         // Both carry the same icon.
         EXPECT_NE(rc.find("1 ICON \""), std::string::npos);
         EXPECT_NE(rc.find("packaging/paintloupe.ico\""), std::string::npos);
+        // And each its own manifest as resource 1 of type 24 (RT_MANIFEST).
+        EXPECT_NE(rc.find("\n1 24 \""), std::string::npos);
+        const std::string manifest = std::string(e.profile->version.fileName) + ".manifest\"";
+        EXPECT_NE(rc.find("/" + manifest), std::string::npos);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "GameFolderFixture.h"
 #include "install/InstallRecovery.h"
 #include "platform/FaultInjection.h"
+#include "support/HeldFile.h"
 #include "support/PlatformRules.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,9 @@ const StopCase stopCases[] = {
      [](GameFolderFixture&, ScopedFaults& faults) {
          faults.arm(FaultPoint::MakeFolder, "*", makeFailure(failure::permissionDenied));
      },
-     "cannot be written", "Permission denied"},
+     "cannot be written: Permission denied",
+     "\nStart Paintloupe as administrator, or keep the game in a folder of its own such as "
+     "C:\\Games\\EAW.\n"},
     {"the game folder fills up while the steps are recorded",
      [](GameFolderFixture&, ScopedFaults& faults) {
          faults.arm(FaultPoint::Write, "journal.txt", makeFailure(failure::diskFull));
@@ -93,17 +96,33 @@ const StopCase stopCases[] = {
      "P109E01.tpc", "Disk full"},
     {"game .tpc in use: it can be neither moved nor replaced",
      [](GameFolderFixture&, ScopedFaults& faults) {
-         faults.arm(FaultPoint::Rename, "P109E01.tpc", makeFailure(failure::permissionDenied));
-         faults.arm(FaultPoint::Replace, "P109E01.tpc", makeFailure(failure::permissionDenied));
+         faults.arm(FaultPoint::Rename, "P109E01.tpc", makeInUseFailure());
+         faults.arm(FaultPoint::Replace, "P109E01.tpc", makeInUseFailure());
      },
-     "P109E01.tpc", "Permission denied"},
+     "\nP109E01.tpc in the game folder is in use by another program. Close the game and try "
+     "again.\n",
+     ""},
     {"a game file a .tpc copy would overwrite is in use",
      [](GameFolderFixture& f, ScopedFaults& faults) {
          f.storeFile("37_Other.tpc", "new other");
-         faults.arm(FaultPoint::Rename, "Other.tpc", makeFailure(failure::permissionDenied));
-         faults.arm(FaultPoint::Replace, "Other.tpc", makeFailure(failure::permissionDenied));
+         faults.arm(FaultPoint::Rename, "Other.tpc", makeInUseFailure());
+         faults.arm(FaultPoint::Replace, "Other.tpc", makeInUseFailure());
      },
-     "Other.tpc", "Permission denied"},
+     "\nOther.tpc in the game folder is in use by another program. Close the game and try again.",
+     ""},
+    {"game .tpc refused by the folder's permissions: a refusal, not a file in use",
+     [](GameFolderFixture&, ScopedFaults& faults) {
+         faults.arm(FaultPoint::Rename, "P109E01.tpc", makeFailure(failure::permissionDenied));
+         faults.arm(FaultPoint::Replace, "P109E01.tpc", makeFailure(failure::permissionDenied));
+     },
+     "P109E01.tpc in the game folder could not be replaced: Permission denied\n",
+     "Start Paintloupe as administrator"},
+    {"store .tpc held by another program",
+     [](GameFolderFixture&, ScopedFaults& faults) {
+         faults.arm(FaultPoint::OpenForRead, "37_P109E02.tpc", makeInUseFailure());
+     },
+     "37_P109E02.tpc is in use by another program. Close the program that uses it and try again.",
+     ""},
 };
 
 TEST(InstallFaults, TpcFailureLeavesTheGameFolderAsBeforeInBothEditions)
@@ -154,6 +173,8 @@ TEST(InstallFaults, AGameFolderWithoutWritePermissionSaysSoAndStaysAsItWas)
     EXPECT_EQ(*outcome.stopMessage, "Skin 37 was not installed.\nThe game folder " +
                                         f.state.gameDir +
                                         " cannot be written: Permission denied\n"
+                                        "Start Paintloupe as administrator, or keep the game in "
+                                        "a folder of its own such as C:\\Games\\EAW.\n"
                                         "The game folder is as it was before.");
     EXPECT_EQ(f.snapshot(), before);
 }
@@ -189,10 +210,42 @@ TEST(InstallFaults, GameTpcHeldOpenWithoutSharingLeavesTheFolderAsBefore)
     CloseHandle(held);
 
     ASSERT_TRUE(outcome.stopMessage);
-    EXPECT_NE(outcome.stopMessage->find("P109E01.tpc"), std::string::npos) << *outcome.stopMessage;
+    EXPECT_NE(outcome.stopMessage->find("\nP109E01.tpc in the game folder is in use by another "
+                                        "program. Close the game and try again.\nThe game folder "
+                                        "is as it was before."),
+              std::string::npos)
+        << *outcome.stopMessage;
     EXPECT_EQ(f.snapshot(), before);
+    // Once the game lets go, the same click goes through.
+    EXPECT_FALSE(f.install(37).stopMessage);
 }
 #endif
+
+// A store file that another program holds, for real: Windows refuses to
+// share it, Linux refuses a non-blocking open under another's lease.
+TEST(InstallFaults, AStoreFileHeldByAnotherProgramIsSaidToBeInUse)
+{
+    GameFolderFixture f;
+    fillSkinAndGame(f);
+    const FolderSnapshot before = f.snapshot();
+    HeldFile held(f.store / "37_P109E02.tpc");
+    if (!held.held()) {
+        GTEST_SKIP() << "a file cannot be held for real here (" << held.whyNot()
+                     << "); the fault seam's case covers the message";
+    }
+
+    const InstallOutcome outcome = f.install(37);
+    held.release();
+
+    ASSERT_TRUE(outcome.stopMessage);
+    EXPECT_NE(outcome.stopMessage->find("\n37_P109E02.tpc is in use by another program. Close the "
+                                        "program that uses it and try again.\nThe game folder is "
+                                        "as it was before."),
+              std::string::npos)
+        << *outcome.stopMessage;
+    EXPECT_EQ(f.snapshot(), before);
+    EXPECT_FALSE(f.install(37).stopMessage) << "once it is let go, the same click installs";
+}
 
 TEST(InstallFaults, FailedCopiesAfterTheTpcGroupArePassedOverAndReportedOnce)
 {
@@ -238,6 +291,10 @@ TEST(InstallFaults, FilesThatCannotBePutBackStayKeptAndTheMessageSaysWhere)
     ASSERT_TRUE(outcome.stopMessage);
     const fs::path keeping = f.game / ".paintloupe-undo";
     ASSERT_TRUE(fs::is_directory(keeping)) << *outcome.stopMessage;
+#ifdef _WIN32
+    // Out of the player's sight in Explorer too, not only by its dot.
+    EXPECT_NE(GetFileAttributesW(keeping.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+#endif
     EXPECT_NE(outcome.stopMessage->find(platform::native::textFromPath(keeping)), std::string::npos)
         << *outcome.stopMessage;
     std::string keptName;

@@ -7,6 +7,7 @@
 #include "install/SkinRestore.h"
 #include "platform/FaultInjection.h"
 #include "platform/NativeFiles.h"
+#include "platform/PeoplesText.h"
 #include "support/PlatformRules.h"
 
 #include <gtest/gtest.h>
@@ -345,9 +346,21 @@ TEST(KeptSkins, TheManifestNamesTheChangeAndEachFileWithItsMode)
 {
     KeptFixture f(currentEdition);
     ASSERT_FALSE(f.install(37).stopMessage);
-    const std::string manifest = fileBytes(f.planeFolder / "previous/manifest.txt");
-    EXPECT_TRUE(manifest.starts_with("Paintloupe kept files 2\nchange install 109E skin 37 "))
-        << manifest;
+    const std::string written = fileBytes(f.planeFolder / "previous/manifest.txt");
+    // CR LF on Windows, for Notepad; read back with either.
+    const std::string lineEnd(platform::peoplesLineEnd());
+    EXPECT_TRUE(written.starts_with("Paintloupe kept files 2" + lineEnd +
+                                    "change install 109E skin 37 "))
+        << written;
+    EXPECT_EQ(platform::withPeoplesLineEnds(platform::withLineFeeds(written)), written)
+        << "every line ends the same way";
+    const std::string manifest = platform::withLineFeeds(written);
+    EXPECT_EQ(parseManifest(written), parseManifest(manifest));
+    std::string withCrLf; // as Windows writes it, or an editor saves it again
+    for (const char c : manifest) {
+        withCrLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    EXPECT_EQ(parseManifest(withCrLf), parseManifest(manifest));
     EXPECT_NE(manifest.find("\nkept P109E01.tpc mode "), std::string::npos) << manifest;
     EXPECT_NE(manifest.find("\nmade P109E05.tpc\n"), std::string::npos) << manifest;
 

@@ -263,6 +263,26 @@ TEST_F(GameFolderFiles, HiddenFilesAreNotListed)
         << "hidden files are left out, read-only ones are not";
 }
 
+// A folder made hidden carries the attribute from the start (Explorer shows
+// dot names); names without a dot are used, since wine reports every dot
+// name as hidden whatever its attributes.
+TEST(WindowsFiles, AHiddenPrivateFolderGetsTheHiddenAttributeAtOnce)
+{
+    TempFolder folder;
+    const fs::path hidden = folder.path() / "undo-hidden";
+    const fs::path shown = folder.path() / "undo-shown";
+    ASSERT_FALSE(native::makePrivateFolder(hidden, native::FolderVisibility::Hidden));
+    ASSERT_FALSE(native::makePrivateFolder(shown));
+    EXPECT_TRUE(fs::is_directory(hidden));
+#ifdef _WIN32
+    EXPECT_NE(::GetFileAttributesW(hidden.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(::GetFileAttributesW(shown.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+#endif
+    // Hidden or not, it is an ordinary folder to remove.
+    EXPECT_FALSE(native::removeEmptyFolder(hidden));
+    EXPECT_FALSE(fs::exists(hidden));
+}
+
 TEST(WindowsFiles, NonAsciiNamesAreListedAndCopiedExactly)
 {
     TempFolder game;

@@ -4,11 +4,13 @@
 #include "platform/FaultInjection.h"
 #include "platform/TextFile.h"
 #include "selection/SkinScan.h"
+#include "support/HeldFile.h"
 #include "support/PlatformRules.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -307,6 +309,37 @@ TEST(SkinSearch, ADescriptorThatCannotBeReadStopsTheSearch)
              "Skin descriptor 2.dat cannot be read: " + folderFailure->description + "."},
             [](const SkinStore& store, const StopCase&) { store.makeFolder("2.dat"); });
     }
+}
+
+// A descriptor that another program holds: a sentence of its own, so that
+// the player closes that program instead of looking for a permission
+// problem. The earlier edition's error-number box keeps the number.
+TEST(SkinSearch, ADescriptorHeldByAnotherProgramStopsTheSearchSayingSo)
+{
+    const std::string sentence = "Skin descriptor 2.dat is in use by another program.";
+    for (const EditionProfile* profile : bothEditions) {
+        platform::ScopedFaults faults;
+        faults.arm(platform::FaultPoint::OpenForRead, "2.dat", makeInUseFailure());
+        expectStopOnSecond(
+            *profile, {"held (fault seam)", "", failure::permissionDenied, sentence},
+            [](const SkinStore& store, const StopCase&) { store.writeSkin(2, "109E", "two"); });
+    }
+    {
+        SkinStore probe(currentEdition);
+        probe.writeSkin(2, "109E", "two");
+        const test::HeldFile trial(probe.builder.store() / "2.dat");
+        if (!trial.held()) {
+            GTEST_SKIP() << "the fault seam's case passed; a file cannot be held for real here ("
+                         << trial.whyNot() << ")";
+        }
+    }
+    static std::unique_ptr<test::HeldFile> held; // the stop case's function cannot capture
+    expectStopOnSecond(currentEdition, {"held for real", "", failure::permissionDenied, sentence},
+                       [](const SkinStore& store, const StopCase&) {
+                           store.writeSkin(2, "109E", "two");
+                           held = std::make_unique<test::HeldFile>(store.builder.store() / "2.dat");
+                       });
+    held.reset();
 }
 
 TEST(SkinSearch, ADescriptorWithoutReadPermissionStopsTheSearch)

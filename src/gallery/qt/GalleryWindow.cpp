@@ -12,6 +12,7 @@
 #include "gallery/qt/WindowPrinter.h"
 #include "install/SkinInstaller.h"
 #include "install/SkinSelection.h"
+#include "install/VirtualStoreCopies.h"
 #include "platform/TodayDate.h"
 #include "platform/Twips.h"
 #include "platform/qt/WindowFrame.h"

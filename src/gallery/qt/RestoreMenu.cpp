@@ -2,6 +2,7 @@
 
 #include "gallery/RestoreMenu.h"
 #include "gallery/qt/DisplayText.h"
+#include "install/VirtualStoreCopies.h"
 #include "state/WindowSwitchboard.h"
 
 #include <QMenu>
@@ -26,9 +27,14 @@ void showRestoreMenu(QWidget& window, WindowSwitchboard& windows, const QPoint& 
     if (!chosen) {
         return;
     }
-    const InstallOutcome outcome = restoreKeptSet(windows.state, windows.profile, planeCode,
-                                                  static_cast<KeptSet>(chosen->data().toInt()));
     const std::string title(windows.profile.messageTitle);
+    const auto set = static_cast<KeptSet>(chosen->data().toInt());
+    if (const auto question = virtualStoreQuestionForRestore(windows.state, planeCode, set)) {
+        if (!windows.desktop.askYesNo({*question, MessageIcon::Warning, title})) {
+            return;
+        }
+    }
+    const InstallOutcome outcome = restoreKeptSet(windows.state, windows.profile, planeCode, set);
     if (outcome.stopMessage) {
         windows.desktop.showMessage({*outcome.stopMessage, MessageIcon::Information, title});
     }

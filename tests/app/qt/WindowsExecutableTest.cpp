@@ -1,7 +1,14 @@
 // The .exe files themselves, read byte by byte as Windows reads them: a
 // 64-bit program for the Windows GUI subsystem (no console window) whose
 // resources carry the icon and the version data each deliverable must show
-// in Explorer's properties.
+// in Explorer's properties, and whose headers and manifest say the Windows
+// versions it runs on.
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -36,6 +43,8 @@ struct Executable {
     Bytes bytes;
     std::uint32_t magic = 0;
     std::uint32_t subsystem = 0;
+    std::uint32_t osVersion[2] = {0, 0};
+    std::uint32_t subsystemVersion[2] = {0, 0};
     std::uint32_t resourceRva = 0;
     struct Section {
         std::uint32_t rva, size, fileOffset;
@@ -72,6 +81,10 @@ std::optional<Executable> readExecutable(const fs::path& path)
     const std::size_t optional = coff + 20;
     exe.magic = read16(b, optional);
     exe.subsystem = read16(b, optional + 68);
+    exe.osVersion[0] = read16(b, optional + 40);
+    exe.osVersion[1] = read16(b, optional + 42);
+    exe.subsystemVersion[0] = read16(b, optional + 48);
+    exe.subsystemVersion[1] = read16(b, optional + 50);
     // Data directory 2 (resources) of a PE32+ optional header.
     exe.resourceRva = read32(b, optional + 112 + 2 * 8);
     const std::size_t table = optional + optionalSize;
@@ -101,7 +114,9 @@ std::set<std::uint32_t> resourceTypes(const Executable& exe)
     return types;
 }
 
-std::optional<Bytes> firstResource(const Executable& exe, std::uint32_t type)
+// nameId: the first resource's name (an id, or its name entry's raw value).
+std::optional<Bytes> firstResource(const Executable& exe, std::uint32_t type,
+                                   std::uint32_t* nameId = nullptr)
 {
     const auto root = exe.offsetOf(exe.resourceRva);
     if (!root) {
@@ -117,6 +132,9 @@ std::optional<Bytes> firstResource(const Executable& exe, std::uint32_t type)
             const std::size_t entry = directory + 16 + i * 8;
             if (level > 0 || read32(b, entry) == type) {
                 next = read32(b, entry + 4);
+                if (level == 1 && nameId != nullptr) {
+                    *nameId = read32(b, entry);
+                }
             }
         }
         if (!next) {
@@ -192,6 +210,59 @@ void walkVersionBlock(const Bytes& b, std::size_t start, std::size_t end, Versio
 constexpr std::uint32_t iconType = 3;
 constexpr std::uint32_t iconGroupType = 14;
 constexpr std::uint32_t versionType = 16;
+constexpr std::uint32_t manifestType = 24;
+// The manifest Windows reads when it creates the process.
+constexpr std::uint32_t processManifestId = 1;
+
+// Every element of a manifest as "namespace|name", with its attributes.
+using ManifestElements = std::multimap<std::string, std::map<std::string, std::string>>;
+
+// Fails (nullopt) on XML that is not well-formed: Windows then refuses to
+// start the program at all ("side-by-side configuration is incorrect").
+std::optional<ManifestElements> readManifest(const Bytes& bytes)
+{
+    QXmlStreamReader xml(QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                    static_cast<qsizetype>(bytes.size())));
+    ManifestElements elements;
+    std::string text;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            std::map<std::string, std::string> attributes;
+            for (const QXmlStreamAttribute& a : xml.attributes()) {
+                attributes[a.qualifiedName().toString().toStdString()] =
+                    a.value().toString().toStdString();
+            }
+            const std::string key = xml.namespaceUri().toString().toStdString() + "|" +
+                                    xml.name().toString().toStdString();
+            if (key.ends_with("|dpiAware") || key.ends_with("|dpiAwareness")) {
+                attributes["text"] = xml.readElementText().trimmed().toStdString();
+            }
+            elements.emplace(key, std::move(attributes));
+        }
+    }
+    if (xml.hasError()) {
+        return std::nullopt;
+    }
+    return elements;
+}
+
+bool hasElement(const ManifestElements& elements, const std::string& key,
+                const std::map<std::string, std::string>& wanted)
+{
+    const auto [from, to] = elements.equal_range(key);
+    for (auto it = from; it != to; ++it) {
+        bool all = true;
+        for (const auto& [name, value] : wanted) {
+            const auto found = it->second.find(name);
+            all = all && found != it->second.end() && found->second == value;
+        }
+        if (all) {
+            return true;
+        }
+    }
+    return false;
+}
 
 struct Deliverable {
     const char* exeName;
@@ -239,6 +310,117 @@ TEST(WindowsExecutable, EachIsA64BitGuiProgramWithIconAndVersionData)
             expected["Comments"] = d.comment;
         }
         EXPECT_EQ(info.strings, expected);
+    }
+}
+
+// Windows 10 and 11 (Qt 6 runs on nothing older): the headers' versions,
+// which an older Windows checks before it loads anything, and the manifest.
+TEST(WindowsExecutable, EachDeclaresWindows10And11AndRunsAsTheInvokingUser)
+{
+    const char* folder = std::getenv("PAINTLOUPE_WINDOWS_PROGRAMS");
+    if (folder == nullptr || *folder == '\0') {
+        GTEST_SKIP() << "PAINTLOUPE_WINDOWS_PROGRAMS is not set: scripts/test-windows-gui "
+                        "builds the .exe files and runs these tests";
+    }
+    const std::string asmV1 = "urn:schemas-microsoft-com:asm.v1|";
+    const std::string asmV3 = "urn:schemas-microsoft-com:asm.v3|";
+    for (const char* exeName : {"PtL31.exe", "PaintloupeC.exe"}) {
+        SCOPED_TRACE(exeName);
+        const auto exe = readExecutable(fs::path(folder) / exeName);
+        ASSERT_TRUE(exe) << "not a PE file";
+        EXPECT_EQ(exe->subsystemVersion[0], 10U);
+        EXPECT_EQ(exe->subsystemVersion[1], 0U);
+        EXPECT_EQ(exe->osVersion[0], 10U);
+        EXPECT_EQ(exe->osVersion[1], 0U);
+
+        std::uint32_t name = 0;
+        const auto manifest = firstResource(*exe, manifestType, &name);
+        ASSERT_TRUE(manifest) << "no application manifest";
+        EXPECT_EQ(name, processManifestId);
+        const auto elements = readManifest(*manifest);
+        ASSERT_TRUE(elements) << "the manifest is not well-formed XML";
+        // One entry serves both Windows 10 and Windows 11.
+        EXPECT_TRUE(hasElement(*elements, "urn:schemas-microsoft-com:compatibility.v1|supportedOS",
+                               {{"Id", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}}));
+        EXPECT_TRUE(hasElement(*elements, asmV3 + "requestedExecutionLevel",
+                               {{"level", "asInvoker"}, {"uiAccess", "false"}}));
+        EXPECT_TRUE(hasElement(*elements,
+                               "http://schemas.microsoft.com/SMI/2016/WindowsSettings|dpiAwareness",
+                               {{"text", "PerMonitorV2"}}));
+        EXPECT_TRUE(hasElement(*elements, asmV1 + "assemblyIdentity",
+                               {{"name", "Microsoft.Windows.Common-Controls"},
+                                {"version", "6.0.0.0"},
+                                {"publicKeyToken", "6595b64144ccf1df"}}));
+    }
+}
+
+// What a player downloads: the folder Paintloupe with both programs, the
+// read-me and the checksums of those three, which must be right; the
+// read-me names the Windows versions and the first-start warning.
+TEST(WindowsZip, HoldsTheProgramsTheReadMeAndTheirTrueChecksums)
+{
+    const char* folder = std::getenv("PAINTLOUPE_WINDOWS_PROGRAMS");
+    if (folder == nullptr || *folder == '\0') {
+        GTEST_SKIP() << "PAINTLOUPE_WINDOWS_PROGRAMS is not set: scripts/test-windows-gui "
+                        "builds the zip and runs these tests";
+    }
+    const fs::path zip = fs::path(folder) / "Paintloupe-windows.zip";
+    QTemporaryDir unpacked;
+    ASSERT_TRUE(unpacked.isValid());
+    QProcess tar;
+    tar.setWorkingDirectory(unpacked.path());
+    tar.start("cmake", {"-E", "tar", "xf", QString::fromStdString(zip.string())});
+    ASSERT_TRUE(tar.waitForFinished(60000));
+    ASSERT_EQ(tar.exitCode(), 0) << tar.readAllStandardError().toStdString();
+
+    const fs::path inside = fs::path(unpacked.path().toStdString()) / "Paintloupe";
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(unpacked.path().toStdString()))) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::set<std::string>{"Paintloupe"}) << "one folder of its own";
+    names.clear();
+    for (const auto& entry : fs::directory_iterator(inside)) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"PaintloupeC.exe", "PtL31.exe", "ReadMe.txt",
+                                            "SHA256SUMS.txt"}));
+
+    const auto contentOf = [&](const char* name) {
+        QFile file(QString::fromStdString((inside / name).string()));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return file.readAll();
+    };
+    // "<hex>  <name>" CR LF, as sha256sum writes it.
+    std::map<std::string, std::string> listed;
+    const QByteArray sums = contentOf("SHA256SUMS.txt");
+    for (const QByteArray& line : sums.split('\n')) {
+        if (line.isEmpty()) {
+            continue;
+        }
+        ASSERT_TRUE(line.endsWith('\r')) << "CR LF, for Notepad";
+        const QList<QByteArray> parts = line.chopped(1).split(' ');
+        ASSERT_EQ(parts.size(), 3) << line.toStdString();
+        listed[parts[2].toStdString()] = parts[0].toStdString();
+    }
+    for (const char* name : {"PtL31.exe", "PaintloupeC.exe", "ReadMe.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(listed[name],
+                  QCryptographicHash::hash(contentOf(name), QCryptographicHash::Sha256)
+                      .toHex()
+                      .toStdString());
+    }
+    EXPECT_EQ(listed.size(), 3u);
+
+    const std::string readMe = contentOf("ReadMe.txt").toStdString();
+    for (const char* says :
+         {"Windows 10 or Windows 11, 64-bit", "Windows protected your PC", "SHA256SUMS.txt",
+          "certutil -hashfile Paintloupe-windows.zip SHA256", "Run anyway"}) {
+        EXPECT_NE(readMe.find(says), std::string::npos) << says;
+    }
+    for (std::size_t at = readMe.find('\n'); at != std::string::npos;
+         at = readMe.find('\n', at + 1)) {
+        ASSERT_TRUE(at > 0 && readMe[at - 1] == '\r') << "CR LF throughout, at byte " << at;
     }
 }
 

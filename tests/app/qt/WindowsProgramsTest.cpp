@@ -22,9 +22,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/xattr.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -76,6 +80,8 @@ protected:
     }
 
     const EditionProfile& profile() const { return *GetParam(); }
+    // A helper program built beside the two programs.
+    fs::path besideThePrograms(const char* exeName) const { return programs() / exeName; }
     bool current() const { return &profile() == &currentEdition; }
     QString caption() const { return qs(profile().windowCaption); }
     QString boxTitle() const { return qs(profile().messageTitle); }
@@ -540,6 +546,16 @@ TEST_P(WindowsPrograms, KilledMidCopyPutsTheGameFolderBackAtTheNextStart)
         std::cout << "[ killed   ] with " << (*written >> 10) << " KiB of a " << mebibytes
                   << " MiB copy written\n";
         EXPECT_TRUE(temporaryFileSize(keeping)) << "the copy was complete before the kill";
+        // Hidden in Explorer too, not only by its dot: wine keeps the
+        // attributes a program sets in the extended attribute
+        // user.DOSATTRIB (and reports every dot name hidden besides).
+        char attributes[32] = {};
+        if (::getxattr(keeping.c_str(), "user.DOSATTRIB", attributes, sizeof attributes - 1) > 0) {
+            EXPECT_NE(std::strtoul(attributes, nullptr, 16) & 0x2, 0u)
+                << "the journal folder is not hidden: " << attributes;
+        } else {
+            EXPECT_EQ(errno, ENOTSUP) << "the journal folder has no DOS attributes";
+        }
         // The file being replaced is there, old or new, never missing.
         const FolderSnapshot atTheKill = digestOf(folder.game);
         EXPECT_NE(atTheKill, before) << "the kill left nothing to put back";
@@ -632,6 +648,153 @@ TEST_P(WindowsPrograms, KeyboardOnlyPagesSelectsAndInstallsASkin)
     }
     x().key(QStringLiteral("Return"));
     EXPECT_TRUE(program->endsCleanly(15000)) << program->output().toStdString();
+}
+
+// Another program that holds files open without sharing, as the running
+// game holds its skin files (hold-open.exe, which scripts/test-windows-gui
+// builds beside the programs). Null, with a failure, when it could not.
+std::unique_ptr<WineProgram> holdOpen(const WineDesktop& desktop, const fs::path& helper,
+                                      const fs::path& listFolder,
+                                      const std::vector<fs::path>& files)
+{
+    {
+        std::ofstream list(listFolder / "hold-open.txt");
+        for (const fs::path& file : files) {
+            std::string windowsPath = "Z:" + file.string();
+            std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+            list << windowsPath << "\n";
+        }
+    }
+    fs::remove(listFolder / "held.txt");
+    fs::remove(listFolder / "not-held.txt");
+    auto holder = std::make_unique<WineProgram>(desktop, helper, listFolder);
+    QElapsedTimer timer;
+    timer.start();
+    while (!fs::exists(listFolder / "held.txt") && !fs::exists(listFolder / "not-held.txt") &&
+           timer.elapsed() < windowWait) {
+        QThread::msleep(100);
+    }
+    if (!fs::exists(listFolder / "held.txt")) {
+        std::ifstream reason(listFolder / "not-held.txt");
+        std::string why;
+        std::getline(reason, why);
+        ADD_FAILURE() << "the files were not held: " << why << holder->output().toStdString();
+        return nullptr;
+    }
+    return holder;
+}
+
+// The running game holds its files: "Load to EAW" says so in a sentence of
+// its own and leaves the folder as it was, and once the game is closed the
+// same click installs. A descriptor held at GO is named the same way.
+TEST_P(WindowsPrograms, FilesTheGameHoldsOpenAreSaidToBeInUse)
+{
+    const fs::path helper = besideThePrograms("hold-open.exe");
+    if (!fs::exists(helper)) {
+        GTEST_SKIP() << "no hold-open.exe beside the programs (scripts/test-windows-gui builds it)";
+    }
+    GameFolder folder;
+    folder.twelveSkinsOf109E();
+    const FolderSnapshot before = gameFiles(folder.game);
+    TempFolder lists;
+    {
+        auto game = holdOpen(x(), helper, lists.path(), {folder.game / "P109E01.tpc"});
+        ASSERT_TRUE(game);
+        AtTheGallery at;
+        ASSERT_NO_FATAL_FAILURE(openGalleryOf109E(at, folder.programFolder));
+        loadSkin12(at.gallery);
+        const auto box = x().window(boxTitle());
+        ASSERT_TRUE(box) << "the failed installation said nothing";
+        keepScreenshot("file-in-use");
+        x().key(QStringLiteral("ctrl+c"));
+        const QStringList copied = linesOf(x().clipboardText());
+        EXPECT_TRUE(copied.contains(QStringLiteral("P109E01.tpc in the game folder is in use by "
+                                                   "another program. Close the game and try "
+                                                   "again.")))
+            << copied.join(u'|').toStdString();
+        EXPECT_TRUE(copied.contains(QStringLiteral("The game folder is as it was before.")))
+            << copied.join(u'|').toStdString();
+        x().key(QStringLiteral("Return"));
+        EXPECT_TRUE(x().noWindow(boxTitle(), 5000)) << "OK did not close the box";
+        EXPECT_EQ(gameFilesOnceSettledAs(folder.game, before), before);
+
+        ASSERT_TRUE(game->killAtOnce()) << "the holding program could not be ended";
+        loadSkin12(at.gallery);
+        const FolderSnapshot expected = afterInstallingSkin12(before, current());
+        EXPECT_EQ(gameFilesOnceSettledAs(folder.game, expected), expected);
+        clickControl(at.gallery, galleryFormFor(12).command1[gallery::exitButton].rect);
+        EXPECT_TRUE(at.program->endsCleanly(15000)) << at.program->output().toStdString();
+    }
+    if (!current()) {
+        return; // the earlier edition's scan stops before a descriptor it cannot open
+    }
+    auto game = holdOpen(x(), helper, lists.path(), {folder.builder.store() / "5.dat"});
+    ASSERT_TRUE(game);
+    auto program = start(folder.programFolder);
+    const auto selection = x().window(caption(), {}, windowWait);
+    ASSERT_TRUE(selection) << program->output().toStdString();
+    choosePlaneAndGo(*selection, "109E");
+    const auto box = x().window(boxTitle());
+    ASSERT_TRUE(box) << "GO said nothing";
+    keepScreenshot("descriptor-in-use");
+    x().key(QStringLiteral("ctrl+c"));
+    const QStringList copied = linesOf(x().clipboardText());
+    EXPECT_TRUE(
+        copied.contains(QStringLiteral("Skin descriptor 5.dat is in use by another program.")))
+        << copied.join(u'|').toStdString();
+    x().key(QStringLiteral("Return"));
+    EXPECT_TRUE(x().noWindow(boxTitle(), 5000)) << "OK did not close the box";
+    clickCancel(*selection);
+    EXPECT_TRUE(program->endsCleanly(15000)) << program->output().toStdString();
+}
+
+// The game under virtualization has left a copy of a skin file in the
+// player's VirtualStore folder: "Load to EAW" asks first, No is the default
+// and changes nothing; Yes installs.
+TEST_P(WindowsPrograms, AVirtualStoreCopyIsNamedBeforeTheInstallation)
+{
+    GameFolder folder;
+    folder.twelveSkinsOf109E();
+    const FolderSnapshot before = gameFiles(folder.game);
+    // %LOCALAPPDATA%\VirtualStore\<game folder without its drive>; the
+    // game folder is on wine's drive Z:, the root of the Unix file system.
+    fs::path users = fs::path(WINE_GUI_PREFIX) / "drive_c" / "users";
+    fs::path user;
+    for (const auto& entry : fs::directory_iterator(users)) {
+        if (entry.path().filename() != "Public") {
+            user = entry.path();
+        }
+    }
+    ASSERT_FALSE(user.empty()) << "no user folder in the prefix";
+    const fs::path virtualStore = user / "AppData" / "Local" / "VirtualStore";
+    const fs::path copies = virtualStore / folder.game.relative_path();
+    fs::create_directories(copies);
+    std::ofstream(copies / "P109E01.tpc") << "the game's own copy";
+
+    AtTheGallery at;
+    ASSERT_NO_FATAL_FAILURE(openGalleryOf109E(at, folder.programFolder));
+    loadSkin12(at.gallery);
+    const auto box = x().window(boxTitle());
+    ASSERT_TRUE(box) << "no question before the installation";
+    keepScreenshot("virtualstore");
+    x().key(QStringLiteral("ctrl+c"));
+    const QString copied = x().clipboardText();
+    EXPECT_TRUE(copied.contains(QStringLiteral("\nP109E01.tpc"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("\\VirtualStore\\"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("Install skin 12 all the same?")))
+        << copied.toStdString();
+    x().key(QStringLiteral("Return")); // No, the default
+    EXPECT_TRUE(x().noWindow(boxTitle(), 5000)) << "the box stayed";
+    EXPECT_EQ(gameFilesOnceSettledAs(folder.game, before), before) << "No changed the folder";
+
+    loadSkin12(at.gallery);
+    ASSERT_TRUE(x().window(boxTitle())) << "no question the second time";
+    x().key(QStringLiteral("alt+y"));
+    const FolderSnapshot expected = afterInstallingSkin12(before, current());
+    EXPECT_EQ(gameFilesOnceSettledAs(folder.game, expected), expected) << "Yes did not install";
+    clickControl(at.gallery, galleryFormFor(12).command1[gallery::exitButton].rect);
+    EXPECT_TRUE(at.program->endsCleanly(15000)) << at.program->output().toStdString();
+    fs::remove_all(virtualStore);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, WindowsPrograms,

@@ -1,0 +1,54 @@
+#include "platform/ProtectedFolders.h"
+
+#include "platform/NativeFiles.h"
+
+namespace ptl::platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string foldedComponent(const fs::path& component)
+{
+    std::string text = native::textFromName(component);
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text == "/" ? "\\" : text;
+}
+
+// Component by component, letter case ignored, as Windows compares names.
+bool liesUnder(const fs::path& folder, const fs::path& base)
+{
+    auto inFolder = folder.begin();
+    for (const fs::path& component : base) {
+        if (component.empty()) {
+            continue; // a trailing separator
+        }
+        if (inFolder == folder.end() || foldedComponent(*inFolder) != foldedComponent(component)) {
+            return false;
+        }
+        ++inFolder;
+    }
+    return !base.empty();
+}
+
+} // namespace
+
+std::string writePermissionAdvice(const fs::path& folder,
+                                  const std::vector<fs::path>& protectedFolders)
+{
+    for (const fs::path& base : protectedFolders) {
+        if (liesUnder(folder, base)) {
+            return "It lies under " + native::textFromPath(base) +
+                   ", which Windows lets only administrators change: start Paintloupe as "
+                   "administrator, or move the game to a folder of its own such as C:\\Games\\EAW.";
+        }
+    }
+    return "Start Paintloupe as administrator, or keep the game in a folder of its own such as "
+           "C:\\Games\\EAW.";
+}
+
+} // namespace ptl::platform

@@ -1,0 +1,10 @@
+#include "platform/ProtectedFolders.h"
+
+namespace ptl::platform {
+
+std::vector<std::filesystem::path> programFilesFolders()
+{
+    return {};
+}
+
+} // namespace ptl::platform

@@ -1,0 +1,10 @@
+#include "platform/VirtualStore.h"
+
+namespace ptl::platform {
+
+std::optional<std::filesystem::path> virtualStoreFolderOf(const std::filesystem::path&)
+{
+    return std::nullopt;
+}
+
+} // namespace ptl::platform
