@@ -349,8 +349,8 @@ TEST(KeptSkins, TheManifestNamesTheChangeAndEachFileWithItsMode)
     const std::string written = fileBytes(f.planeFolder / "previous/manifest.txt");
     // CR LF on Windows, for Notepad; read back with either.
     const std::string lineEnd(platform::peoplesLineEnd());
-    EXPECT_TRUE(written.starts_with("Paintloupe kept files 2" + lineEnd +
-                                    "change install 109E skin 37 "))
+    EXPECT_TRUE(
+        written.starts_with("Paintloupe kept files 2" + lineEnd + "change install 109E skin 37 "))
         << written;
     EXPECT_EQ(platform::withPeoplesLineEnds(platform::withLineFeeds(written)), written)
         << "every line ends the same way";
