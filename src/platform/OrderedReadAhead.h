@@ -58,9 +58,9 @@ struct ReadAheadShape {
 
 // Readers that a cold disk needs to be kept busy, whatever the processors.
 int readAheadThreadCount();
-// Readers while the reads come from the page cache: about as many as the
-// kernel serves opens in parallel without contention, and no more than the
-// processors this process may use.
+// Readers while the reads come from the page cache: with the consumer about
+// as many as the kernel serves opens in parallel without contention, and no
+// more than the processors this process may use.
 int quickReadAheadThreadCount();
 
 // Result: what work() gives for one index. Scratch: state of one reader
@@ -258,16 +258,20 @@ private:
             }
             std::unique_lock lock(readyMutex_);
             awaited_.store(c + 1);
-            chunkReady_.wait_until(lock, deadline, [&] {
-                const std::uint64_t state = slot.word.load();
-                return state != word(c, Claimed) && state != word(c, Delivering);
-            });
-            awaited_.store(0);
             if (slot.word.load() == word(c, Delivering)) {
-                // Its reader is moving the results in: a few instructions.
-                lock.unlock();
-                std::this_thread::yield();
+                // Its reader is moving the results in and wakes this thread.
+                chunkReady_.wait(lock, [&] { return slot.word.load() != word(c, Delivering); });
+            } else {
+                // Claimed: until its reader delivers, or the patience ends. A
+                // claim not yet marked in the slot is looked at again shortly.
+                const auto clock = std::chrono::steady_clock::now();
+                const auto until = clock < deadline ? deadline : clock + leastPatience;
+                chunkReady_.wait_until(lock, until, [&] {
+                    const std::uint64_t state = slot.word.load();
+                    return state == word(c, Ready) || state == word(c, Delivering);
+                });
             }
+            awaited_.store(0);
         }
     }
 
@@ -282,12 +286,12 @@ private:
     // How long the consumer waits for a chunk's reader before it reads the
     // chunk itself: twice what a chunk takes the readers (a warm disk: tens
     // of microseconds; a cold one: milliseconds), and a little at the least.
+    static constexpr std::chrono::microseconds leastPatience{200};
     std::chrono::microseconds patience() const
     {
-        constexpr std::chrono::microseconds least{200};
         constexpr std::chrono::microseconds unknown{20000};
         const std::int64_t chunk = chunkMicroseconds_.load(std::memory_order_relaxed);
-        return chunk == 0 ? unknown : std::max(least, std::chrono::microseconds(2 * chunk));
+        return chunk == 0 ? unknown : std::max(leastPatience, std::chrono::microseconds(2 * chunk));
     }
 
     bool readsAreQuick() const
