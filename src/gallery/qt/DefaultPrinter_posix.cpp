@@ -64,7 +64,8 @@ MaybeFailure DefaultPrinter::printWindow(QWidget& window)
     // Loaded once, on the window's thread, the only one that prints.
     static const LoadedEntry loaded = loadEntry();
     if (loaded.entry == nullptr) {
-        return printFailure(PrintRefusal::Other, {}, "printing could not be loaded: " + loaded.failure);
+        return printFailure(PrintRefusal::Other, {},
+                            "printing could not be loaded: " + loaded.failure);
     }
     MaybeFailure result;
     loaded.entry(&window, &result);

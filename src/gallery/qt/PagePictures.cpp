@@ -101,10 +101,12 @@ QImage PagePictures::decodeAt(const std::filesystem::path& file, QSize size)
 
 namespace {
 
-// The pictures of a page share out over a few threads: four decode a page
-// of 21 in about a third of the time one takes, and each thread holds its
-// own decoder's working memory. The pool lives as long as the program (its
-// idle threads end by themselves after a while).
+// The pictures of a page share out over the pool and the calling thread:
+// six decode a page of 21 in about a quarter of the time one takes, within
+// a tenth or so of what eight take; each thread holds its own decoder's
+// working memory and heap, and eight added about another MiB to the peak
+// memory of GO with a full result. The pool lives as long as the program
+// (its idle threads end by themselves after a while).
 QThreadPool& decodingPool()
 {
     static QThreadPool* const pool = [] {

@@ -34,7 +34,7 @@ namespace ptl {
 class ThumbnailCell;
 
 // The most threads that decode a page's pictures (the calling thread helps).
-inline constexpr int decodingThreads = 4;
+inline constexpr int decodingThreads = 5;
 
 class PagePictures final : public PictureSource {
 public:
