@@ -76,14 +76,24 @@ TEST(FolderIndexForNames, AnswersItsNamesLikeTheIndexOfTheWholeFolder)
     }
     std::error_code error;
     std::filesystem::create_symlink("nowhere.jpg", temp.path() / "store/15.jpg", error);
-    const bool caseTwins = !std::filesystem::exists(temp.path() / "store/NOPIC.JPG");
     temp.write("store/NoPic.jpg", "x");
+    // Where the file system ignores letter case (Windows), a name found as
+    // it is keeps the case it was asked in: it names the same file.
+    const bool caseTwins = !std::filesystem::exists(temp.path() / "store/NOPIC.JPG");
     if (caseTwins) {
         temp.write("store/NOPIC.JPG", "x");
         temp.write("store/nopic.Jpg", "x");
     }
     const auto store = temp.path() / "store";
     const FolderIndex whole = FolderIndex::ofFolder(store);
+    const auto sameFile = [&](const std::optional<std::filesystem::path>& a,
+                              const std::optional<std::filesystem::path>& b) {
+        if (!a || !b || caseTwins) {
+            return a == b;
+        }
+        std::error_code ignored;
+        return std::filesystem::equivalent(*a, *b, ignored);
+    };
 
     // Batches as a page asks for them: all there as they are (no listing),
     // some in another letter case or as short names, some missing, repeats.
@@ -98,12 +108,14 @@ TEST(FolderIndexForNames, AnswersItsNamesLikeTheIndexOfTheWholeFolder)
         ASSERT_TRUE(few.exists());
         EXPECT_LE(few.entries().size(), 8u) << "holds entries no name asked for";
         for (const std::string& name : names) {
-            EXPECT_EQ(few.find(name), whole.find(name)) << name;
+            EXPECT_TRUE(sameFile(few.find(name), whole.find(name))) << name;
             const FolderIndex::Entry* got = few.findEntry(name);
             const FolderIndex::Entry* expected = whole.findEntry(name);
             ASSERT_EQ(got == nullptr, expected == nullptr) << name;
             if (got != nullptr) {
-                EXPECT_EQ(got->name, expected->name) << name;
+                EXPECT_TRUE(caseTwins ? got->name == expected->name
+                                      : sameFile(store / got->name, store / expected->name))
+                    << name;
                 EXPECT_EQ(got->plainFile, expected->plainFile) << name;
                 EXPECT_EQ(got->regularFile, expected->regularFile) << name;
             }
@@ -111,9 +123,9 @@ TEST(FolderIndexForNames, AnswersItsNamesLikeTheIndexOfTheWholeFolder)
     }
     // The answers themselves, so that two equally wrong indexes cannot pass.
     const FolderIndex few = FolderIndex::ofFolderFor(store, batches[1]);
-    EXPECT_EQ(few.find("13.jpg"), store / "13.JPG");
-    EXPECT_EQ(few.find("SKINBA~1.JPG"), store / "skinbase.jpg");
-    EXPECT_EQ(few.find("skinba~2.jpg"), store / "Skinbasis.JPG");
+    EXPECT_TRUE(sameFile(few.find("13.jpg"), store / "13.JPG"));
+    EXPECT_TRUE(sameFile(few.find("SKINBA~1.JPG"), store / "skinbase.jpg"));
+    EXPECT_TRUE(sameFile(few.find("skinba~2.jpg"), store / "Skinbasis.JPG"));
     if (caseTwins) {
         EXPECT_EQ(few.find("nopic.JPG"), store / "NOPIC.JPG");
     }
