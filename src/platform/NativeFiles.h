@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,11 @@ struct ListedEntry {
 // list whole stores, so this is kept to the bare system calls on POSIX
 // (NativeFolders_windows.cpp serves Windows through std::filesystem).
 MaybeFailure listFolder(const std::filesystem::path& folder, std::vector<ListedEntry>& entries);
+// The same, keeping only the entries whose names `keep` accepts: a few
+// names looked for in a large folder hold no copy of the whole listing.
+using NameFilter = std::function<bool(std::string_view name)>;
+MaybeFailure listFolder(const std::filesystem::path& folder, std::vector<ListedEntry>& entries,
+                        const NameFilter& keep);
 
 class ReadHandle {
 public:

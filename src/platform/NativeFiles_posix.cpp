@@ -237,6 +237,12 @@ std::optional<std::int64_t> birthTime(const fs::path& path)
 
 MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entries)
 {
+    return listFolder(folder, entries, NameFilter());
+}
+
+MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entries,
+                        const NameFilter& keep)
+{
     entries.clear();
     DIR* listing = ::opendir(folder.c_str());
     if (!listing) {
@@ -246,7 +252,7 @@ MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entrie
     // A folder's size in bytes is a fair upper bound of its entry count on the
     // usual file systems; it spares regrowing the list for a large store.
     struct stat folderInfo {};
-    if (::fstat(folderFd, &folderInfo) == 0 && folderInfo.st_size > 0) {
+    if (!keep && ::fstat(folderFd, &folderInfo) == 0 && folderInfo.st_size > 0) {
         entries.reserve(
             std::min<std::size_t>(static_cast<std::size_t>(folderInfo.st_size) / 16, 1u << 20));
     }
@@ -260,6 +266,9 @@ MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entrie
         }
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+            continue;
+        }
+        if (keep && !keep(name)) {
             continue;
         }
         ListedEntry listed;
