@@ -15,16 +15,22 @@ namespace ptl {
 namespace {
 
 // Beside the running program (where it is installed), else where the build
-// put it (tests and tools run from other folders of the build).
+// put it, but only for a program that runs from the build tree itself (tests
+// and tools in other folders of the build): an installed program never loads
+// code from a folder that is not its own.
 std::vector<std::string> moduleCandidates()
 {
     std::vector<std::string> candidates;
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        candidates.push_back((program.parent_path() / printingModuleName).string());
+    if (error) {
+        return candidates;
     }
-    candidates.emplace_back(PAINTLOUPE_PRINTING_MODULE_BUILT_AT);
+    candidates.push_back((program.parent_path() / printingModuleName).string());
+    const std::string buildTree = std::string(PAINTLOUPE_BUILD_TREE) + "/";
+    if (program.string().starts_with(buildTree)) {
+        candidates.emplace_back(PAINTLOUPE_PRINTING_MODULE_BUILT_AT);
+    }
     return candidates;
 }
 
