@@ -94,14 +94,14 @@ MaybeFailure makeFolderOnce(const fs::path& folder)
     return native::entryExists(folder) ? std::nullopt : native::makePrivateFolder(folder);
 }
 
-// A set's folder holds files only.
+// A set's folder holds files only; a link of its name is left alone.
 MaybeFailure removeSetFolder(const fs::path& folder)
 {
     if (!native::entryExists(folder)) {
         return std::nullopt;
     }
     std::vector<native::ListedEntry> entries;
-    if (auto failed = native::listFolder(folder, entries)) {
+    if (auto failed = native::listOwnFolder(folder, entries)) {
         return failed;
     }
     for (const native::ListedEntry& entry : entries) {
@@ -271,11 +271,42 @@ fs::path keptSetFolder(const fs::path& planeFolder, KeptSet set)
     return inFolder(planeFolder, keptSetName(set));
 }
 
+std::optional<std::string> linkAmongKeptFiles(const fs::path& planeFolder)
+{
+    std::vector<fs::path> places{planeFolder.parent_path(), planeFolder};
+    for (const std::string_view part : {"original", "previous", "made.txt"}) {
+        for (const std::string& name : {std::string(part), staged(part), retired(part)}) {
+            places.push_back(inFolder(planeFolder, name));
+        }
+    }
+    for (const fs::path& place : places) {
+        if (native::isLink(place)) {
+            return native::textFromPath(place);
+        }
+    }
+    // The files of every set folder that is there.
+    for (std::size_t i = 2; i < places.size(); ++i) {
+        std::vector<native::ListedEntry> entries;
+        if (places[i].filename() == native::pathFromText(madeListFileName) ||
+            native::listOwnFolder(places[i], entries)) {
+            continue;
+        }
+        for (const native::ListedEntry& entry : entries) {
+            const fs::path file = inFolder(places[i], entry.name);
+            if (!entry.regularFile && native::isLink(file)) {
+                return native::textFromPath(file);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<KeptManifest> readKeptSet(const fs::path& planeFolder, KeptSet set)
 {
     const fs::path folder = keptSetFolder(planeFolder, set);
     std::string text;
-    if (!native::entryExists(folder) || readWhole(inFolder(folder, manifestFileName), text)) {
+    if (!native::entryExists(folder) || linkAmongKeptFiles(planeFolder) ||
+        readWhole(inFolder(folder, manifestFileName), text)) {
         return std::nullopt;
     }
     auto manifest = parseManifest(text);

@@ -65,6 +65,13 @@ std::optional<KeptManifest> readKeptSet(const std::filesystem::path& planeFolder
 std::filesystem::path keptSetFolder(const std::filesystem::path& planeFolder, KeptSet set);
 std::vector<std::string> readMadeList(const std::filesystem::path& planeFolder);
 
+// The first link found where the plane's kept files or their folders
+// should be (Kept itself, the plane's folder, a set in any of its states, a
+// made list, a file of a set), as the path's text; nothing when there is
+// none. Such a link is not ours: nothing is changed through it or read from
+// it, and the change that would touch it is refused.
+std::optional<std::string> linkAmongKeptFiles(const std::filesystem::path& planeFolder);
+
 // Removes what an earlier change that never started its swap left (staged
 // or old parts): only while no journal names this plane's sets.
 void tidyKeptPlaneFolder(const std::filesystem::path& planeFolder);

@@ -166,7 +166,9 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
         }
     }
     if (profile.deletesPlaneFilesFirst) {
-        installation.deletePlaneFiles(planeCode);
+        if (auto failed = installation.deletePlaneFiles(planeCode)) {
+            return stop(installation.cannotWrite(*failed));
+        }
     }
     for (const std::string& name : tpcNames) {
         if (const auto fault = installation.copy(name)) {
@@ -175,6 +177,9 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
     }
     for (const std::string& name : laterNames) {
         if (const auto fault = installation.copy(name)) {
+            if (fault->stops) {
+                return stop(fault->text);
+            }
             outcome.skippedCopies.push_back(fault->text);
         }
     }

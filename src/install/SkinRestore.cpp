@@ -93,7 +93,9 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
         restore.willCopyTo(name);
     }
     if (profile.deletesPlaneFilesFirst) {
-        restore.deletePlaneFiles(planeCode);
+        if (auto failed = restore.deletePlaneFiles(planeCode)) {
+            return stop(restore.cannotWrite(*failed));
+        }
     }
     for (const std::string& name : made) {
         const bool comesBack =

@@ -48,6 +48,19 @@ std::size_t changingOperationsSoFar();
 // Asked by the platform layer before each changing operation.
 void changingOperationPoint();
 
+// Flushes (a file's or a folder's content made durable) pass their own
+// point, counted from 0 as kill points are. Armed with n, the flush that n
+// flushes have passed fails with failure; disarmAllFaults disarms it too.
+void armFlushFailure(std::size_t passed, Failure failure);
+std::size_t flushesSoFar();
+// Asked by the platform layer before each flush.
+MaybeFailure flushPoint();
+
+// Moments a test may step in at, to play another program (a second copy of
+// this one) in between: the installation passes each by its name.
+void armPause(std::string step, void (*action)());
+void pausePoint(std::string_view step);
+
 // Disarms every fault when it goes out of scope.
 class ScopedFaults {
 public:
