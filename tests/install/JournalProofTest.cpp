@@ -35,10 +35,11 @@ fs::path makeGame(const TempFolder& root, const std::string& folder)
     game.skinFile(37, "P109E02.tpc", "new tpc 02");
     game.skinFile(37, "P109E.3dz", "new 3dz");
     game.skinFile(37, "Load109E.dat", "new load");
-    for (const auto& [name, content] :
-         {std::pair{"P109E01.tpc", "old tpc 01"}, {"P109E03.tpc", "old tpc 03"},
-          {"p109e.3DZ", "old 3dz"}, {"Load190A.dat", "other plane's load"},
-          {"VCG_109E.dat", "old vcg"}}) {
+    for (const auto& [name, content] : {std::pair{"P109E01.tpc", "old tpc 01"},
+                                        {"P109E03.tpc", "old tpc 03"},
+                                        {"p109e.3DZ", "old 3dz"},
+                                        {"Load190A.dat", "other plane's load"},
+                                        {"VCG_109E.dat", "old vcg"}}) {
         game.gameFile(name, content);
     }
     return game.game();
@@ -157,10 +158,10 @@ std::vector<Damage> damagedForms(const std::string& journal)
     // ours touches.
     const std::vector<std::string> head{"Paintloupe installation 2", "skin 37", "plane 109E",
                                         "program Paintloupe"};
-    for (const char* line : {"create eaw.ini", "keep 1-eaw.ini eaw.ini", "create ..",
-                             "create %2Fetc%2Fpasswd", "keep 1-x ../P109E01.tpc",
-                             "create Paintloupe", "temp journal.txt", "temp eaw.ini",
-                             "keep 9-P109E03.tpc P109E01.tpc", "drop everything"}) {
+    for (const char* line :
+         {"create eaw.ini", "keep 1-eaw.ini eaw.ini", "create ..", "create %2Fetc%2Fpasswd",
+          "keep 1-x ../P109E01.tpc", "create Paintloupe", "temp journal.txt", "temp eaw.ini",
+          "keep 9-P109E03.tpc P109E01.tpc", "drop everything"}) {
         std::vector<std::string> texts = head;
         texts.emplace_back(line);
         forms.push_back({std::string("foreign: ") + line, checkedLines(texts)});
