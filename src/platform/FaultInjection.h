@@ -22,6 +22,9 @@ enum class FaultPoint {
     Rename,      // moving a file within a volume
     Link,        // giving a file a second name (a hard link)
     MakeFolder,  // making a folder
+    // Armed, the file system is taken to have no rename that refuses to
+    // replace in one step (ntfs-3g, FAT, some network mounts: EINVAL).
+    NoReplaceRename,
 };
 
 // Arms a fault: every operation at that point on a file whose name (last

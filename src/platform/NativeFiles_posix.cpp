@@ -438,23 +438,48 @@ MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
         return fault;
     }
 #ifdef __linux__
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-        syncFolderOf(target);
-        return std::nullopt;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return failureFromErrno(errno);
+    if (!faultAt(FaultPoint::NoReplaceRename, source)) {
+        if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
+            0) {
+            syncFolderOf(target);
+            return std::nullopt;
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+            return failureFromErrno(errno);
+        }
     }
 #endif
-    // No atomic no-replace rename on this file system: a hard link fails
-    // when the target exists, and the old name goes after it.
-    if (::link(source.c_str(), target.c_str()) != 0) {
-        return failureFromErrno(errno);
-    }
-    if (::unlink(source.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(target.c_str());
+    // No no-replace rename in one step on this file system. A file gets a
+    // hard link, which fails when the target exists, and loses its old name
+    // after it. A folder (never hard-linked), or a file where there are no
+    // hard links (FAT, ntfs-3g), is renamed once the target is seen to be
+    // absent: the journal's lock keeps every other copy of this program out
+    // in between.
+    struct stat info {};
+    if (const int error = entryStatus(target, info); error == 0) {
+        return makeFailure(failure::fileAlreadyExists);
+    } else if (error != ENOENT) {
         return failureFromErrno(error);
+    }
+    if (const int error = entryStatus(source, info); error != 0) {
+        return failureFromErrno(error);
+    }
+    if (!S_ISDIR(info.st_mode) && !faultAt(FaultPoint::Link, source)) {
+        if (::link(source.c_str(), target.c_str()) == 0) {
+            if (::unlink(source.c_str()) != 0) {
+                const int error = errno;
+                ::unlink(target.c_str());
+                return failureFromErrno(error);
+            }
+            syncFolderOf(target);
+            return std::nullopt;
+        }
+        if (errno == EEXIST) {
+            return failureFromErrno(errno);
+        }
+    }
+    if (::rename(source.c_str(), target.c_str()) != 0) {
+        return failureFromErrno(errno);
     }
     syncFolderOf(target);
     return std::nullopt;

@@ -31,6 +31,10 @@ void runJob(const ChildJob& job)
     if (job.withoutHardLinks) {
         faults.arm(platform::FaultPoint::Link, "*", makeFailure(failure::permissionDenied));
     }
+    if (job.withoutNoReplaceRename) {
+        faults.arm(platform::FaultPoint::NoReplaceRename, "*",
+                   makeFailure(failure::invalidArgument));
+    }
     if (job.killAfter) {
         platform::armKillAfterOperations(*job.killAfter);
     }
@@ -101,7 +105,7 @@ constexpr const wchar_t* jobVariable = L"PAINTLOUPE_CHILD_JOB";
 
 constexpr wchar_t modeLetters[] = L"IROP"; // in the order of ChildJob::Mode
 
-// "mode edition skin kill keeps links|game folder"
+// "mode edition skin kill keeps renames links|game folder"
 std::wstring jobText(const ChildJob& job)
 {
     std::wstring text{modeLetters[static_cast<int>(job.mode)], L' '};
@@ -109,6 +113,7 @@ std::wstring jobText(const ChildJob& job)
     text += std::to_wstring(job.skin) + L" ";
     text += job.killAfter ? std::to_wstring(*job.killAfter) : L"-";
     text += job.keepsSets ? L" K" : L" -";
+    text += job.withoutNoReplaceRename ? L"R" : L"-";
     text += job.withoutHardLinks ? L"N|" : L"L|";
     return text + job.game.wstring();
 }
@@ -133,7 +138,8 @@ const bool childRan = [] {
         job.killAfter = std::stoull(text.substr(at));
     }
     job.withoutHardLinks = text[bar - 1] == L'N';
-    job.keepsSets = text[bar - 2] == L'K';
+    job.withoutNoReplaceRename = text[bar - 2] == L'R';
+    job.keepsSets = text[bar - 3] == L'K';
     job.game = std::filesystem::path(text.substr(bar + 1));
     runJob(job);
     std::_Exit(0);

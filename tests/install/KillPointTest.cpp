@@ -120,6 +120,8 @@ struct Scenario {
     bool keepsSets = false;
     std::vector<std::int16_t> installedBefore = {};
     ChildJob::Mode mode = ChildJob::Mode::Install;
+    // As on ntfs-3g: no one-step no-replace rename (and no hard links).
+    bool withoutNoReplaceRename = false;
 };
 
 const Scenario scenarios[] = {
@@ -152,6 +154,22 @@ const Scenario scenarios[] = {
      true,
      {37, 38},
      ChildJob::Mode::RestoreOriginal},
+    {"ntfs-3g: previous set replaced",
+     false,
+     false,
+     true,
+     true,
+     {38},
+     ChildJob::Mode::Install,
+     true},
+    {"ntfs-3g: putting back the previous set",
+     false,
+     false,
+     true,
+     true,
+     {38, 37},
+     ChildJob::Mode::RestorePrevious,
+     true},
 };
 
 std::string interruptedBox(const Scenario& scenario)
@@ -176,6 +194,7 @@ ChildJob installJob(const Scenario& scenario, const fs::path& game)
     ChildJob job;
     job.earlierEdition = scenario.earlierEdition;
     job.withoutHardLinks = scenario.withoutHardLinks;
+    job.withoutNoReplaceRename = scenario.withoutNoReplaceRename;
     job.keepsSets = scenario.keepsSets;
     job.mode = scenario.mode;
     job.game = game;
