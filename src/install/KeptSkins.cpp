@@ -1,5 +1,6 @@
 #include "install/KeptSkins.h"
 
+#include "install/SkinFileNames.h"
 #include "platform/NativeFiles.h"
 
 #include <charconv>
@@ -45,7 +46,8 @@ MaybeFailure readWhole(const fs::path& file, std::string& text)
             return std::nullopt;
         }
         if (text.size() + got > largestKeptText) {
-            return makeFailure(failure::pathFileAccess);
+            return Failure{failure::pathFileAccess,
+                           "it is larger than any list Paintloupe writes (4 MiB)"};
         }
         text.append(reinterpret_cast<const char*>(buffer), got);
     }
@@ -187,6 +189,24 @@ std::vector<std::string_view> words(std::string_view line)
     return parts;
 }
 
+// Whole lines, each without its LF or CR LF; false when the last is cut.
+bool wholeLines(std::string_view text, std::vector<std::string_view>& lines)
+{
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        if (end == std::string_view::npos) {
+            return false;
+        }
+        std::string_view line = text.substr(0, end);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        lines.push_back(line);
+        text.remove_prefix(end + 1);
+    }
+    return true;
+}
+
 } // namespace
 
 std::string_view keptSetName(KeptSet set)
@@ -223,18 +243,14 @@ std::string manifestText(const KeptManifest& manifest)
 
 std::optional<KeptManifest> parseManifest(std::string_view text)
 {
-    if (!text.starts_with(std::string(manifestFirstLine) + "\n")) {
+    std::vector<std::string_view> lines;
+    // Written whole or not at all: a cut line is damage.
+    if (!wholeLines(text, lines) || lines.empty() || lines.front() != manifestFirstLine) {
         return std::nullopt;
     }
-    text.remove_prefix(manifestFirstLine.size() + 1);
     KeptManifest manifest;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        if (end == std::string_view::npos) {
-            return std::nullopt; // written whole or not at all: a cut line is damage
-        }
-        const auto parts = words(text.substr(0, end));
-        text.remove_prefix(end + 1);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const auto parts = words(lines[i]);
         if (parts.size() != 5 || parts[2] != "skin") {
             return std::nullopt;
         }
@@ -249,8 +265,12 @@ std::optional<KeptManifest> parseManifest(std::string_view text)
             continue;
         }
         const auto name = plainNameFromText(parts[1]);
-        if (!name || *name == manifestFileName || (parts[0] != "kept" && parts[0] != "made")) {
+        if (!name || (parts[0] != "kept" && parts[0] != "made")) {
             return std::nullopt;
+        }
+        if (!isSkinFileName(*name)) {
+            manifest.ignored.push_back(*name);
+            continue;
         }
         (parts[0] == "kept" ? manifest.kept : manifest.made).push_back(*name);
     }
@@ -305,13 +325,27 @@ std::optional<KeptManifest> readKeptSet(const fs::path& planeFolder, KeptSet set
 {
     const fs::path folder = keptSetFolder(planeFolder, set);
     std::string text;
-    if (!native::entryExists(folder) || linkAmongKeptFiles(planeFolder) ||
-        readWhole(inFolder(folder, manifestFileName), text)) {
+    if (!native::entryExists(folder) || linkAmongKeptFiles(planeFolder)) {
         return std::nullopt;
     }
-    auto manifest = parseManifest(text);
+    auto manifest =
+        readWhole(inFolder(folder, manifestFileName), text) ? std::nullopt : parseManifest(text);
     if (!manifest) {
-        return std::nullopt;
+        // Its files are all there all the same: the set is what the folder
+        // holds, and the next change writes a sound manifest.
+        std::vector<native::ListedEntry> entries;
+        if (native::listOwnFolder(folder, entries)) {
+            return std::nullopt;
+        }
+        manifest = KeptManifest{0, {}, {}, {}, {}, true};
+        for (const native::ListedEntry& entry : entries) {
+            if (entry.regularFile && isSkinFileName(entry.name)) {
+                manifest->kept.push_back(entry.name);
+            }
+        }
+        if (manifest->kept.empty()) {
+            return std::nullopt;
+        }
     }
     for (const std::string& name : manifest->kept) {
         if (!native::existsWithExactName(inFolder(folder, name))) {
@@ -321,23 +355,36 @@ std::optional<KeptManifest> readKeptSet(const fs::path& planeFolder, KeptSet set
     return manifest;
 }
 
+MaybeFailure readMadeList(const fs::path& planeFolder, std::vector<std::string>& names,
+                          std::vector<std::string>& ignored)
+{
+    names.clear();
+    std::string text;
+    const fs::path list = inFolder(planeFolder, madeListFileName);
+    if (!native::entryExists(list)) {
+        return std::nullopt;
+    }
+    if (auto failed = readWhole(list, text)) {
+        return failed;
+    }
+    std::vector<std::string_view> lines;
+    (void)wholeLines(text, lines); // a cut last line names nothing
+    for (const std::string_view line : lines) {
+        auto name = plainNameFromText(line);
+        if (name && isSkinFileName(*name)) {
+            names.push_back(std::move(*name));
+        } else if (!line.empty()) {
+            ignored.emplace_back(name.value_or(std::string(line)));
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> readMadeList(const fs::path& planeFolder)
 {
-    std::string text;
     std::vector<std::string> names;
-    if (readWhole(inFolder(planeFolder, madeListFileName), text)) {
-        return names;
-    }
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        if (end == std::string::npos) {
-            break;
-        }
-        if (auto name = plainNameFromText(std::string_view(text).substr(0, end))) {
-            names.push_back(std::move(*name));
-        }
-        text.erase(0, end + 1);
-    }
+    std::vector<std::string> ignored;
+    (void)readMadeList(planeFolder, names, ignored);
     return names;
 }
 

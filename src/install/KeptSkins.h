@@ -48,10 +48,17 @@ struct KeptManifest {
     std::string date;              // mm-dd-yyyy, the day it was installed
     std::vector<std::string> kept; // the files of the set
     std::vector<std::string> made; // files that installation made anew
+    // Names the manifest gives that are no skin files (eaw.ini): never acted
+    // on, told once by the restore that meets them.
+    std::vector<std::string> ignored = {};
+    // The manifest could not be read: the set is what its folder holds (no
+    // skin, no day, nothing made known).
+    bool fromFiles = false;
 
     friend bool operator==(const KeptManifest&, const KeptManifest&) = default;
 };
 // One line a file: "kept <name> skin <n> <date>", "made <name> skin <n> <date>".
+// Lines end in LF or CR LF.
 std::string manifestText(const KeptManifest& manifest);
 std::optional<KeptManifest> parseManifest(std::string_view text);
 
@@ -64,6 +71,10 @@ std::optional<std::filesystem::path> keptPlaneFolder(const std::filesystem::path
 std::optional<KeptManifest> readKeptSet(const std::filesystem::path& planeFolder, KeptSet set);
 std::filesystem::path keptSetFolder(const std::filesystem::path& planeFolder, KeptSet set);
 std::vector<std::string> readMadeList(const std::filesystem::path& planeFolder);
+// The same, with what the list holds besides: names that are no skin files
+// (ignored), and a failure when it is there but cannot be read (too large).
+MaybeFailure readMadeList(const std::filesystem::path& planeFolder, std::vector<std::string>& names,
+                          std::vector<std::string>& ignored);
 
 // The first link found where the plane's kept files or their folders
 // should be (Kept itself, the plane's folder, a set in any of its states, a

@@ -48,6 +48,9 @@ std::string InstallOutcome::reportText() const
     if (leftBehind) {
         addLine(*leftBehind);
     }
+    for (const std::string& note : notes) {
+        addLine(note);
+    }
     return text;
 }
 

@@ -68,11 +68,29 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
 
     // Made since the set was kept: they were not there then.
     std::vector<std::string> made = chosen->made;
+    std::vector<std::string> ignored = chosen->ignored;
     if (set == KeptSet::Original) {
-        made = readMadeList(planeFolder);
+        if (auto failed = readMadeList(planeFolder, made, ignored)) {
+            outcome.stopMessage =
+                notDone + "\n" +
+                native::textFromPath(planeFolder / native::pathFromText(madeListFileName)) +
+                " cannot be read: " + failed->description + "\nNothing has been changed.";
+            return outcome;
+        }
         if (sets.previous) {
             made.insert(made.end(), sets.previous->made.begin(), sets.previous->made.end());
+            ignored.insert(ignored.end(), sets.previous->ignored.begin(),
+                           sets.previous->ignored.end());
         }
+    }
+    if (!ignored.empty()) {
+        std::string note = "These names in the kept files of " + native::textFromPath(planeFolder) +
+                           " are not skin files of the plane and were left alone:";
+        for (const std::string& name : ignored) {
+            note += '\n';
+            note += encodedName(name);
+        }
+        outcome.notes.push_back(std::move(note));
     }
 
     steps::Installation restore(state, place->gameFolder);

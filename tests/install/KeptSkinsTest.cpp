@@ -173,11 +173,16 @@ TEST(KeptSkins, TheManifestNamesEachFileWithTheSkinAndTheDay)
     for (const std::string& damaged :
          {std::string("Paintloupe kept files 1\nkept ..%2Fx.tpc skin 37 12-22-2026\n"),
           std::string("Paintloupe kept files 1\nkept P109E01.tpc skin 37 12-22-2026"),
-          std::string("Paintloupe kept files 1\nkept manifest.txt skin 37 12-22-2026\n"),
           std::string("Paintloupe kept files 1\nkept a b skin 37 12-22-2026\n"),
           std::string("kept P109E01.tpc skin 37 12-22-2026\n")}) {
         EXPECT_FALSE(parseManifest(damaged)) << damaged;
     }
+    // A plain name that is no skin file is set aside, never acted on.
+    const auto foreign = parseManifest("Paintloupe kept files 1\r\nkept manifest.txt skin 37 "
+                                       "12-22-2026\r\nkept eaw.ini skin 37 12-22-2026\n");
+    ASSERT_TRUE(foreign);
+    EXPECT_TRUE(foreign->kept.empty());
+    EXPECT_EQ(foreign->ignored, (std::vector<std::string>{"manifest.txt", "eaw.ini"}));
     // A set whose file went missing is not offered.
     fs::remove(f.planeFolder / "previous/P109E01.tpc");
     EXPECT_FALSE(f.sets().previous);
