@@ -9,11 +9,14 @@
 #include "install/InstallRecovery.h"
 #include "platform/FaultInjection.h"
 #include "support/GameFolderBuilder.h"
+#include "support/PlatformRules.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,34 +71,45 @@ void expectNothingLost(const FolderSnapshot& before, const FolderSnapshot& now)
     }
 }
 
-// Whether a path of the game folder is one that a verified step names.
-bool namedBy(const JournalContent& content, const std::string& path)
+// Whether a path of the game folder is one that a verified step names (in
+// any letter case where the file system ignores it).
+bool namedBy(const JournalContent& content, const std::string& exactPath)
 {
-    if (path == journalPath || path == ".paintloupe-undo/complete.txt" ||
-        path == ".paintloupe-undo/" || path == "Paintloupe/Kept/" ||
-        path == "Paintloupe/Kept/109E/") {
-        return true;
+    const auto same = [](std::string text) {
+        if (fileNamesIgnoreCase()) {
+            for (char& c : text) {
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            }
+        }
+        return text;
+    };
+    const std::string path = same(exactPath);
+    for (const char* own : {".paintloupe-undo/journal.txt", ".paintloupe-undo/complete.txt",
+                            ".paintloupe-undo/", "Paintloupe/Kept/", "Paintloupe/Kept/109E/"}) {
+        if (path == same(own)) {
+            return true;
+        }
     }
     // Parts staged or retired are the recovery's to tidy once its journal
     // names the plane's kept files.
-    if (!content.program.empty() && (path.starts_with("Paintloupe/Kept/109E/.new-") ||
-                                     path.starts_with("Paintloupe/Kept/109E/.old-"))) {
+    if (!content.program.empty() && (path.starts_with(same("Paintloupe/Kept/109E/.new-")) ||
+                                     path.starts_with(same("Paintloupe/Kept/109E/.old-")))) {
         return true;
     }
     for (const JournalEntry& entry : content.entries) {
         switch (entry.kind) {
         case JournalEntry::Kind::Keep:
-            if (path == entry.name || path == ".paintloupe-undo/" + entry.kept) {
+            if (path == same(entry.name) || path == same(".paintloupe-undo/" + entry.kept)) {
                 return true;
             }
             break;
         case JournalEntry::Kind::Create:
-            if (path == entry.name) {
+            if (path == same(entry.name)) {
                 return true;
             }
             break;
         case JournalEntry::Kind::Temporary:
-            if (path == ".paintloupe-undo/" + entry.name) {
+            if (path == same(".paintloupe-undo/" + entry.name)) {
                 return true;
             }
             break;
@@ -103,7 +117,7 @@ bool namedBy(const JournalContent& content, const std::string& path)
         case JournalEntry::Kind::DropKept: {
             const std::string part = entry.name == "made" ? "made.txt" : entry.name;
             for (const char* form : {"", ".new-", ".old-"}) {
-                if (path.starts_with("Paintloupe/Kept/109E/" + std::string(form) + part)) {
+                if (path.starts_with(same("Paintloupe/Kept/109E/" + std::string(form) + part))) {
                     return true;
                 }
             }
@@ -173,7 +187,7 @@ std::vector<Damage> damagedForms(const std::string& journal)
 
 void copyTree(const fs::path& from, const fs::path& to)
 {
-    fs::create_directories(to);
+    fs::create_directories(to.parent_path());
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
 }
 

@@ -62,8 +62,9 @@ TEST(KeptTexts, DamagedListsAndManifestsNeverActOnForeignNamesAndHideNoFiles)
          [](const fs::path& plane) {
              writeFile(plane / "made.txt", std::string(5 << 20, 'x') + "\n");
          },
-         KeptSet::Original, "made.txt cannot be read: it is larger than any list Paintloupe "
-                            "writes (4 MiB)\nNothing has been changed.",
+         KeptSet::Original,
+         "made.txt cannot be read: it is larger than any list Paintloupe "
+         "writes (4 MiB)\nNothing has been changed.",
          false},
         {"eaw.ini in the previous manifest",
          [](const fs::path& plane) {

@@ -16,6 +16,10 @@
 #include <fstream>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace ptl::test {
 namespace {
 
@@ -39,9 +43,16 @@ fs::path makeOutside(const TempFolder& root)
 // junction (Windows). False when the platform gives neither.
 bool linkFolder(const fs::path& target, const fs::path& link)
 {
+#ifdef _WIN32
+    // The standard library of the cross build makes no links on Windows.
+    (void)::CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                                SYMBOLIC_LINK_FLAG_DIRECTORY |
+                                    SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+#else
     std::error_code error;
     fs::create_directory_symlink(target, link, error);
-    return !error && platform::native::isLink(link);
+#endif
+    return platform::native::isLink(link);
 }
 
 void installFirst(GameFolderFixture& f)
@@ -72,7 +83,8 @@ TEST(OwnFolderLinks, ALinkInPlaceOfAKeptFolderIsReportedAndNothingBehindItChange
         const fs::path at = f.game / "Paintloupe" / place;
         fs::remove_all(at);
         if (!linkFolder(outside, at)) {
-            GTEST_SKIP() << "this platform cannot make a link to a folder here";
+            GTEST_SKIP()
+                << "no link to a folder could be made here (wine 8 reports success and makes none)";
         }
         const FolderSnapshot outsideBefore = snapshotOf(outside);
         const FolderSnapshot before = f.snapshot();
@@ -124,7 +136,8 @@ TEST(OwnFolderLinks, TheStartLeavesALinkAmongTheKeptSetsOfACompletedInstallation
             const fs::path at = fresh.game / "Paintloupe/Kept/109E/previous";
             fs::remove_all(at);
             if (!linkFolder(outside, at)) {
-                GTEST_SKIP() << "this platform cannot make a link to a folder here";
+                GTEST_SKIP() << "no link to a folder could be made here (wine 8 reports success "
+                                "and makes none)";
             }
             const FolderSnapshot outsideBefore = snapshotOf(outside);
             const FolderSnapshot before = fresh.snapshot();
@@ -156,7 +169,8 @@ TEST(OwnFolderLinks, AKeepingFolderThatIsALinkIsLeftAloneWithABox)
     std::ofstream(outside / "1-P109E01.tpc", std::ios::binary) << "outside kept";
     const fs::path at = f.game / ".paintloupe-undo";
     if (!linkFolder(outside, at)) {
-        GTEST_SKIP() << "this platform cannot make a link to a folder here";
+        GTEST_SKIP()
+            << "no link to a folder could be made here (wine 8 reports success and makes none)";
     }
     const FolderSnapshot outsideBefore = snapshotOf(outside);
     const FolderSnapshot before = f.snapshot();

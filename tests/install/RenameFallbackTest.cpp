@@ -53,7 +53,8 @@ TEST(RenameFallback, InstallationsAndRestoresGoThroughWithoutNoReplaceRenameOrHa
     EXPECT_FALSE(putBack.stopMessage) << *putBack.stopMessage;
     EXPECT_EQ(putBack.reportText(), "");
     FolderSnapshot now = f.snapshot();
-    std::erase_if(now, [](const auto& entry) { return entry.first.starts_with("Paintloupe/Kept"); });
+    std::erase_if(now,
+                  [](const auto& entry) { return entry.first.starts_with("Paintloupe/Kept"); });
     EXPECT_EQ(now, before);
     EXPECT_EQ(recoverInterruptedInstallation(f.game).result, RecoveryOutcome::Result::NothingToDo);
 }
