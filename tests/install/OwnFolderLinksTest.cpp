@@ -74,6 +74,7 @@ TEST(OwnFolderLinks, ALinkInPlaceOfAKeptFolderIsReportedAndNothingBehindItChange
                             "Kept/109E/.old-previous",
                             "Kept/109E/.new-original",
                             "Kept/109E/.new-previous",
+                            "Kept/109E/made.txt",
                             "Kept/109E/previous/P109E01.tpc"};
     for (const char* place : places) {
         SCOPED_TRACE(place);
@@ -187,6 +188,32 @@ TEST(OwnFolderLinks, AKeepingFolderThatIsALinkIsLeftAloneWithABox)
     EXPECT_EQ(snapshotOf(outside), outsideBefore);
     EXPECT_EQ(f.snapshot(), before);
 }
+
+#ifndef _WIN32
+// A journal that is a link to a file elsewhere is not read through.
+TEST(OwnFolderLinks, AJournalThatIsALinkIsNotReadThrough)
+{
+    GameFolderFixture f;
+    const fs::path outside = makeOutside(f.root);
+    std::ofstream(outside / "journal.txt", std::ios::binary)
+        << journalText({37, "109E"}, {{JournalEntry::Kind::Create, "P109E01.tpc", {}}});
+    f.gameFile("P109E01.tpc", "own tpc 01");
+    fs::create_directories(f.game / ".paintloupe-undo");
+    fs::create_symlink(outside / "journal.txt", f.game / ".paintloupe-undo/journal.txt");
+    const FolderSnapshot outsideBefore = snapshotOf(outside);
+    const FolderSnapshot before = f.snapshot();
+
+    const RecoveryOutcome start = recoverInterruptedInstallation(f.game);
+
+    EXPECT_EQ(start.result, RecoveryOutcome::Result::Stuck);
+    EXPECT_NE(start.message.find("Its record of the steps cannot be read: it is a link, which "
+                                 "Paintloupe does not follow"),
+              std::string::npos)
+        << start.message;
+    EXPECT_EQ(snapshotOf(outside), outsideBefore);
+    EXPECT_EQ(f.snapshot(), before);
+}
+#endif
 
 } // namespace
 } // namespace ptl::test
