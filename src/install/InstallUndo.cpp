@@ -106,8 +106,10 @@ MaybeFailure clearKeepingFolder(const fs::path& gameFolder,
         return firstFailure;
     }
     if (strays) {
-        return Failure{failure::pathFileAccess,
-                       "it holds files that the record of the steps does not name"};
+        return Failure{
+            failure::pathFileAccess,
+            "it holds files that the record of the steps does not name; they have been left "
+            "where they are"};
     }
     for (const std::string& journal : journalsThere) {
         if (auto failed = native::removeFile(keeping / native::pathFromText(journal))) {
