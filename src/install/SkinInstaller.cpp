@@ -75,14 +75,17 @@ std::string notInstalled(std::int16_t skin)
 
 // Keeps what this installation deleted or overwrote: as the plane's previous
 // set, and as its original set when it has none yet; staged before
-// "complete" (KeptSkins.h).
+// "complete" (KeptSkins.h). An original set whose manifest could not be read
+// is staged again from its own files, with a sound manifest.
 MaybeFailure keepReplacedFiles(Installation& installation, const fs::path& planeFolder,
                                std::int16_t skin)
 {
     const bool first = !native::entryExists(keptSetFolder(planeFolder, KeptSet::Original));
+    const auto original = first ? std::nullopt : readKeptSet(planeFolder, KeptSet::Original);
+    const bool repairOriginal = original && original->fromFiles;
     std::vector<JournalEntry> changes{{JournalEntry::Kind::SetKept, "previous", {}},
                                       {JournalEntry::Kind::SetKept, "made", {}}};
-    if (first) {
+    if (first || repairOriginal) {
         changes.push_back({JournalEntry::Kind::SetKept, "original", {}});
     }
     if (auto failed = installation.record(changes)) {
@@ -101,7 +104,24 @@ MaybeFailure keepReplacedFiles(Installation& installation, const fs::path& plane
             }
         }
     }
-    std::vector<std::string> made = first ? std::vector<std::string>() : readMadeList(planeFolder);
+    if (repairOriginal) {
+        std::vector<std::pair<std::string, std::string>> own;
+        for (const std::string& name : original->kept) {
+            own.emplace_back(name, name);
+        }
+        if (auto failed = stageKeptSet(planeFolder, KeptSet::Original,
+                                       keptSetFolder(planeFolder, KeptSet::Original), own,
+                                       {0, todayMonthDayYear(), original->kept, {}})) {
+            return failed;
+        }
+    }
+    std::vector<std::string> made;
+    std::vector<std::string> ignored;
+    if (!first) {
+        if (auto failed = readMadeList(planeFolder, made, ignored)) {
+            return failed;
+        }
+    }
     for (const std::string& name : manifest.made) {
         if (std::find(made.begin(), made.end(), name) == made.end()) {
             made.push_back(name);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -117,6 +118,38 @@ TEST(KeptTexts, DamagedListsAndManifestsNeverActOnForeignNamesAndHideNoFiles)
         EXPECT_FALSE(outcome.stopMessage);
         EXPECT_EQ(gameFiles(f.snapshot()), c.set == KeptSet::Original ? before : after37);
     }
+}
+
+// The next installation writes the damaged manifest anew; a made list too
+// large to be ours stops it before anything is lost from the list.
+TEST(KeptTexts, TheNextInstallationRewritesADamagedOriginalManifestAndStopsAtAHugeMadeList)
+{
+    GameFolderFixture f;
+    f.state.programDir = platform::native::textFromPath(f.game / "Paintloupe");
+    f.storeFile("37_P109E01.tpc", "skin 37 tpc 01");
+    f.storeFile("38_P109E01.tpc", "skin 38 tpc 01");
+    f.gameFile("P109E01.tpc", "own tpc 01");
+    f.gameFile("P109E03.tpc", "own tpc 03");
+    ASSERT_FALSE(f.install(37).stopMessage);
+    const fs::path plane = f.game / "Paintloupe/Kept/109E";
+    writeFile(plane / "original/manifest.txt", "garbage\n");
+
+    ASSERT_FALSE(f.install(38).stopMessage);
+    const auto manifest = parseManifest(fileBytes(plane / "original/manifest.txt"));
+    ASSERT_TRUE(manifest);
+    std::vector<std::string> kept = manifest->kept;
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"P109E01.tpc", "P109E03.tpc"}));
+    EXPECT_EQ(fileBytes(plane / "original/P109E01.tpc"), "own tpc 01");
+
+    writeFile(plane / "made.txt", std::string(5 << 20, 'x') + "\n");
+    const FolderSnapshot before = f.snapshot();
+    const InstallOutcome outcome = f.install(37);
+    ASSERT_TRUE(outcome.stopMessage);
+    EXPECT_NE(outcome.stopMessage->find("it is larger than any list Paintloupe writes"),
+              std::string::npos)
+        << *outcome.stopMessage;
+    EXPECT_EQ(f.snapshot(), before);
 }
 
 } // namespace
