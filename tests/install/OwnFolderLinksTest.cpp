@@ -111,6 +111,14 @@ TEST(OwnFolderLinks, ALinkInPlaceOfAKeptFolderIsReportedAndNothingBehindItChange
 // takes the previous set's place. The start finishes nothing through it.
 TEST(OwnFolderLinks, TheStartLeavesALinkAmongTheKeptSetsOfACompletedInstallationAlone)
 {
+    {
+        TempFolder probe;
+        fs::create_directories(probe.path() / "target");
+        if (!linkFolder(probe.path() / "target", probe.path() / "link")) {
+            GTEST_SKIP() << "no link to a folder could be made here (wine 8 reports success and "
+                            "makes none)";
+        }
+    }
     GameFolderFixture reference;
     installFirst(reference);
     platform::countOperationsFromHere();
