@@ -62,13 +62,17 @@ TEST(KeptTexts, DamagedManifestsNeverActOnForeignNamesAndHideNoFiles)
         {"eaw.ini in the original manifest",
          [](const fs::path& plane) { append(plane / "original/manifest.txt", "made eaw.ini\n"); },
          KeptSet::Original, ignoredBox},
-        {"a manifest with CR LF",
+        {"a manifest with the other line ends (CR LF for LF, LF for CR LF)",
          [](const fs::path& plane) {
-             std::string crlf;
-             for (const char c : fileBytes(plane / "original/manifest.txt")) {
-                 crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+             const std::string written = fileBytes(plane / "original/manifest.txt");
+             const bool crlf = written.find('\r') != std::string::npos;
+             std::string other;
+             for (const char c : written) {
+                 if (c != '\r') {
+                     other += c == '\n' && !crlf ? std::string("\r\n") : std::string(1, c);
+                 }
              }
-             writeFile(plane / "original/manifest.txt", crlf);
+             writeFile(plane / "original/manifest.txt", other);
          },
          KeptSet::Original, ""},
         {"a manifest over 4 MiB",
