@@ -40,6 +40,25 @@ Failure failureFromErrno(int code)
     return failureFromError(std::error_code(code, std::generic_category()));
 }
 
+std::size_t flushFailureCount = 0;
+Failure latestFlushFailure;
+
+// fsync (or fdatasync) through the fault seam; a file system that cannot
+// flush at all (EINVAL, EROFS) keeps what it has as durably as it can.
+MaybeFailure flushed(int fd, bool dataOnly = false)
+{
+    MaybeFailure failed = flushPoint();
+    if (!failed && (dataOnly ? ::fdatasync(fd) : ::fsync(fd)) != 0 && errno != EINVAL &&
+        errno != EROFS) {
+        failed = failureFromErrno(errno);
+    }
+    if (failed) {
+        ++flushFailureCount;
+        latestFlushFailure = *failed;
+    }
+    return failed;
+}
+
 // Every change passes its kill point first, then the fault a test may have
 // armed for that file.
 MaybeFailure startChange(FaultPoint point, const fs::path& path)
@@ -148,11 +167,11 @@ public:
         if (MaybeFailure fault = injectedFault(FaultPoint::Write, name_)) {
             return fault;
         }
-        const int synced = ::fsync(fd_) == 0 ? 0 : errno;
+        MaybeFailure synced = flushed(fd_);
         const int closed = ::close(fd_) == 0 ? 0 : errno;
         fd_ = -1;
-        if (synced != 0 && synced != EINVAL && synced != EROFS) {
-            return failureFromErrno(synced);
+        if (synced) {
+            return synced;
         }
         if (closed != 0) {
             return failureFromErrno(closed);
@@ -165,7 +184,8 @@ private:
     std::string name_;
 };
 
-// Makes a rename durable; a folder that cannot be synced costs nothing more.
+// Makes a rename durable; a folder that cannot be opened costs nothing
+// more, a flush that fails is counted (failedFlushes).
 void syncFolderOf(const fs::path& path)
 {
     fs::path folder = path.parent_path();
@@ -174,7 +194,7 @@ void syncFolderOf(const fs::path& path)
     }
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        ::fsync(fd);
+        (void)flushed(fd);
         ::close(fd);
     }
 }
@@ -235,19 +255,13 @@ std::optional<std::int64_t> birthTime(const fs::path& path)
     return std::nullopt;
 }
 
-MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entries)
-{
-    return listFolder(folder, entries, NameFilter());
-}
+namespace {
 
-MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entries,
+// Lists an opened folder and closes it. followLinks: an entry that is a link
+// to a file counts as a file.
+MaybeFailure listOpened(DIR* listing, bool followLinks, std::vector<ListedEntry>& entries,
                         const NameFilter& keep)
 {
-    entries.clear();
-    DIR* listing = ::opendir(folder.c_str());
-    if (!listing) {
-        return failureFromErrno(errno);
-    }
     const int folderFd = ::dirfd(listing);
     // A folder's size in bytes is a fair upper bound of its entry count on the
     // usual file systems; it spares regrowing the list for a large store.
@@ -276,12 +290,56 @@ MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entrie
         listed.hidden = name[0] == '.';
         if (entry->d_type == DT_REG) {
             listed.regularFile = true;
-        } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+        } else if ((followLinks && entry->d_type == DT_LNK) || entry->d_type == DT_UNKNOWN) {
             struct stat info {};
-            listed.regularFile = ::fstatat(folderFd, name, &info, 0) == 0 && S_ISREG(info.st_mode);
+            listed.regularFile =
+                ::fstatat(folderFd, name, &info, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(info.st_mode);
         }
         entries.push_back(std::move(listed));
     }
+}
+
+} // namespace
+
+MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entries)
+{
+    return listFolder(folder, entries, NameFilter());
+}
+
+MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entries,
+                        const NameFilter& keep)
+{
+    entries.clear();
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) {
+        return failureFromErrno(errno);
+    }
+    return listOpened(listing, true, entries, keep);
+}
+
+bool isLink(const fs::path& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+MaybeFailure listOwnFolder(const fs::path& folder, std::vector<ListedEntry>& entries)
+{
+    entries.clear();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        return error == ELOOP || (error == ENOTDIR && isLink(folder)) ? linkRefused()
+                                                                      : failureFromErrno(error);
+    }
+    DIR* listing = ::fdopendir(fd);
+    if (!listing) {
+        const int error = errno;
+        ::close(fd);
+        return failureFromErrno(error);
+    }
+    return listOpened(listing, false, entries, NameFilter());
 }
 
 // Opens `name` relative to folderFd (AT_FDCWD for a full path).
@@ -390,23 +448,48 @@ MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
         return fault;
     }
 #ifdef __linux__
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-        syncFolderOf(target);
-        return std::nullopt;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return failureFromErrno(errno);
+    if (!faultAt(FaultPoint::NoReplaceRename, source)) {
+        if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
+            0) {
+            syncFolderOf(target);
+            return std::nullopt;
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+            return failureFromErrno(errno);
+        }
     }
 #endif
-    // No atomic no-replace rename on this file system: a hard link fails
-    // when the target exists, and the old name goes after it.
-    if (::link(source.c_str(), target.c_str()) != 0) {
-        return failureFromErrno(errno);
-    }
-    if (::unlink(source.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(target.c_str());
+    // No no-replace rename in one step on this file system. A file gets a
+    // hard link, which fails when the target exists, and loses its old name
+    // after it. A folder (never hard-linked), or a file where there are no
+    // hard links (FAT, ntfs-3g), is renamed once the target is seen to be
+    // absent: the journal's lock keeps every other copy of this program out
+    // in between.
+    struct stat info {};
+    if (const int error = entryStatus(target, info); error == 0) {
+        return makeFailure(failure::fileAlreadyExists);
+    } else if (error != ENOENT) {
         return failureFromErrno(error);
+    }
+    if (const int error = entryStatus(source, info); error != 0) {
+        return failureFromErrno(error);
+    }
+    if (!S_ISDIR(info.st_mode) && !faultAt(FaultPoint::Link, source)) {
+        if (::link(source.c_str(), target.c_str()) == 0) {
+            if (::unlink(source.c_str()) != 0) {
+                const int error = errno;
+                ::unlink(target.c_str());
+                return failureFromErrno(error);
+            }
+            syncFolderOf(target);
+            return std::nullopt;
+        }
+        if (errno == EEXIST) {
+            return failureFromErrno(errno);
+        }
+    }
+    if (::rename(source.c_str(), target.c_str()) != 0) {
+        return failureFromErrno(errno);
     }
     syncFolderOf(target);
     return std::nullopt;
@@ -522,14 +605,11 @@ MaybeFailure syncFolder(const fs::path& folder)
     if (fd < 0) {
         return failureFromErrno(errno);
     }
-    const int synced = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
     // Some file systems cannot sync a folder; their renames are as durable
-    // as they get.
-    if (synced != 0 && synced != EINVAL && synced != EROFS) {
-        return failureFromErrno(synced);
-    }
-    return std::nullopt;
+    // as they get (flushed lets EINVAL pass).
+    MaybeFailure synced = flushed(fd);
+    ::close(fd);
+    return synced;
 }
 
 namespace {
@@ -553,10 +633,7 @@ public:
         if (MaybeFailure failed = writeAll(fd_, text.data(), text.size())) {
             return failed;
         }
-        if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
-            return failureFromErrno(errno);
-        }
-        return std::nullopt;
+        return flushed(fd_, true);
     }
 
 private:
@@ -593,10 +670,15 @@ MaybeFailure readJournal(const fs::path& path, std::string& content, bool& heldE
     heldElsewhere = false;
     int fd = -1;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        return failureFromErrno(errno);
+        return errno == ELOOP ? linkRefused() : failureFromErrno(errno);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return makeFailure(failure::pathFileAccess);
     }
     if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
@@ -627,6 +709,16 @@ MaybeFailure readJournal(const fs::path& path, std::string& content, bool& heldE
     }
     ::close(fd);
     return std::nullopt;
+}
+
+std::size_t failedFlushes()
+{
+    return flushFailureCount;
+}
+
+Failure latestFailedFlush()
+{
+    return latestFlushFailure;
 }
 
 Failure failureFromError(const std::error_code& error)

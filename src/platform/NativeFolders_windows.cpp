@@ -34,6 +34,23 @@ MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entrie
     return std::nullopt;
 }
 
+MaybeFailure listOwnFolder(const fs::path& folder, std::vector<ListedEntry>& entries)
+{
+    entries.clear();
+    if (isLink(folder)) {
+        return linkRefused();
+    }
+    if (auto failed = listFolder(folder, entries)) {
+        return failed;
+    }
+    for (ListedEntry& entry : entries) {
+        if (entry.regularFile && isLink(folder / pathFromText(entry.name))) {
+            entry.regularFile = false;
+        }
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 class PathFolderHandle final : public FolderHandle {

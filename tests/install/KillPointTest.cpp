@@ -127,6 +127,8 @@ struct Scenario {
     bool handChangeBefore = false;
     bool originalBefore = false;
     bool keepsNothing = false; // the question box's Yes
+    // As on ntfs-3g: no one-step no-replace rename (and no hard links).
+    bool withoutNoReplaceRename = false;
 };
 
 const Scenario scenarios[] = {
@@ -186,6 +188,28 @@ const Scenario scenarios[] = {
      false,
      false,
      true},
+    {"ntfs-3g: previous set replaced",
+     false,
+     false,
+     true,
+     true,
+     {38},
+     ChildJob::Mode::Install,
+     false,
+     false,
+     false,
+     true},
+    {"ntfs-3g: putting back the previous set",
+     false,
+     false,
+     true,
+     true,
+     {38, 37},
+     ChildJob::Mode::RestorePrevious,
+     false,
+     false,
+     false,
+     true},
 };
 
 std::string interruptedBox(const Scenario& scenario)
@@ -213,6 +237,7 @@ ChildJob installJob(const Scenario& scenario, const fs::path& game)
     ChildJob job;
     job.earlierEdition = scenario.earlierEdition;
     job.withoutHardLinks = scenario.withoutHardLinks;
+    job.withoutNoReplaceRename = scenario.withoutNoReplaceRename;
     job.keepsSets = scenario.keepsSets;
     job.keepsNothing = scenario.keepsNothing;
     job.mode = scenario.mode;
