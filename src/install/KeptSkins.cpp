@@ -377,6 +377,89 @@ std::optional<KeptManifest> parseManifest(std::string_view written)
     return manifest;
 }
 
+namespace {
+
+// Sets written by the release before this one: "Paintloupe kept files 1",
+// one line a file ("kept|made <name> skin <n> <date>", or "none skin <n>
+// <date>" for a set without files), the plane's later new names in its
+// made.txt. Read so that a player's kept sets still come back after the
+// update; the next change writes them in the current format.
+constexpr std::string_view earlierFirstLine = "Paintloupe kept files 1";
+constexpr std::string_view earlierMadeListName = "made.txt";
+
+void addSkinFileNames(std::string_view text, KeptManifest& manifest)
+{
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        const auto line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const auto name = plainNameFromText(line);
+        if (!name) {
+            continue;
+        }
+        if (!isSkinFileName(*name)) {
+            manifest.ignored.push_back(*name);
+        } else if (!manifest.names(*name)) {
+            manifest.made.push_back(*name);
+        }
+    }
+}
+
+std::optional<KeptManifest> parseEarlierManifest(std::string_view written,
+                                                 std::string_view planeCode)
+{
+    const std::string lines = platform::withLineFeeds(written);
+    std::string_view text = lines;
+    if (!text.starts_with(std::string(earlierFirstLine) + "\n") || !isPlaneCode(planeCode)) {
+        return std::nullopt;
+    }
+    text.remove_prefix(earlierFirstLine.size() + 1);
+    KeptManifest manifest;
+    manifest.change = {KeptChange::Kind::Installation, 0, std::string(planeCode)};
+    bool any = false;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        if (end == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const auto parts = words(text.substr(0, end));
+        text.remove_prefix(end + 1);
+        const bool none = parts.size() == 4 && parts[0] == "none" && parts[1] == "skin";
+        if (!none && (parts.size() != 5 || parts[2] != "skin")) {
+            return std::nullopt;
+        }
+        const auto skin = skinNumber(parts[none ? 2 : 3]);
+        const auto date = plainNameFromText(parts[none ? 3 : 4]);
+        if (!skin || !date) {
+            return std::nullopt;
+        }
+        manifest.change.skin = *skin;
+        manifest.date = *date;
+        any = true;
+        if (none) {
+            continue;
+        }
+        const auto name = plainNameFromText(parts[1]);
+        if (!name || *name == manifestFileName || manifest.names(*name) ||
+            (parts[0] != "kept" && parts[0] != "made")) {
+            return std::nullopt;
+        }
+        if (!isSkinFileName(*name)) {
+            manifest.ignored.push_back(*name);
+        } else if (parts[0] == "kept") {
+            manifest.kept.push_back({*name});
+        } else {
+            manifest.made.push_back(*name);
+        }
+    }
+    if (!any) {
+        return std::nullopt;
+    }
+    return manifest;
+}
+
+} // namespace
+
 std::string ownerPlane(std::string_view name, std::string_view changedPlane)
 {
     std::string upper(name);
@@ -450,8 +533,19 @@ std::optional<KeptManifest> readKeptSet(const fs::path& planeFolder, KeptSet set
         return std::nullopt;
     }
     std::string text;
-    auto manifest =
-        readWhole(inFolder(folder, manifestFileName), text) ? std::nullopt : parseManifest(text);
+    const bool read = !readWhole(inFolder(folder, manifestFileName), text);
+    auto manifest = read ? parseManifest(text) : std::nullopt;
+    if (!manifest && read) {
+        const std::string planeCode = native::textFromPath(planeFolder.filename());
+        manifest = parseEarlierManifest(text, planeCode);
+        std::string madeList;
+        if (manifest && set == KeptSet::Original &&
+            !readWhole(inFolder(planeFolder, earlierMadeListName), madeList)) {
+            // What the installations since the first one made anew goes too
+            // when the original is put back.
+            addSkinFileNames(platform::withLineFeeds(madeList), *manifest);
+        }
+    }
     if (!manifest) {
         // Its files are all there all the same: the set is what the folder
         // holds, and the next change writes a sound manifest.

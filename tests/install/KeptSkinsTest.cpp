@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #ifndef _WIN32
@@ -396,6 +397,40 @@ TEST(KeptSkins, TheManifestNamesTheChangeAndEachFileWithItsMode)
     EXPECT_TRUE(isKeptPartName("previous:190A"));
     EXPECT_FALSE(isKeptPartName("previous:../x"));
     EXPECT_FALSE(isKeptPartName("made"));
+}
+
+// Sets kept by the release before this one (format 1, the plane's new names
+// in made.txt) are still offered and put back after the update: the game's
+// own skin is not lost with the format.
+TEST(KeptSkins, SetsKeptByTheEarlierReleaseArePutBackAfterTheUpdate)
+{
+    KeptFixture f(currentEdition);
+    const FolderSnapshot before = gameFiles(f.snapshot());
+    fs::create_directories(f.planeFolder / "original");
+    fs::create_directories(f.planeFolder / "previous");
+    std::ofstream(f.planeFolder / "original/P109E01.tpc", std::ios::binary) << "own tpc 01";
+    std::ofstream(f.planeFolder / "original/manifest.txt", std::ios::binary)
+        << "Paintloupe kept files 1\nkept P109E01.tpc skin 37 12-22-2026\n"
+           "made P109E05.tpc skin 37 12-22-2026\n";
+    std::ofstream(f.planeFolder / "made.txt", std::ios::binary) << "P109E06.tpc\r\neaw.ini\r\n";
+    std::ofstream(f.planeFolder / "previous/P109E01.tpc", std::ios::binary) << "37 tpc 01";
+    std::ofstream(f.planeFolder / "previous/manifest.txt", std::ios::binary)
+        << "Paintloupe kept files 1\r\nkept P109E01.tpc skin 5 12-23-2026\r\n";
+    f.gameFile("P109E01.tpc", "5 tpc 01");
+    f.gameFile("P109E05.tpc", "37 tpc 05, a new name");
+    f.gameFile("P109E06.tpc", "5 tpc 06, a new name");
+
+    const KeptSetsOfPlane sets = f.sets();
+    ASSERT_TRUE(sets.original);
+    ASSERT_TRUE(sets.previous);
+    EXPECT_FALSE(sets.original->fromFiles);
+    EXPECT_EQ(sets.original->change.skin, 37);
+    EXPECT_EQ(sets.previous->change.skin, 5);
+    EXPECT_EQ(sets.original->made, (std::vector<std::string>{"P109E05.tpc", "P109E06.tpc"}));
+    EXPECT_EQ(sets.original->ignored, (std::vector<std::string>{"eaw.ini"}));
+    ASSERT_FALSE(f.restore(KeptSet::Original).stopMessage);
+    EXPECT_EQ(gameFiles(f.snapshot()), before);
+    EXPECT_TRUE(f.sets().originalInPlace);
 }
 
 TEST(KeptSkins, APlaneWithoutFilesOfItsOwnGetsAnEmptyOriginalThatRemovesTheSkin)
