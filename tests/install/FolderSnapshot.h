@@ -24,6 +24,20 @@ inline std::string fileBytes(const std::filesystem::path& file)
     return content.str();
 }
 
+// A kept set's manifest names the day of its change: compared as "<day>",
+// so that runs on either side of midnight leave equal folders.
+inline std::string withoutDays(std::string text)
+{
+    const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    for (std::size_t i = 0; i + 10 <= text.size(); ++i) {
+        if (digit(i) && digit(i + 1) && text[i + 2] == '-' && digit(i + 3) && digit(i + 4) &&
+            text[i + 5] == '-' && digit(i + 6) && digit(i + 7) && digit(i + 8) && digit(i + 9)) {
+            text.replace(i, 10, "<day>");
+        }
+    }
+    return text;
+}
+
 inline FolderSnapshot snapshotOf(const std::filesystem::path& root)
 {
     namespace fs = std::filesystem;
@@ -36,7 +50,11 @@ inline FolderSnapshot snapshotOf(const std::filesystem::path& root)
         }
         const auto perms = entry.status().permissions();
         const bool readOnly = (perms & fs::perms::owner_write) == fs::perms::none;
-        snapshot[relative] = (readOnly ? "[read-only]" : "") + fileBytes(entry.path());
+        std::string content = fileBytes(entry.path());
+        if (entry.path().filename() == "manifest.txt") {
+            content = withoutDays(std::move(content));
+        }
+        snapshot[relative] = (readOnly ? "[read-only]" : "") + content;
     }
     return snapshot;
 }
