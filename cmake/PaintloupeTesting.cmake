@@ -1,8 +1,14 @@
 # Helpers that every test folder uses, so tests are declared the same way
 # on Linux and in the Windows cross build (where they run under wine).
 
+# TIMEOUT <seconds>: the CTest time limit of each of its tests.
 function(paintloupe_add_core_test name)
-  add_executable(${name} ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 core "" "TIMEOUT" "")
+  set(limit)
+  if(core_TIMEOUT)
+    set(limit TIMEOUT ${core_TIMEOUT})
+  endif()
+  add_executable(${name} ${core_UNPARSED_ARGUMENTS})
   if(TARGET GTest::gtest_main)
     target_link_libraries(${name} PRIVATE paintloupe_core GTest::gtest_main GTest::gmock)
   else()
@@ -11,9 +17,9 @@ function(paintloupe_add_core_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   if(CMAKE_CROSSCOMPILING)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                         PROPERTIES LABELS "core;windows")
+                         PROPERTIES LABELS "core;windows" ${limit})
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core ${limit})
   endif()
 endfunction()
 

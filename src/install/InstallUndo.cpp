@@ -91,6 +91,11 @@ MaybeFailure clearKeepingFolder(const fs::path& gameFolder)
         return firstFailure;
     }
     if (hasJournal) {
+        // Emptied for good before the journal goes: a power cut must never
+        // leave the folder holding files without the journal that names them.
+        if (auto failed = native::syncFolder(keeping)) {
+            return failed;
+        }
         if (auto failed = native::removeFile(keeping / native::pathFromText(journalFileName))) {
             return failed;
         }

@@ -411,6 +411,13 @@ void discardStagedChanges(const fs::path& planeFolder, const std::vector<Journal
     // Folders this change made for the plane go again when they stayed empty.
     (void)native::removeEmptyFolder(planeFolder);
     (void)native::removeEmptyFolder(planeFolder.parent_path());
+    // Gone for good before the journal that names them goes: the flush of
+    // the folder that holds the outermost one left covers what was inside.
+    fs::path holder = planeFolder;
+    for (int up = 0; up < 2 && !native::entryExists(holder); ++up) {
+        holder = holder.parent_path();
+    }
+    (void)native::syncFolder(holder);
 }
 
 } // namespace ptl
