@@ -100,10 +100,9 @@ MaybeFailure clearKeepingFolder(const fs::path& gameFolder)
             return failed;
         }
     }
-    if (auto failed = native::removeEmptyFolder(keeping)) {
-        return failed;
-    }
-    return native::syncFolder(gameFolder);
+    // No flush after: a power cut that loses the removal leaves the folder
+    // empty, and the next start removes an empty one.
+    return native::removeEmptyFolder(keeping);
 }
 
 std::vector<std::string> filesInKeepingFolder(const fs::path& gameFolder)

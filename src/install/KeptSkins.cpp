@@ -91,7 +91,14 @@ MaybeFailure copyWhole(const fs::path& source, const fs::path& target)
 
 MaybeFailure makeFolderOnce(const fs::path& folder)
 {
-    return native::entryExists(folder) ? std::nullopt : native::makePrivateFolder(folder);
+    if (native::entryExists(folder)) {
+        return std::nullopt;
+    }
+    if (auto failed = native::makePrivateFolder(folder)) {
+        return failed;
+    }
+    // Its own name must last for what is flushed inside it to last.
+    return native::syncFolder(folder.parent_path());
 }
 
 // A set's folder holds files only.

@@ -193,22 +193,6 @@ private:
     std::uint64_t written_ = 0;
 };
 
-// Makes a rename durable; a folder that cannot be synced costs nothing more.
-void syncFolderOf(const fs::path& path)
-{
-    fs::path folder = path.parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        if (::fsync(fd) == 0) {
-            recorded(DiskChange::Kind::FlushFolder, folder);
-        }
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 fs::path pathFromText(std::string_view text)
@@ -406,7 +390,6 @@ MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
         return failureFromErrno(errno);
     }
     recorded(DiskChange::Kind::Rename, source, target);
-    syncFolderOf(target);
     return std::nullopt;
 }
 
@@ -418,7 +401,6 @@ MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
 #ifdef __linux__
     if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
         recorded(DiskChange::Kind::RenameNoReplace, source, target);
-        syncFolderOf(target);
         return std::nullopt;
     }
     if (errno != EINVAL && errno != ENOSYS) {
@@ -439,7 +421,6 @@ MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
         return failureFromErrno(error);
     }
     recorded(DiskChange::Kind::Unlink, source);
-    syncFolderOf(target);
     return std::nullopt;
 }
 

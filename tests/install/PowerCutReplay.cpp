@@ -234,6 +234,15 @@ bool Tree::isFolder(const std::string& name) const
     return found != entries_.end() && found->second.folder;
 }
 
+bool Tree::reachable(const Change& change) const
+{
+    const auto there = [&](const std::string& name) {
+        const std::string parent = parentOf(name);
+        return parent.empty() || isFolder(parent);
+    };
+    return there(change.path) && (change.target.empty() || there(change.target));
+}
+
 bool Tree::holdsEntries(const std::string& folder) const
 {
     const auto first = entries_.lower_bound(folder + "/");
@@ -409,8 +418,9 @@ Analysis analyse(const Tree& before, const std::vector<Change>& changes, std::st
                 needs.insert(needs.end(), found->second.begin(), found->second.end());
             }
         };
+        // Not the folder's own making: a folder whose name was lost takes
+        // what lasted inside it out of sight (PowerCutReplay.h, (a)).
         const auto touches = [&](const std::string& name) {
-            need(parentOf(name));
             inFolder[tree.identityAt(parentOf(name))].push_back(i);
         };
         switch (change.kind) {
@@ -565,7 +575,7 @@ SweepCounts forEachCrashState(const Tree& before, const std::vector<Change>& cha
                 }
                 const WriteKept kept = i == state.partWrite ? state.partKept : WriteKept::Whole;
                 if (!tree.apply(changes, i, analysis.file[i], kept)) {
-                    if (durable[i]) {
+                    if (durable[i] && tree.reachable(changes[i])) {
                         modelFault =
                             "a durable change cannot be applied in: " + state.describe(changes) +
                             " (#" + std::to_string(i) + " " + describe(changes[i]) + ")";

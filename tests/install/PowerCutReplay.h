@@ -12,8 +12,10 @@
 //      the new name (for a removal: the folder it was removed from). A change
 //      that is durable makes durable the changes it builds on: the one that
 //      made the name it renames, links or removes, the one that freed the
-//      name it takes without replacing, the folder it lies in, and for a
-//      folder's removal everything that emptied it.
+//      name it takes without replacing, and for a folder's removal
+//      everything that emptied it. Not the making of the folder it lies in:
+//      that is a change of names in the folder above, and a folder whose
+//      making is lost takes everything inside it out of sight.
 //  (b) An unflushed write may be kept, lost, kept only in part (its first
 //      byte or its first half) or kept as zeros over its whole range.
 //  (c) Unflushed changes of names may each be kept or lost, independently of
@@ -107,6 +109,8 @@ public:
     // firstNewIdentity.
     int identityAt(const std::string& name) const;
     bool isFolder(const std::string& name) const;
+    // Whether the folders that the change's names lie in are there.
+    bool reachable(const Change& change) const;
     static constexpr int firstNewIdentity = 1 << 20;
     std::uint64_t fingerprint() const;
 

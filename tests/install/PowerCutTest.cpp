@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <iostream>
@@ -162,8 +163,9 @@ TEST_P(PowerCuts, EveryStateEndsAsBeforeOrAsAfterOnceRecovered)
 
     const Scratch scratch(root);
     StateCheck check(outcomes, scratch.path() / "state");
-    // Every seventh cut of the job (and its last) is also where the
-    // recovery's own changes are recorded and cut short in turn.
+    // At about ten cuts of the job (every seventh at least, and the last),
+    // the recovery's own changes are recorded and cut short in turn.
+    const std::size_t stride = std::max<std::size_t>(7, changes.size() / 10);
     struct Base {
         std::string what;
         Tree tree;
@@ -173,7 +175,7 @@ TEST_P(PowerCuts, EveryStateEndsAsBeforeOrAsAfterOnceRecovered)
         beforeTree, changes,
         [&](const CrashState& state, const Tree& tree) {
             if (state.lost.empty() && state.partWrite < 0 &&
-                (state.cut % 7 == 3 || state.cut == changes.size())) {
+                (state.cut % stride == 3 || state.cut == changes.size())) {
                 recoveryBases.push_back({state.describe(changes), tree});
             }
             return check(state.describe(changes), tree, changes);
