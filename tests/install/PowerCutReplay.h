@@ -28,9 +28,10 @@
 // A file's flush says nothing about its name, and a folder's flush nothing
 // about the content of its files.
 // On Windows (NTFS) the same rules hold with FlushFileBuffers as a file's
-// flush; a MoveFileEx with MOVEFILE_WRITE_THROUGH is flushed with the folder
-// that receives the name, and NTFS writes every other change of names through
-// its log in order, so it keeps a subset of the states above.
+// flush and a MoveFileEx with MOVEFILE_WRITE_THROUGH as a rename flushed with
+// its folder when it returns; Windows has no flush of a folder, and NTFS
+// writes its other changes of names to its log in the order they were made,
+// so of (c) only the in-order prefixes apply there.
 //
 // Bound: at each cut, the states with no unflushed change lost, every single
 // change of names lost, every pair of them lost, every write in each of its

@@ -237,5 +237,19 @@ std::string testName(const ::testing::TestParamInfo<Scenario>& info)
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, PowerCuts, ::testing::ValuesIn(scenarios), testName);
 
+// Beyond the kill-point sweep's: a skin whose copies replace nothing, so that
+// no copy's flush follows the deletions' moves before the end.
+const Scenario onlyNewNames[] = {
+    {"current edition, only new names",
+     false,
+     false,
+     false,
+     false,
+     {},
+     ChildJob::Mode::Install,
+     39},
+};
+INSTANTIATE_TEST_SUITE_P(MoreScenarios, PowerCuts, ::testing::ValuesIn(onlyNewNames), testName);
+
 } // namespace
 } // namespace ptl::test

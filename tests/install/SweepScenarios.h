@@ -57,6 +57,8 @@ inline fs::path makeGame(const TempFolder& root, const std::string& gameFolder,
         game.skinFile(37, target, content);
     }
     game.skinFile(38, "P109E01.tpc", "skin 38");
+    // Only names the game folder lacks: its copies replace nothing.
+    game.skinFile(39, "P109E05.tpc", "skin 39, a new name");
 
     std::vector<FileContent> gameFiles = {
         {"P109E01.tpc", largeContent('o')},
@@ -112,6 +114,7 @@ struct Scenario {
     bool keepsSets = false;
     std::vector<std::int16_t> installedBefore = {};
     ChildJob::Mode mode = ChildJob::Mode::Install;
+    std::int16_t skin = 37;
 };
 
 inline const Scenario scenarios[] = {
@@ -159,6 +162,7 @@ inline ChildJob installJob(const Scenario& scenario, const fs::path& game)
     job.withoutHardLinks = scenario.withoutHardLinks;
     job.keepsSets = scenario.keepsSets;
     job.mode = scenario.mode;
+    job.skin = scenario.skin;
     job.game = game;
     return job;
 }
