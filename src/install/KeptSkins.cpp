@@ -351,10 +351,9 @@ MaybeFailure stageKeptSet(const fs::path& planeFolder, KeptSet set, const fs::pa
     if (auto failed = writeNew(inFolder(folder, manifestFileName), manifestText(manifest))) {
         return failed;
     }
-    if (auto failed = native::syncFolder(folder)) {
-        return failed;
-    }
-    return native::syncFolder(planeFolder);
+    // The set's own name in the plane folder needs no flush here: the made
+    // list, staged after every set, flushes that folder.
+    return native::syncFolder(folder);
 }
 
 MaybeFailure stageMadeList(const fs::path& planeFolder, const std::vector<std::string>& names)

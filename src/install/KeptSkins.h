@@ -70,7 +70,8 @@ std::vector<std::string> readMadeList(const std::filesystem::path& planeFolder);
 void tidyKeptPlaneFolder(const std::filesystem::path& planeFolder);
 
 // Stages a set: every (name in sourceFolder, own name) file copied, and the
-// manifest, all on the disk when this returns.
+// manifest, all on the disk when this returns but the set folder's own name,
+// which stageMadeList (staged after the sets) flushes.
 MaybeFailure stageKeptSet(const std::filesystem::path& planeFolder, KeptSet set,
                           const std::filesystem::path& sourceFolder,
                           const std::vector<std::pair<std::string, std::string>>& files,

@@ -56,7 +56,7 @@ void changingOperationPoint();
 // changed nothing); unset, each change costs one pointer test.
 struct DiskChange {
     enum class Kind {
-        CreateFile,      // path made as a new, empty file with `mode`
+        NewFile,         // path made as a new, empty file with `mode`
         Write,           // size bytes at offset of path's file, from data
         Rename,          // path -> target, whatever stood at target
         RenameNoReplace, // path -> target, target did not exist

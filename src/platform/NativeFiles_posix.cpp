@@ -455,7 +455,7 @@ int openNewWithMode(const fs::path& path, mode_t mode)
         return -1;
     }
     if (DiskChangeRecorder* recorder = diskChangeRecorder()) {
-        recorder->changed({.kind = DiskChange::Kind::CreateFile,
+        recorder->changed({.kind = DiskChange::Kind::NewFile,
                            .path = path,
                            .target = noTarget,
                            .offset = 0,

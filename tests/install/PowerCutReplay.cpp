@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <climits>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <system_error>
 #include <unordered_set>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -32,7 +35,7 @@ bool isFlush(Kind kind)
 const char* kindName(Kind kind)
 {
     switch (kind) {
-    case Kind::CreateFile:
+    case Kind::NewFile:
         return "create";
     case Kind::Write:
         return "write";
@@ -123,6 +126,52 @@ void Recording::changed(const platform::DiskChange& change)
     changes.push_back(std::move(copy));
 }
 
+namespace {
+
+// (volume, file) for a file with more than one name, else nothing.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> fileKey(const fs::path& path)
+{
+#ifdef _WIN32
+    const HANDLE file =
+        ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = ::GetFileInformationByHandle(file, &info) != 0;
+    ::CloseHandle(file);
+    if (!known || info.nNumberOfLinks < 2) {
+        return std::nullopt;
+    }
+    return std::make_pair(std::uint64_t(info.dwVolumeSerialNumber),
+                          (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+#else
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || info.st_nlink < 2) {
+        return std::nullopt;
+    }
+    return std::make_pair(std::uint64_t(info.st_dev), std::uint64_t(info.st_ino));
+#endif
+}
+
+} // namespace
+
+std::string Tree::keyOf(const std::string& name)
+{
+#ifdef _WIN32
+    std::string key = name;
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return key;
+#else
+    return name;
+#endif
+}
+
 Tree Tree::load(const fs::path& root)
 {
     Tree tree;
@@ -133,21 +182,17 @@ Tree Tree::load(const fs::path& root)
         const std::string name = entry.path().lexically_relative(root).generic_string();
         if (entry.is_directory()) {
             // Folders count down from -2, files up from 0: one identity space.
-            tree.entries_[name] = {true, -2 - nextFolder++};
+            tree.entries_[keyOf(name)] = {true, -2 - nextFolder++, name};
             continue;
         }
-#ifndef _WIN32
         // Two names of one file stay one file.
-        struct stat info {};
-        if (::lstat(entry.path().c_str(), &info) == 0 && info.st_nlink > 1) {
-            const auto key = std::make_pair(std::uint64_t(info.st_dev), std::uint64_t(info.st_ino));
-            if (const auto found = linked.find(key); found != linked.end()) {
-                tree.entries_[name] = {false, found->second};
+        if (const auto key = fileKey(entry.path())) {
+            if (const auto found = linked.find(*key); found != linked.end()) {
+                tree.entries_[keyOf(name)] = {false, found->second, name};
                 continue;
             }
-            linked[key] = static_cast<int>(contents->size());
+            linked[*key] = static_cast<int>(contents->size());
         }
-#endif
         std::ifstream in(entry.path(), std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
@@ -155,7 +200,7 @@ Tree Tree::load(const fs::path& root)
         contents->push_back(bytes.str());
         const bool readOnly =
             (entry.status().permissions() & fs::perms::owner_write) == fs::perms::none;
-        tree.entries_[name] = {false, identity};
+        tree.entries_[keyOf(name)] = {false, identity, name};
         tree.files_[identity] = File{identity, {}, readOnly};
     }
     tree.beforeContents_ = std::move(contents);
@@ -198,8 +243,8 @@ void Tree::write(const fs::path& root, const std::vector<Change>& changes) const
     fs::create_directories(root);
     std::map<int, fs::path> written; // a file with several names is linked
     std::vector<fs::path> readOnly;
-    for (const auto& [name, entry] : entries_) {
-        const fs::path path = root / fs::path(name);
+    for (const auto& [key, entry] : entries_) {
+        const fs::path path = root / fs::path(entry.name);
         if (entry.folder) {
             fs::create_directory(path);
             continue;
@@ -224,13 +269,13 @@ void Tree::write(const fs::path& root, const std::vector<Change>& changes) const
 
 int Tree::identityAt(const std::string& name) const
 {
-    const auto found = entries_.find(name);
+    const auto found = entries_.find(keyOf(name));
     return found == entries_.end() ? -1 : found->second.identity;
 }
 
 bool Tree::isFolder(const std::string& name) const
 {
-    const auto found = entries_.find(name);
+    const auto found = entries_.find(keyOf(name));
     return found != entries_.end() && found->second.folder;
 }
 
@@ -245,8 +290,9 @@ bool Tree::reachable(const Change& change) const
 
 bool Tree::holdsEntries(const std::string& folder) const
 {
-    const auto first = entries_.lower_bound(folder + "/");
-    return first != entries_.end() && first->first.starts_with(folder + "/");
+    const std::string prefix = keyOf(folder) + "/";
+    const auto first = entries_.lower_bound(prefix);
+    return first != entries_.end() && first->first.starts_with(prefix);
 }
 
 bool Tree::apply(const std::vector<Change>& changes, int index, int file, WriteKept kept)
@@ -260,14 +306,14 @@ bool Tree::apply(const std::vector<Change>& changes, int index, int file, WriteK
                          : change.path);
         return parent.empty() || isFolder(parent);
     }();
-    const auto there = entries_.find(change.path);
+    const auto there = entries_.find(keyOf(change.path));
     switch (change.kind) {
-    case Kind::CreateFile: {
+    case Kind::NewFile: {
         if (there != entries_.end() || !parentThere) {
             return false;
         }
         const int identity = firstNewIdentity + index;
-        entries_[change.path] = {false, identity};
+        entries_[keyOf(change.path)] = {false, identity, change.path};
         files_[identity] = File{identity, {}, (change.mode & 0200) == 0};
         return true;
     }
@@ -284,40 +330,44 @@ bool Tree::apply(const std::vector<Change>& changes, int index, int file, WriteK
         if (there == entries_.end() || !parentThere) {
             return false;
         }
-        const auto over = entries_.find(change.target);
+        const auto over = entries_.find(keyOf(change.target));
         if (over != entries_.end()) {
+            // Two names of one file (or one name in another letter case,
+            // under wine): the rename does nothing.
+            if (over->second.identity == there->second.identity) {
+                return true;
+            }
             if (change.kind == Kind::RenameNoReplace || over->second.folder ||
                 there->second.folder) {
                 return false;
             }
-            if (over->second.identity == there->second.identity) {
-                return true; // two names of one file: the rename does nothing
-            }
         }
-        const Entry moved = there->second;
+        Entry moved = there->second;
         if (moved.folder) {
-            std::vector<std::pair<std::string, Entry>> inside;
-            const std::string prefix = change.path + "/";
+            std::vector<Entry> inside;
+            const std::string prefix = keyOf(change.path) + "/";
             for (auto it = entries_.lower_bound(prefix);
                  it != entries_.end() && it->first.starts_with(prefix);) {
-                inside.emplace_back(change.target + "/" + it->first.substr(prefix.size()),
-                                    it->second);
+                Entry entry = it->second;
+                entry.name = change.target + entry.name.substr(change.path.size());
+                inside.push_back(std::move(entry));
                 it = entries_.erase(it);
             }
-            for (auto& [name, entry] : inside) {
-                entries_[name] = entry;
+            for (Entry& entry : inside) {
+                entries_[keyOf(entry.name)] = std::move(entry);
             }
         }
-        entries_.erase(change.path);
-        entries_[change.target] = moved;
+        entries_.erase(keyOf(change.path));
+        moved.name = change.target;
+        entries_[keyOf(change.target)] = moved;
         return true;
     }
     case Kind::Link: {
         if (there == entries_.end() || there->second.folder || !parentThere ||
-            entries_.contains(change.target)) {
+            entries_.contains(keyOf(change.target))) {
             return false;
         }
-        entries_[change.target] = there->second;
+        entries_[keyOf(change.target)] = {false, there->second.identity, change.target};
         return true;
     }
     case Kind::Unlink:
@@ -330,7 +380,7 @@ bool Tree::apply(const std::vector<Change>& changes, int index, int file, WriteK
         if (there != entries_.end() || !parentThere) {
             return false;
         }
-        entries_[change.path] = {true, firstNewIdentity + index};
+        entries_[keyOf(change.path)] = {true, firstNewIdentity + index, change.path};
         return true;
     case Kind::RemoveFolder:
         if (there == entries_.end() || !there->second.folder || holdsEntries(change.path)) {
@@ -349,8 +399,8 @@ std::uint64_t Tree::fingerprint() const
 {
     std::uint64_t hash = 14695981039346656037ULL;
     const std::hash<std::string> text;
-    for (const auto& [name, entry] : entries_) {
-        hash = mixed(hash, text(name));
+    for (const auto& [key, entry] : entries_) {
+        hash = mixed(hash, text(entry.name));
         hash = mixed(hash, static_cast<std::uint64_t>(entry.identity));
         if (entry.folder) {
             continue;
@@ -413,7 +463,7 @@ Analysis analyse(const Tree& before, const std::vector<Change>& changes, std::st
         const Change& change = changes[i];
         std::vector<int>& needs = analysis.needs[i];
         const auto need = [&](const std::string& name) {
-            const auto found = makers.find(name);
+            const auto found = makers.find(Tree::keyOf(name));
             if (found != makers.end()) {
                 needs.insert(needs.end(), found->second.begin(), found->second.end());
             }
@@ -430,12 +480,12 @@ Analysis analyse(const Tree& before, const std::vector<Change>& changes, std::st
             break;
         case Kind::FlushFolder:
             break;
-        case Kind::CreateFile:
+        case Kind::NewFile:
         case Kind::MakeFolder:
             need(change.path); // the change that freed the name
             touches(change.path);
             coveringFolder[i] = tree.identityAt(parentOf(change.path));
-            makers[change.path] = {i};
+            makers[Tree::keyOf(change.path)] = {i};
             break;
         case Kind::Unlink:
         case Kind::RemoveFolder:
@@ -448,7 +498,7 @@ Analysis analyse(const Tree& before, const std::vector<Change>& changes, std::st
                     needs.insert(needs.end(), held->second.begin(), held->second.end());
                 }
             }
-            makers[change.path] = {i};
+            makers[Tree::keyOf(change.path)] = {i};
             break;
         case Kind::Link:
         case Kind::Rename:
@@ -461,7 +511,7 @@ Analysis analyse(const Tree& before, const std::vector<Change>& changes, std::st
             touches(change.target);
             coveringFolder[i] = tree.identityAt(parentOf(change.target));
             if (change.kind == Kind::Link) {
-                makers[change.target] = {i};
+                makers[Tree::keyOf(change.target)] = {i};
                 break;
             }
             const bool sameFile = tree.identityAt(change.target) == tree.identityAt(change.path);
@@ -470,21 +520,22 @@ Analysis analyse(const Tree& before, const std::vector<Change>& changes, std::st
             }
             if (tree.isFolder(change.path)) {
                 // The names inside move along and keep what they build on.
-                const std::string prefix = change.path + "/";
+                const std::string prefix = Tree::keyOf(change.path) + "/";
                 std::vector<std::pair<std::string, std::vector<int>>> moved;
                 for (auto it = makers.lower_bound(prefix);
                      it != makers.end() && it->first.starts_with(prefix); ++it) {
                     std::vector<int> kept = it->second;
                     kept.push_back(i);
-                    moved.emplace_back(change.target + "/" + it->first.substr(prefix.size()), kept);
+                    moved.emplace_back(
+                        Tree::keyOf(change.target) + "/" + it->first.substr(prefix.size()), kept);
                     it->second = {i};
                 }
                 for (auto& [name, kept] : moved) {
                     makers[name] = std::move(kept);
                 }
             }
-            makers[change.target] = {i};
-            makers[change.path] = {i};
+            makers[Tree::keyOf(change.target)] = {i};
+            makers[Tree::keyOf(change.path)] = {i};
             break;
         }
         }
@@ -523,7 +574,7 @@ Tree replayAll(const Tree& before, const std::vector<Change>& changes, std::stri
 
 SweepCounts forEachCrashState(const Tree& before, const std::vector<Change>& changes,
                               const std::function<bool(const CrashState&, const Tree&)>& visit,
-                              std::string& modelFault)
+                              std::string& modelFault, bool namesInOrder)
 {
     SweepCounts counts;
     const Analysis analysis = analyse(before, changes, modelFault);
@@ -543,6 +594,18 @@ SweepCounts forEachCrashState(const Tree& before, const std::vector<Change>& cha
                 for (const int needed : analysis.needs[i]) {
                     durable[needed] = true;
                 }
+            }
+        }
+        if (namesInOrder) {
+            // Its log written in order, a lasting change of names takes
+            // every earlier one with it.
+            bool later = false;
+            for (int i = cut - 1; i >= 0; --i) {
+                const bool name = changes[i].kind != Kind::Write && !isFlush(changes[i].kind);
+                if (name && later) {
+                    durable[i] = true;
+                }
+                later = later || (name && durable[i]);
             }
         }
         std::vector<int> names;
@@ -595,7 +658,7 @@ SweepCounts forEachCrashState(const Tree& before, const std::vector<Change>& cha
         };
 
         bool going = build({static_cast<std::size_t>(cut), {}, -1, WriteKept::Whole});
-        for (std::size_t a = 0; going && a < names.size(); ++a) {
+        for (std::size_t a = 0; going && !namesInOrder && a < names.size(); ++a) {
             going = build({static_cast<std::size_t>(cut), {names[a]}, -1, WriteKept::Whole});
             for (std::size_t b = a + 1; going && b < names.size(); ++b) {
                 going = build(

@@ -30,8 +30,9 @@
 // On Windows (NTFS) the same rules hold with FlushFileBuffers as a file's
 // flush and a MoveFileEx with MOVEFILE_WRITE_THROUGH as a rename flushed with
 // its folder when it returns; Windows has no flush of a folder, and NTFS
-// writes its other changes of names to its log in the order they were made,
-// so of (c) only the in-order prefixes apply there.
+// writes its changes of names to its log in the order they were made, so of
+// (c) only the in-order prefixes apply there: a change of names that lasts
+// takes every earlier one with it.
 //
 // Bound: at each cut, the states with no unflushed change lost, every single
 // change of names lost, every pair of them lost, every write in each of its
@@ -65,7 +66,7 @@ struct Change {
     std::string target;
     std::uint64_t offset = 0;
     std::string bytes; // Write
-    unsigned mode = 0; // CreateFile
+    unsigned mode = 0; // NewFile
 };
 std::string describe(const Change& change);
 
@@ -113,12 +114,16 @@ public:
     // Whether the folders that the change's names lie in are there.
     bool reachable(const Change& change) const;
     static constexpr int firstNewIdentity = 1 << 20;
+    // The key a name is found under: the name itself, or on Windows the
+    // name in upper case (names there ignore letter case).
+    static std::string keyOf(const std::string& name);
     std::uint64_t fingerprint() const;
 
 private:
     struct Entry {
         bool folder = false;
         int identity = -1;
+        std::string name; // as the file system spells it
     };
     struct File {
         int before = -1;                               // index in beforeContents_, or new
@@ -151,10 +156,11 @@ struct SweepCounts {
 // Builds every state of the model (within the bound) for every cut after the
 // recorded changes, from the tree `before`, and calls visit once for each
 // distinct one. A model fault (a durable change that cannot be applied) is
-// reported through modelFault.
+// reported through modelFault. namesInOrder: unflushed changes of names are
+// kept in the order they were made (NTFS), so only in-order prefixes of them.
 SweepCounts forEachCrashState(const Tree& before, const std::vector<Change>& changes,
                               const std::function<bool(const CrashState&, const Tree&)>& visit,
-                              std::string& modelFault);
+                              std::string& modelFault, bool namesInOrder = false);
 
 // The tree after every change (none lost), for checking the recording.
 Tree replayAll(const Tree& before, const std::vector<Change>& changes, std::string& modelFault);
