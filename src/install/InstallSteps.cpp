@@ -31,13 +31,9 @@ void Installation::deletePlaneFiles(std::string_view planeCode)
     deleteMatching("P" + code + "*.3dz");
     deleteMatching("VCG_" + code + "*.dat");
     deleteMatching("Load*.dat");
-    settleDeletions();
-}
-
-void Installation::settleDeletions()
-{
-    (void)native::syncFolder(journal_.keepingFolder());
-    (void)native::syncFolder(gameFolder_);
+    // No flush here: a move that a power cut loses leaves the file in the
+    // game folder, as the undo would put it back; nothing relies on the
+    // moves lasting before complete() flushes both folders.
 }
 
 std::optional<CopyFault> Installation::copy(const std::string& listed)

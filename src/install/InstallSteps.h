@@ -72,10 +72,6 @@ public:
     // The deletions of an installation that deletes the plane's files first.
     void deletePlaneFiles(std::string_view planeCode);
 
-    // After the deletions: their moves last through a power cut before
-    // anything depends on them.
-    void settleDeletions();
-
     // Copies one listed store file into the game folder under its target
     // name, replacing every file of that name in any letter case.
     std::optional<CopyFault> copy(const std::string& listed);

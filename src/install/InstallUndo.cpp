@@ -91,14 +91,18 @@ MaybeFailure clearKeepingFolder(const fs::path& gameFolder)
         return firstFailure;
     }
     if (hasJournal) {
+        // Emptied for good before the journal goes: a power cut must never
+        // leave the folder holding files without the journal that names them.
+        if (auto failed = native::syncFolder(keeping)) {
+            return failed;
+        }
         if (auto failed = native::removeFile(keeping / native::pathFromText(journalFileName))) {
             return failed;
         }
     }
-    if (auto failed = native::removeEmptyFolder(keeping)) {
-        return failed;
-    }
-    return native::syncFolder(gameFolder);
+    // No flush after: a power cut that loses the removal leaves the folder
+    // empty, and the next start removes an empty one.
+    return native::removeEmptyFolder(keeping);
 }
 
 std::vector<std::string> filesInKeepingFolder(const fs::path& gameFolder)

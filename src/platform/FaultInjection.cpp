@@ -28,6 +28,15 @@ std::optional<std::size_t> killAfter;
 
 } // namespace
 
+namespace detail {
+DiskChangeRecorder* diskChangeRecorder = nullptr;
+}
+
+void recordDiskChangesTo(DiskChangeRecorder* recorder)
+{
+    detail::diskChangeRecorder = recorder;
+}
+
 void armKillAfterOperations(std::size_t completed)
 {
     operationsSoFar = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <system_error>
 
@@ -48,10 +49,24 @@ MaybeFailure startChange(FaultPoint point, const fs::path& path)
     return faultAt(point, path);
 }
 
-// The outcome of a system call that returns 0 or sets errno.
-MaybeFailure unlessFailed(int result)
+// Tells a recording test (FaultInjection.h) of a change that succeeded.
+const fs::path noTarget;
+void recorded(DiskChange::Kind kind, const fs::path& path, const fs::path& target = noTarget)
 {
-    return result == 0 ? std::nullopt : MaybeFailure(failureFromErrno(errno));
+    if (DiskChangeRecorder* recorder = diskChangeRecorder()) {
+        recorder->changed({.kind = kind, .path = path, .target = target});
+    }
+}
+void recordedWrite(const fs::path& path, std::uint64_t offset, const void* data, std::size_t size)
+{
+    if (DiskChangeRecorder* recorder = diskChangeRecorder(); recorder && size > 0) {
+        recorder->changed({.kind = DiskChange::Kind::Write,
+                           .path = path,
+                           .target = noTarget,
+                           .offset = offset,
+                           .data = static_cast<const unsigned char*>(data),
+                           .size = size});
+    }
 }
 
 MaybeFailure readOnlyFailure()
@@ -102,10 +117,11 @@ private:
     std::string name_;
 };
 
-// Writes all of it, however many calls that takes.
-MaybeFailure writeAll(int fd, const void* data, std::size_t size)
+// Writes all of it, however many calls that takes; done: what got written.
+MaybeFailure writeAll(int fd, const void* data, std::size_t size, std::size_t& done)
 {
     const char* next = static_cast<const char*>(data);
+    done = 0;
     while (size > 0) {
         const ssize_t count = ::write(fd, next, size);
         if (count < 0) {
@@ -115,6 +131,7 @@ MaybeFailure writeAll(int fd, const void* data, std::size_t size)
             return failureFromErrno(errno);
         }
         next += count;
+        done += static_cast<std::size_t>(count);
         size -= static_cast<std::size_t>(count);
     }
     return std::nullopt;
@@ -122,7 +139,9 @@ MaybeFailure writeAll(int fd, const void* data, std::size_t size)
 
 class PosixWriteHandle final : public WriteHandle {
 public:
-    PosixWriteHandle(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    PosixWriteHandle(int fd, fs::path path) : fd_(fd), path_(std::move(path)), name_(nameOf(path_))
+    {
+    }
     ~PosixWriteHandle() override
     {
         if (fd_ >= 0) {
@@ -138,7 +157,11 @@ public:
         if (MaybeFailure fault = injectedFault(FaultPoint::Write, name_)) {
             return fault;
         }
-        return writeAll(fd_, data, size);
+        std::size_t done = 0;
+        MaybeFailure failed = writeAll(fd_, data, size, done);
+        recordedWrite(path_, written_, data, done);
+        written_ += done;
+        return failed;
     }
 
     MaybeFailure finish() override
@@ -151,6 +174,9 @@ public:
         const int synced = ::fsync(fd_) == 0 ? 0 : errno;
         const int closed = ::close(fd_) == 0 ? 0 : errno;
         fd_ = -1;
+        if (synced == 0) {
+            recorded(DiskChange::Kind::FlushFile, path_);
+        }
         if (synced != 0 && synced != EINVAL && synced != EROFS) {
             return failureFromErrno(synced);
         }
@@ -162,22 +188,10 @@ public:
 
 private:
     int fd_;
+    fs::path path_;
     std::string name_;
+    std::uint64_t written_ = 0;
 };
-
-// Makes a rename durable; a folder that cannot be synced costs nothing more.
-void syncFolderOf(const fs::path& path)
-{
-    fs::path folder = path.parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 } // namespace
 
@@ -348,7 +362,11 @@ MaybeFailure removeFile(const fs::path& path)
     if (!S_ISLNK(info.st_mode) && modeIsReadOnly(info.st_mode)) {
         return readOnlyFailure();
     }
-    return unlessFailed(::unlink(path.c_str()));
+    if (::unlink(path.c_str()) != 0) {
+        return failureFromErrno(errno);
+    }
+    recorded(DiskChange::Kind::Unlink, path);
+    return std::nullopt;
 }
 
 MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
@@ -371,7 +389,7 @@ MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
     if (::rename(source.c_str(), target.c_str()) != 0) {
         return failureFromErrno(errno);
     }
-    syncFolderOf(target);
+    recorded(DiskChange::Kind::Rename, source, target);
     return std::nullopt;
 }
 
@@ -382,7 +400,7 @@ MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
     }
 #ifdef __linux__
     if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-        syncFolderOf(target);
+        recorded(DiskChange::Kind::RenameNoReplace, source, target);
         return std::nullopt;
     }
     if (errno != EINVAL && errno != ENOSYS) {
@@ -394,12 +412,15 @@ MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
     if (::link(source.c_str(), target.c_str()) != 0) {
         return failureFromErrno(errno);
     }
+    recorded(DiskChange::Kind::Link, source, target);
     if (::unlink(source.c_str()) != 0) {
         const int error = errno;
-        ::unlink(target.c_str());
+        if (::unlink(target.c_str()) == 0) {
+            recorded(DiskChange::Kind::Unlink, target);
+        }
         return failureFromErrno(error);
     }
-    syncFolderOf(target);
+    recorded(DiskChange::Kind::Unlink, source);
     return std::nullopt;
 }
 
@@ -433,6 +454,15 @@ int openNewWithMode(const fs::path& path, mode_t mode)
         errno = error;
         return -1;
     }
+    if (DiskChangeRecorder* recorder = diskChangeRecorder()) {
+        recorder->changed({.kind = DiskChange::Kind::NewFile,
+                           .path = path,
+                           .target = noTarget,
+                           .offset = 0,
+                           .data = nullptr,
+                           .size = 0,
+                           .mode = mode});
+    }
     return fd;
 }
 
@@ -446,7 +476,7 @@ MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handl
     if (fd < 0) {
         return failureFromErrno(errno);
     }
-    handle = std::make_unique<PosixWriteHandle>(fd, nameOf(path));
+    handle = std::make_unique<PosixWriteHandle>(fd, path);
     return std::nullopt;
 }
 
@@ -455,7 +485,11 @@ MaybeFailure moveOver(const fs::path& source, const fs::path& target)
     if (MaybeFailure fault = startChange(FaultPoint::Rename, source)) {
         return fault;
     }
-    return unlessFailed(::rename(source.c_str(), target.c_str()));
+    if (::rename(source.c_str(), target.c_str()) != 0) {
+        return failureFromErrno(errno);
+    }
+    recorded(DiskChange::Kind::Rename, source, target);
+    return std::nullopt;
 }
 
 MaybeFailure linkFile(const fs::path& existing, const fs::path& newName)
@@ -463,7 +497,11 @@ MaybeFailure linkFile(const fs::path& existing, const fs::path& newName)
     if (MaybeFailure fault = startChange(FaultPoint::Link, existing)) {
         return fault;
     }
-    return unlessFailed(::link(existing.c_str(), newName.c_str()));
+    if (::link(existing.c_str(), newName.c_str()) != 0) {
+        return failureFromErrno(errno);
+    }
+    recorded(DiskChange::Kind::Link, existing, newName);
+    return std::nullopt;
 }
 
 bool entryExists(const fs::path& path)
@@ -490,11 +528,14 @@ MaybeFailure makePrivateFolder(const fs::path& folder, FolderVisibility)
     if (::mkdir(folder.c_str(), S_IRWXU) != 0) {
         return failureFromErrno(errno);
     }
+    recorded(DiskChange::Kind::MakeFolder, folder);
     changingOperationPoint();
     // The umask may have taken the owner's own bits away.
     if (::chmod(folder.c_str(), S_IRWXU) != 0) {
         const int error = errno;
-        ::rmdir(folder.c_str());
+        if (::rmdir(folder.c_str()) == 0) {
+            recorded(DiskChange::Kind::RemoveFolder, folder);
+        }
         return failureFromErrno(error);
     }
     return std::nullopt;
@@ -503,7 +544,11 @@ MaybeFailure makePrivateFolder(const fs::path& folder, FolderVisibility)
 MaybeFailure removeEmptyFolder(const fs::path& folder)
 {
     changingOperationPoint();
-    return unlessFailed(::rmdir(folder.c_str()));
+    if (::rmdir(folder.c_str()) != 0) {
+        return failureFromErrno(errno);
+    }
+    recorded(DiskChange::Kind::RemoveFolder, folder);
+    return std::nullopt;
 }
 
 MaybeFailure syncFolder(const fs::path& folder)
@@ -515,6 +560,9 @@ MaybeFailure syncFolder(const fs::path& folder)
     }
     const int synced = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
+    if (synced == 0) {
+        recorded(DiskChange::Kind::FlushFolder, folder);
+    }
     // Some file systems cannot sync a folder; their renames are as durable
     // as they get.
     if (synced != 0 && synced != EINVAL && synced != EROFS) {
@@ -530,7 +578,10 @@ constexpr std::size_t largestJournal = 4u << 20;
 
 class PosixJournalHandle final : public JournalHandle {
 public:
-    PosixJournalHandle(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    PosixJournalHandle(int fd, fs::path path)
+        : fd_(fd), path_(std::move(path)), name_(nameOf(path_))
+    {
+    }
     ~PosixJournalHandle() override { ::close(fd_); } // the lock goes with it
     PosixJournalHandle(const PosixJournalHandle&) = delete;
     PosixJournalHandle& operator=(const PosixJournalHandle&) = delete;
@@ -541,18 +592,26 @@ public:
         if (MaybeFailure fault = injectedFault(FaultPoint::Write, name_)) {
             return fault;
         }
-        if (MaybeFailure failed = writeAll(fd_, text.data(), text.size())) {
+        std::size_t done = 0;
+        MaybeFailure failed = writeAll(fd_, text.data(), text.size(), done);
+        recordedWrite(path_, written_, text.data(), done);
+        written_ += done;
+        if (failed) {
             return failed;
         }
-        if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
-            return failureFromErrno(errno);
+        if (::fdatasync(fd_) != 0) {
+            return errno == EINVAL || errno == EROFS ? std::nullopt
+                                                     : MaybeFailure(failureFromErrno(errno));
         }
+        recorded(DiskChange::Kind::FlushFile, path_);
         return std::nullopt;
     }
 
 private:
     int fd_;
+    fs::path path_;
     std::string name_;
+    std::uint64_t written_ = 0;
 };
 
 } // namespace
@@ -574,7 +633,7 @@ MaybeFailure createJournal(const fs::path& path, std::unique_ptr<JournalHandle>&
         ::close(fd);
         return failureFromErrno(error);
     }
-    handle = std::make_unique<PosixJournalHandle>(fd, nameOf(path));
+    handle = std::make_unique<PosixJournalHandle>(fd, path);
     return std::nullopt;
 }
 
