@@ -10,6 +10,8 @@ std::string undoText(const KeptChange& change, std::string_view planeName,
     std::string what;
     if (change.kind == KeptChange::Kind::PuttingBackOriginal) {
         what = "putting back the original " + std::string(planeName) + " skin";
+    } else if (change.skin == 0) {
+        what = "the latest change"; // a set whose manifest could not be read
     } else {
         what = "the installation of skin " + std::to_string(change.skin);
         // Another plane's installation that deleted this plane's Load file.

@@ -9,8 +9,9 @@
 // installation replaced or deleted ("<n>-<name>", the same file under a
 // second name or moved there) and the temporary files of the copies.
 //
-// The file is one line per fact, '\n' after each, names percent-encoded:
-//   Paintloupe installation 1
+// The file is one line per fact, names percent-encoded, each line ending in
+// a blank, a checksum and '\n':
+//   Paintloupe installation 2
 //   skin 37
 //   plane 109E
 //   program Paintloupe                the program's folder in the game folder
@@ -20,9 +21,14 @@
 //   create P109E02.tpc                a game file the installation makes
 //   set previous                      its staged kept set replaces the old one
 //   set previous:190A                 the same for another plane's set
-//   complete                          nothing is to be undone any more
-// A line without its '\n' was cut short by the end of the program and was
-// not acted on.
+//   complete 9                        nothing is to be undone any more; the
+//                                     count of the lines before it
+// The checksum of a line is the CRC-32 of every line's text up to and with
+// its own, so that a line changed, lost, moved or taken from another journal
+// breaks the chain. A line without its '\n' was cut short by the end of the
+// program and was not acted on. A journal cut at a line end cannot be told
+// from one whose installation was killed there: so nothing in the keeping
+// folder goes unless the journal names it (InstallUndo.h).
 #pragma once
 
 #include "platform/Failure.h"
@@ -40,6 +46,9 @@ namespace ptl {
 
 inline constexpr std::string_view keepingFolderName = ".paintloupe-undo";
 inline constexpr std::string_view journalFileName = "journal.txt";
+// The journal of a completed change takes this name before the keeping
+// folder is cleared: a name that no cut of the file can take back.
+inline constexpr std::string_view completedJournalName = "complete.txt";
 
 std::filesystem::path keepingFolderIn(const std::filesystem::path& gameFolder);
 
@@ -62,14 +71,28 @@ struct JournalHeader {
 };
 
 struct JournalContent {
+    bool begun = false; // its first line is there
     std::optional<std::int16_t> skin;
     std::string plane;
     std::string program;
     std::string restoring;
     std::vector<JournalEntry> entries; // in the order they were written
     bool complete = false;
-    // A whole line that is not one of ours: nothing may be undone by guess.
+    // A whole line that does not prove itself or names what no installation
+    // of ours writes: nothing may be undone by guess.
     bool damaged = false;
+};
+
+// The lines a journal is made of, each given its checksum as it is added.
+class JournalLines {
+public:
+    // "<text> <checksum>\n"
+    std::string add(std::string_view text);
+    std::size_t count() const { return count_; }
+
+private:
+    std::uint32_t crc_ = 0;
+    std::size_t count_ = 0;
 };
 
 // Names as the journal (and the kept sets' manifests) write them, and back:
@@ -77,8 +100,10 @@ struct JournalContent {
 std::string encodedName(std::string_view name);
 std::optional<std::string> plainNameFromText(std::string_view text);
 
-std::string journalHeader(const JournalHeader& header);
-std::string journalLine(const JournalEntry& entry);
+// A whole journal as an installation writes it (a Complete entry gives the
+// "complete" line with its count), and one of any lines, each checked.
+std::string journalText(const JournalHeader& header, const std::vector<JournalEntry>& entries);
+std::string checkedLines(const std::vector<std::string>& texts);
 JournalContent parseJournal(std::string_view text);
 
 // Writes the journal of the installation running in this process.
@@ -103,9 +128,10 @@ private:
     std::filesystem::path gameFolder_;
     std::filesystem::path keepingFolder_;
     std::unique_ptr<platform::native::JournalHandle> handle_;
+    JournalLines lines_;
     std::vector<JournalEntry> entries_;
     bool begun_ = false;
-    bool broken_ = false;
+    MaybeFailure broken_; // the failure that broke the file, for every later addition
 };
 
 } // namespace ptl

@@ -63,20 +63,35 @@ RecoveryOutcome recoverInterruptedInstallation(const fs::path& gameFolder)
     if (!native::entryExists(keeping)) {
         return {};
     }
-    const fs::path journal = keeping / native::pathFromText(journalFileName);
+    if (native::isLink(keeping)) {
+        // Not ours: what it leads to is never read, changed or removed.
+        return {RecoveryOutcome::Result::Stuck,
+                "The folder " + native::textFromPath(keeping) +
+                    " of an interrupted installation is a link to another place. Paintloupe "
+                    "has left it and everything it leads to as it is."};
+    }
+    fs::path journal = keeping / native::pathFromText(journalFileName);
+    const bool completedName =
+        !native::entryExists(journal) &&
+        native::entryExists(keeping / native::pathFromText(completedJournalName));
+    if (completedName) {
+        journal = keeping / native::pathFromText(completedJournalName);
+    }
     if (!native::entryExists(journal)) {
         // Cut short before its journal was written: nothing was changed yet.
         if (filesInKeepingFolder(gameFolder).empty() && !native::removeEmptyFolder(keeping)) {
             return {RecoveryOutcome::Result::ClearedAway, {}};
         }
-        return stuck(gameFolder, std::nullopt, "\nIts record of the steps is missing.");
+        return stuck(gameFolder, std::nullopt,
+                     "\nIts record of the steps is missing. Every file has been left where it is.");
     }
 
     std::string text;
     bool heldElsewhere = false;
     if (auto failed = native::readJournal(journal, text, heldElsewhere)) {
         return stuck(gameFolder, std::nullopt,
-                     "\nIts record of the steps cannot be read: " + failed->description);
+                     "\nIts record of the steps cannot be read: " + reasonOf(*failed) +
+                         "\nEvery file has been left where it is.");
     }
     if (heldElsewhere) {
         return {RecoveryOutcome::Result::Running, {}};
@@ -84,9 +99,16 @@ RecoveryOutcome recoverInterruptedInstallation(const fs::path& gameFolder)
     const JournalContent content = parseJournal(text);
     const auto keptPlane = keptPlaneOf(gameFolder, content);
     if (content.damaged || (!content.program.empty() && !keptPlane)) {
-        return stuck(gameFolder, content.skin, "\nIts record of the steps is damaged.");
+        return stuck(gameFolder, content.skin,
+                     "\nIts record of the steps is damaged. Every file has been left where it is.");
     }
-    if (content.complete) {
+    if (const auto link = keptPlane ? linkAmongKeptFiles(*keptPlane) : std::nullopt) {
+        return stuck(gameFolder, content.skin,
+                     "\n" + *link +
+                         " is a link, which Paintloupe does not follow. Every file has been left "
+                         "where it is.");
+    }
+    if (content.complete || completedName) {
         if (keptPlane) {
             if (auto failed = applyKeptChanges(*keptPlane, content.entries)) {
                 return {RecoveryOutcome::Result::Stuck,
@@ -95,7 +117,12 @@ RecoveryOutcome recoverInterruptedInstallation(const fs::path& gameFolder)
                             "\nPaintloupe will try again at its next start."};
             }
         }
-        (void)clearKeepingFolder(gameFolder); // tried again at the next start otherwise
+        if (auto failed = clearCompleted(gameFolder, content.entries)) {
+            return {RecoveryOutcome::Result::Stuck,
+                    "The folder " + native::textFromPath(keeping) +
+                        " of a completed installation could not be removed: " + reasonOf(*failed) +
+                        "\n" + whereTheFilesAre(gameFolder)};
+        }
         return {RecoveryOutcome::Result::ClearedAway, {}};
     }
 
@@ -110,7 +137,7 @@ RecoveryOutcome recoverInterruptedInstallation(const fs::path& gameFolder)
         why += problem.description;
     }
     if (why.empty()) {
-        if (auto failed = clearKeepingFolder(gameFolder)) {
+        if (auto failed = clearKeepingFolder(gameFolder, content.entries)) {
             why += '\n';
             why += native::textFromPath(keeping);
             why += ": ";
@@ -119,6 +146,11 @@ RecoveryOutcome recoverInterruptedInstallation(const fs::path& gameFolder)
     }
     if (!why.empty()) {
         return stuck(gameFolder, content.skin, why);
+    }
+    if (keptPlane) {
+        // Staged parts its journal no longer named (a journal cut short),
+        // of any plane, and the folders a change made for them.
+        tidyKeptFolder(keptPlane->parent_path());
     }
     if (content.entries.empty() && !content.skin) {
         return {RecoveryOutcome::Result::ClearedAway, {}}; // cut short in its first line

@@ -1,6 +1,7 @@
 #include "install/InstallSteps.h"
 
 #include "install/InstallRecovery.h"
+#include "platform/FaultInjection.h"
 #include "platform/FileChanges.h"
 #include "platform/FolderIndex.h"
 #include "platform/PathResolution.h"
@@ -24,7 +25,7 @@ void Installation::deleteMatching(const std::string& pattern)
     moveIntoKeeping(keeps);
 }
 
-void Installation::deletePlaneFiles(std::string_view planeCode)
+MaybeFailure Installation::deletePlaneFiles(std::string_view planeCode)
 {
     const std::string code(planeCode);
     deleteMatching("P" + code + "*.tpc");
@@ -33,7 +34,19 @@ void Installation::deletePlaneFiles(std::string_view planeCode)
     deleteMatching("Load*.dat");
     // No flush here: a move that a power cut loses leaves the file in the
     // game folder, as the undo would put it back; nothing relies on the
-    // moves lasting before complete() flushes both folders.
+    // moves lasting before complete() settles them.
+    return diskFailure();
+}
+
+MaybeFailure Installation::settleDeletions()
+{
+    if (auto failed = native::syncFolder(journal_.keepingFolder())) {
+        return failed;
+    }
+    if (auto failed = native::syncFolder(gameFolder_)) {
+        return failed;
+    }
+    return diskFailure();
 }
 
 std::optional<CopyFault> Installation::copy(const std::string& listed)
@@ -102,7 +115,7 @@ std::vector<UndoProblem> Installation::undo(const std::optional<fs::path>& keptS
     }
     auto problems = undoSteps(gameFolder_, journal_.entries());
     if (problems.empty()) {
-        if (auto failed = clearKeepingFolder(gameFolder_)) {
+        if (auto failed = clearKeepingFolder(gameFolder_, journal_.entries())) {
             problems.push_back({native::textFromPath(journal_.keepingFolder()), reasonOf(*failed)});
         }
     }
@@ -111,12 +124,13 @@ std::vector<UndoProblem> Installation::undo(const std::optional<fs::path>& keptS
 
 MaybeFailure Installation::complete()
 {
-    (void)native::syncFolder(journal_.keepingFolder());
-    (void)native::syncFolder(gameFolder_);
+    if (auto failed = settleDeletions()) {
+        return failed;
+    }
     if (auto failed = journal_.record({JournalEntry{}})) {
         return failed;
     }
-    journal_.close();
+    platform::pausePoint("complete");
     return std::nullopt;
 }
 
@@ -202,9 +216,11 @@ std::optional<CopyFault> Installation::copyTo(const std::optional<fs::path>& sou
         return copyFailed(*failed);
     }
 
-    // The plan, recorded before its first step.
+    // The plan, recorded before its first step. The temporary file comes
+    // last: it is the trace of the new file, so a journal cut inside the
+    // plan no longer names it, and the cut is told by it (InstallJournal.h).
     const std::string temporary = ".ptl-" + std::to_string(++serial_) + ".tmp";
-    std::vector<JournalEntry> plan{{JournalEntry::Kind::Temporary, temporary, {}}};
+    std::vector<JournalEntry> plan;
     std::map<std::string, std::string> keptAs; // game name -> name in the keeping folder
     for (const std::string& name : matches) {
         if (!made_.contains(name)) {
@@ -216,6 +232,7 @@ std::optional<CopyFault> Installation::copyTo(const std::optional<fs::path>& sou
     if (newName) {
         plan.push_back({JournalEntry::Kind::Create, target, {}});
     }
+    plan.push_back({JournalEntry::Kind::Temporary, temporary, {}});
     if (auto failed = journal_.record(plan)) {
         return CopyFault{cannotWrite(*failed)};
     }
@@ -254,19 +271,38 @@ std::optional<CopyFault> Installation::copyTo(const std::optional<fs::path>& sou
             movedAside = true;
         }
     }
-    if (!matches.empty() && !made_.contains(matches.front())) {
-        // The old file's second name must last through a power cut
-        // before the rename that takes its first one.
-        (void)native::syncFolder(journal_.keepingFolder());
-    }
-    const std::string over = inPlace.value_or(target);
-    if (auto failed = native::replaceFile(inKeeping(temporary), inGame(over))) {
+    const auto putBack = [&] {
         (void)native::removeFile(inKeeping(temporary));
         if (movedAside) {
             (void)native::renameNoReplace(inKeeping(keptAs[matches.front()]),
                                           inGame(matches.front()));
         }
+    };
+    if (!matches.empty() && !made_.contains(matches.front())) {
+        // The old file's second name must last through a power cut
+        // before the rename that takes its first one.
+        if (auto failed = native::syncFolder(journal_.keepingFolder())) {
+            putBack();
+            return CopyFault{cannotWrite(*failed), true};
+        }
+    }
+    const std::string over = inPlace.value_or(target);
+    // A new name comes as a second name of the temporary file, which stays
+    // in the keeping folder until the end: so every step leaves a file there
+    // that its journal line names, and a journal cut short by anything but
+    // the end of the program (a disk check, a sync tool) is told by what it
+    // no longer names. Without hard links the file is renamed in instead.
+    const bool linked = matches.empty() && !native::linkFile(inKeeping(temporary), inGame(target));
+    if (linked) {
+        if (auto failed = native::syncFolder(gameFolder_)) {
+            return CopyFault{cannotWrite(*failed), true};
+        }
+    } else if (auto failed = native::replaceFile(inKeeping(temporary), inGame(over))) {
+        putBack();
         return CopyFault{notReplaced(over, *failed)};
+    }
+    if (auto failed = diskFailure()) {
+        return CopyFault{cannotWrite(*failed), true};
     }
     made_.erase(over);
     made_.insert(over != target ? takeStoreCase(over, target) : target);
@@ -349,6 +385,12 @@ std::optional<ReplacementPlace> prepareReplacement(const Module1& state, std::st
         }
     }
     if (place.keptPlane) {
+        if (const auto link = linkAmongKeptFiles(*place.keptPlane)) {
+            outcome.stopMessage = notDone + "\n" + *link +
+                                  " is a link, which Paintloupe does not follow. Nothing has "
+                                  "been changed.";
+            return std::nullopt;
+        }
         tidyKeptPlaneFolder(*place.keptPlane);
     }
     return place;
@@ -372,8 +414,14 @@ MaybeFailure finishReplacement(Installation& installation, const ReplacementPlac
     if (auto failed = installation.complete()) {
         return failed;
     }
+    // Still held: another copy that starts now waits for the kept sets.
     if (place.keptPlane) {
-        if (auto failed = applyKeptChanges(*place.keptPlane, installation.entries())) {
+        MaybeFailure failed = applyKeptChanges(*place.keptPlane, installation.entries());
+        if (!failed) {
+            failed = installation.diskFailure();
+        }
+        if (failed) {
+            installation.release();
             // The journal stays: the next start finishes the kept sets.
             outcome.leftBehind = "The kept files in " + native::textFromPath(*place.keptPlane) +
                                  " could not be updated: " + reasonOf(*failed) +
@@ -381,9 +429,14 @@ MaybeFailure finishReplacement(Installation& installation, const ReplacementPlac
             return std::nullopt;
         }
     }
-    if (!installation.clearAway()) {
+    installation.release();
+    MaybeFailure failed = installation.clearAway();
+    if (!failed) {
+        failed = installation.diskFailure();
+    }
+    if (failed) {
         outcome.leftBehind = "The folder " + native::textFromPath(installation.keepingFolder()) +
-                             " with the replaced files could not be removed.";
+                             " with the replaced files could not be removed: " + reasonOf(*failed);
     }
     return std::nullopt;
 }

@@ -42,13 +42,17 @@ inline std::string folded(std::string_view name)
 // understands: the file and the platform's reason.
 struct CopyFault {
     std::string text;
+    // The disk failed under it (a flush): the whole change stops, whichever
+    // group the copy belongs to.
+    bool stops = false;
 };
 
 class Installation {
 public:
     Installation(const Module1& state, fs::path gameFolder)
         : state_(state), gameFolder_(std::move(gameFolder)),
-          gameText_(native::textFromPath(gameFolder_)), journal_(gameFolder_)
+          gameText_(native::textFromPath(gameFolder_)), journal_(gameFolder_),
+          failedFlushesBefore_(native::failedFlushes())
     {
     }
 
@@ -70,7 +74,19 @@ public:
     void deleteMatching(const std::string& pattern);
 
     // The deletions of an installation that deletes the plane's files first.
-    void deletePlaneFiles(std::string_view planeCode);
+    MaybeFailure deletePlaneFiles(std::string_view planeCode);
+
+    // The moves so far last through a power cut: complete() settles them
+    // before the journal's end.
+    MaybeFailure settleDeletions();
+
+    // A flush that failed since this change began, wherever it was.
+    MaybeFailure diskFailure() const
+    {
+        return native::failedFlushes() > failedFlushesBefore_
+                   ? MaybeFailure(native::latestFailedFlush())
+                   : std::nullopt;
+    }
 
     // Copies one listed store file into the game folder under its target
     // name, replacing every file of that name in any letter case.
@@ -101,10 +117,13 @@ public:
     std::vector<UndoProblem> undo(const std::optional<fs::path>& keptSets = std::nullopt);
 
     // Marks the installation complete once all its renames are on the disk;
-    // from then on its kept files are no longer needed (clearAway).
+    // from then on its kept files are no longer needed (clearAway). The
+    // journal stays held until release, so that no other copy of the
+    // program takes the completed journal for one that was cut short.
     MaybeFailure complete();
+    void release() { journal_.close(); }
 
-    bool clearAway() { return !clearKeepingFolder(gameFolder_); }
+    MaybeFailure clearAway() { return clearCompleted(gameFolder_, journal_.entries()); }
 
     const fs::path& gameFolder() const { return gameFolder_; }
     const std::vector<JournalEntry>& entries() const { return journal_.entries(); }
@@ -171,6 +190,7 @@ private:
     std::map<std::string, std::vector<std::string>> deferred_; // folded -> game names
     std::set<std::string> made_;                               // game files this installation wrote
     int serial_ = 0;
+    std::size_t failedFlushesBefore_;
 };
 
 // Where a replacement works: the game folder, and the plane's kept sets in

@@ -3,6 +3,7 @@
 #include "platform/NativeFiles.h"
 
 #include <algorithm>
+#include <set>
 
 namespace ptl {
 
@@ -58,45 +59,67 @@ std::vector<UndoProblem> undoSteps(const fs::path& gameFolder,
     }
     if (moved) {
         // The files must be back for good before the journal may go.
-        (void)native::syncFolder(gameFolder);
+        if (auto failed = native::syncFolder(gameFolder)) {
+            problems.push_back({native::textFromPath(gameFolder), reasonOf(*failed)});
+        }
     }
     return problems;
 }
 
-MaybeFailure clearKeepingFolder(const fs::path& gameFolder)
+MaybeFailure clearKeepingFolder(const fs::path& gameFolder,
+                                const std::vector<JournalEntry>& entries)
 {
     const fs::path keeping = keepingFolderIn(gameFolder);
     if (!native::entryExists(keeping)) {
         return std::nullopt;
     }
-    std::vector<native::ListedEntry> entries;
-    if (auto failed = native::listFolder(keeping, entries)) {
+    const std::set<std::string> journals{std::string(journalFileName),
+                                         std::string(completedJournalName)};
+    std::set<std::string> named = journals;
+    for (const JournalEntry& entry : entries) {
+        if (entry.kind == JournalEntry::Kind::Keep) {
+            named.insert(entry.kept);
+        } else if (entry.kind == JournalEntry::Kind::Temporary) {
+            named.insert(entry.name);
+        }
+    }
+    std::vector<native::ListedEntry> listed;
+    if (auto failed = native::listOwnFolder(keeping, listed)) {
         return failed;
     }
     MaybeFailure firstFailure;
-    bool hasJournal = false;
-    for (const native::ListedEntry& entry : entries) {
-        if (entry.name == journalFileName) {
-            hasJournal = true;
-            continue;
-        }
-        const fs::path path = keeping / native::pathFromText(entry.name);
-        MaybeFailure failed =
-            entry.regularFile ? native::removeFile(path) : native::removeEmptyFolder(path);
-        if (failed && !firstFailure) {
-            firstFailure = std::move(failed);
+    std::vector<std::string> journalsThere;
+    bool strays = false;
+    for (const native::ListedEntry& entry : listed) {
+        if (!named.contains(entry.name)) {
+            strays = true;
+        } else if (journals.contains(entry.name)) {
+            journalsThere.push_back(entry.name);
+        } else if (auto failed = native::removeFile(keeping / native::pathFromText(entry.name))) {
+            // A link of that name goes itself; a folder stays.
+            if (!firstFailure) {
+                firstFailure = std::move(failed);
+            }
         }
     }
     if (firstFailure) {
         return firstFailure;
     }
-    if (hasJournal) {
+    if (strays) {
+        return Failure{
+            failure::pathFileAccess,
+            "it holds files that the record of the steps does not name; they have been left "
+            "where they are"};
+    }
+    if (!journalsThere.empty()) {
         // Emptied for good before the journal goes: a power cut must never
         // leave the folder holding files without the journal that names them.
         if (auto failed = native::syncFolder(keeping)) {
             return failed;
         }
-        if (auto failed = native::removeFile(keeping / native::pathFromText(journalFileName))) {
+    }
+    for (const std::string& journal : journalsThere) {
+        if (auto failed = native::removeFile(keeping / native::pathFromText(journal))) {
             return failed;
         }
     }
@@ -105,15 +128,28 @@ MaybeFailure clearKeepingFolder(const fs::path& gameFolder)
     return native::removeEmptyFolder(keeping);
 }
 
+MaybeFailure clearCompleted(const fs::path& gameFolder, const std::vector<JournalEntry>& entries)
+{
+    const fs::path keeping = keepingFolderIn(gameFolder);
+    const fs::path journal = keeping / native::pathFromText(journalFileName);
+    if (native::entryExists(journal)) {
+        if (auto failed = native::renameNoReplace(
+                journal, keeping / native::pathFromText(completedJournalName))) {
+            return failed;
+        }
+    }
+    return clearKeepingFolder(gameFolder, entries);
+}
+
 std::vector<std::string> filesInKeepingFolder(const fs::path& gameFolder)
 {
     std::vector<native::ListedEntry> entries;
     std::vector<std::string> names;
-    if (native::listFolder(keepingFolderIn(gameFolder), entries)) {
+    if (native::listOwnFolder(keepingFolderIn(gameFolder), entries)) {
         return names;
     }
     for (const native::ListedEntry& entry : entries) {
-        if (entry.name != journalFileName) {
+        if (entry.name != journalFileName && entry.name != completedJournalName) {
             names.push_back(entry.name);
         }
     }

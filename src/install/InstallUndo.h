@@ -25,10 +25,20 @@ struct UndoProblem {
 std::vector<UndoProblem> undoSteps(const std::filesystem::path& gameFolder,
                                    const std::vector<JournalEntry>& entries);
 
-// Removes the keeping folder: every file in it but the journal, then the
-// journal, then the folder, so that a folder without a journal is always
-// empty. Only for a folder whose files are all back or no longer needed.
-MaybeFailure clearKeepingFolder(const std::filesystem::path& gameFolder);
+// Removes the keeping folder: the files in it that the journal's entries
+// name, then the journal, then the folder, so that a folder without a
+// journal is always empty. Only for a folder whose files are all back or no
+// longer needed. A file the entries do not name is not the installation's to
+// remove (its journal may have been cut): it stays, and so do the journal and
+// the folder, with a failure that says so. A link where the folder should be
+// is never followed.
+MaybeFailure clearKeepingFolder(const std::filesystem::path& gameFolder,
+                                const std::vector<JournalEntry>& entries);
+
+// The end of a completed change: the journal takes its completed name, then
+// the keeping folder is cleared.
+MaybeFailure clearCompleted(const std::filesystem::path& gameFolder,
+                            const std::vector<JournalEntry>& entries);
 
 // The files in the keeping folder but the journal, by name.
 std::vector<std::string> filesInKeepingFolder(const std::filesystem::path& gameFolder);

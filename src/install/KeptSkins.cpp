@@ -1,5 +1,6 @@
 #include "install/KeptSkins.h"
 
+#include "install/SkinFileNames.h"
 #include "platform/NativeFiles.h"
 #include "platform/PeoplesText.h"
 
@@ -47,7 +48,8 @@ MaybeFailure readWhole(const fs::path& file, std::string& text)
             return std::nullopt;
         }
         if (text.size() + got > largestKeptText) {
-            return makeFailure(failure::pathFileAccess);
+            return Failure{failure::pathFileAccess,
+                           "it is larger than any list Paintloupe writes (4 MiB)"};
         }
         text.append(reinterpret_cast<const char*>(buffer), got);
     }
@@ -103,14 +105,14 @@ MaybeFailure makeFolderOnce(const fs::path& folder)
     return native::syncFolder(folder.parent_path());
 }
 
-// A set's folder holds files only.
+// A set's folder holds files only; a link of its name is left alone.
 MaybeFailure removeSetFolder(const fs::path& folder)
 {
     if (!native::entryExists(folder)) {
         return std::nullopt;
     }
     std::vector<native::ListedEntry> entries;
-    if (auto failed = native::listFolder(folder, entries)) {
+    if (auto failed = native::listOwnFolder(folder, entries)) {
         return failed;
     }
     for (const native::ListedEntry& entry : entries) {
@@ -359,16 +361,21 @@ std::optional<KeptManifest> parseManifest(std::string_view written)
         if (!name || *name == manifestFileName || manifest.names(*name)) {
             return std::nullopt;
         }
-        if (parts[0] == "kept" && parts.size() == 4 && parts[2] == "mode") {
-            const auto mode = modeBits(parts[3]);
-            if (!mode) {
-                return std::nullopt;
-            }
-            manifest.kept.push_back({*name, *mode});
-        } else if (parts[0] == "made" && parts.size() == 2) {
-            manifest.made.push_back(*name);
-        } else {
+        const bool kept = parts[0] == "kept" && parts.size() == 4 && parts[2] == "mode";
+        if (!kept && (parts[0] != "made" || parts.size() != 2)) {
             return std::nullopt;
+        }
+        const auto mode = kept ? modeBits(parts[3]) : std::optional<unsigned>(0);
+        if (!mode) {
+            return std::nullopt;
+        }
+        if (!isSkinFileName(*name)) {
+            // Not ours to act on, whatever the line says.
+            manifest.ignored.push_back(*name);
+        } else if (kept) {
+            manifest.kept.push_back({*name, *mode});
+        } else {
+            manifest.made.push_back(*name);
         }
     }
     if (first) {
@@ -414,16 +421,62 @@ fs::path keptSetFolder(const fs::path& planeFolder, KeptSet set)
     return inFolder(planeFolder, keptSetName(set));
 }
 
+std::optional<std::string> linkAmongKeptFiles(const fs::path& planeFolder)
+{
+    std::vector<fs::path> places{planeFolder.parent_path(), planeFolder};
+    for (const std::string_view part : {"original", "previous"}) {
+        for (const std::string& name : {std::string(part), staged(part), retired(part)}) {
+            places.push_back(inFolder(planeFolder, name));
+        }
+    }
+    for (const fs::path& place : places) {
+        if (native::isLink(place)) {
+            return native::textFromPath(place);
+        }
+    }
+    // The files of every set folder that is there.
+    for (std::size_t i = 2; i < places.size(); ++i) {
+        std::vector<native::ListedEntry> entries;
+        if (native::listOwnFolder(places[i], entries)) {
+            continue;
+        }
+        for (const native::ListedEntry& entry : entries) {
+            const fs::path file = inFolder(places[i], entry.name);
+            if (!entry.regularFile && native::isLink(file)) {
+                return native::textFromPath(file);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<KeptManifest> readKeptSet(const fs::path& planeFolder, KeptSet set)
 {
     const fs::path folder = keptSetFolder(planeFolder, set);
-    std::string text;
-    if (!native::entryExists(folder) || readWhole(inFolder(folder, manifestFileName), text)) {
+    if (!native::entryExists(folder) || linkAmongKeptFiles(planeFolder)) {
         return std::nullopt;
     }
-    auto manifest = parseManifest(text);
+    std::string text;
+    auto manifest =
+        readWhole(inFolder(folder, manifestFileName), text) ? std::nullopt : parseManifest(text);
     if (!manifest) {
-        return std::nullopt;
+        // Its files are all there all the same: the set is what the folder
+        // holds, and the next change writes a sound manifest.
+        std::vector<native::ListedEntry> entries;
+        if (native::listOwnFolder(folder, entries)) {
+            return std::nullopt;
+        }
+        manifest = KeptManifest{};
+        manifest->change.plane = native::textFromPath(planeFolder.filename());
+        manifest->fromFiles = true;
+        for (const native::ListedEntry& entry : entries) {
+            if (entry.regularFile && isSkinFileName(entry.name)) {
+                manifest->kept.push_back({entry.name});
+            }
+        }
+        if (manifest->kept.empty()) {
+            return std::nullopt;
+        }
     }
     for (const KeptFile& file : manifest->kept) {
         if (!native::existsWithExactName(inFolder(folder, file.name))) {
@@ -431,6 +484,16 @@ std::optional<KeptManifest> readKeptSet(const fs::path& planeFolder, KeptSet set
         }
     }
     return manifest;
+}
+
+Failure manifestProblem(const fs::path& planeFolder, KeptSet set)
+{
+    std::string text;
+    if (auto failed =
+            readWhole(inFolder(keptSetFolder(planeFolder, set), manifestFileName), text)) {
+        return *failed;
+    }
+    return Failure{failure::pathFileAccess, "it is not a list that Paintloupe wrote"};
 }
 
 bool gameFolderHolds(const fs::path& gameFolder, const fs::path& planeFolder, KeptSet set,
@@ -457,6 +520,22 @@ void tidyKeptPlaneFolder(const fs::path& planeFolder)
         (void)removeSetFolder(inFolder(planeFolder, staged(set)));
         (void)removeSetFolder(inFolder(planeFolder, retired(set)));
     }
+}
+
+void tidyKeptFolder(const fs::path& keptFolder)
+{
+    std::vector<native::ListedEntry> planes;
+    if (!native::entryExists(keptFolder) || native::listOwnFolder(keptFolder, planes)) {
+        return;
+    }
+    for (const native::ListedEntry& plane : planes) {
+        const fs::path folder = inFolder(keptFolder, plane.name);
+        if (!plane.regularFile && !native::isLink(folder)) {
+            tidyKeptPlaneFolder(folder);
+            (void)native::removeEmptyFolder(folder);
+        }
+    }
+    (void)native::removeEmptyFolder(keptFolder);
 }
 
 MaybeFailure stageKeptSet(const fs::path& planeFolder, KeptSet set,
@@ -488,6 +567,17 @@ MaybeFailure stageKeptSet(const fs::path& planeFolder, KeptSet set,
 
 MaybeFailure applyKeptChanges(const fs::path& planeFolder, const std::vector<JournalEntry>& entries)
 {
+    // Another plane's sets are checked as the journal's own plane is before
+    // the change: nothing is renamed or removed through a link.
+    for (const JournalEntry& entry : entries) {
+        const auto place =
+            entry.kind == JournalEntry::Kind::SetKept || entry.kind == JournalEntry::Kind::DropKept
+                ? partPlace(planeFolder, entry.name)
+                : std::nullopt;
+        if (place && linkAmongKeptFiles(place->first)) {
+            return native::linkRefused();
+        }
+    }
     std::vector<fs::path> changed;
     for (const JournalEntry& entry : entries) {
         if (entry.kind != JournalEntry::Kind::SetKept &&
@@ -526,7 +616,7 @@ void discardStagedChanges(const fs::path& planeFolder, const std::vector<Journal
             continue;
         }
         const auto place = partPlace(planeFolder, entry.name);
-        if (!place) {
+        if (!place || linkAmongKeptFiles(place->first)) {
             continue;
         }
         (void)removeSetFolder(inFolder(place->first, staged(place->second)));

@@ -72,10 +72,18 @@ struct KeptManifest {
     std::string date;              // mm-dd-yyyy, the day of the change
     std::vector<KeptFile> kept;    // files that were there, with their bytes in the set
     std::vector<std::string> made; // names that were not there
+    // Names the manifest gives that are no skin files (eaw.ini): never acted
+    // on, told once by the restore that meets them.
+    std::vector<std::string> ignored = {};
+    // The manifest could not be read: the set is what its folder holds (its
+    // skin files with the ordinary mode; no change, no day, nothing made
+    // known). The next change to the plane writes it anew.
+    bool fromFiles = false;
 
     bool names(std::string_view name) const;
     friend bool operator==(const KeptManifest&, const KeptManifest&) = default;
 };
+// Lines end in CR LF on Windows, LF elsewhere; either is read everywhere.
 std::string manifestText(const KeptManifest& manifest);
 std::optional<KeptManifest> parseManifest(std::string_view text);
 
@@ -91,9 +99,13 @@ std::optional<std::filesystem::path> keptPlaneFolder(const std::filesystem::path
 std::optional<std::filesystem::path> otherPlaneFolder(const std::filesystem::path& planeFolder,
                                                       std::string_view planeCode);
 
-// A set that is there and whole: its manifest, every file it names present.
+// A set that is there and whole: its manifest, every file it names present;
+// or, where the manifest cannot be read, the skin files its folder holds
+// (fromFiles). Nothing while a link lies among the plane's kept files.
 std::optional<KeptManifest> readKeptSet(const std::filesystem::path& planeFolder, KeptSet set);
 std::filesystem::path keptSetFolder(const std::filesystem::path& planeFolder, KeptSet set);
+// Why the manifest of a set read fromFiles could not be used.
+Failure manifestProblem(const std::filesystem::path& planeFolder, KeptSet set);
 
 // True when the game folder holds exactly what the set says: each kept file
 // under its own name with its bytes, and none of the made names.
@@ -101,9 +113,19 @@ bool gameFolderHolds(const std::filesystem::path& gameFolder,
                      const std::filesystem::path& planeFolder, KeptSet set,
                      const KeptManifest& manifest);
 
+// The first link found where the plane's kept files or their folders
+// should be (Kept itself, the plane's folder, a set in any of its states, a
+// file of a set), as the path's text; nothing when there is none. Such a
+// link is not ours: nothing is changed through it or read from it, and the
+// change that would touch it is refused.
+std::optional<std::string> linkAmongKeptFiles(const std::filesystem::path& planeFolder);
+
 // Removes what an earlier change that never started its swap left (staged
 // or old parts): only while no journal names this plane's sets.
 void tidyKeptPlaneFolder(const std::filesystem::path& planeFolder);
+// The same for every plane in Kept, once no journal is left: then the
+// planes' folders that stayed empty go, and Kept itself when it is empty.
+void tidyKeptFolder(const std::filesystem::path& keptFolder);
 
 // One file of a set being staged: where its bytes are now, and its record.
 struct KeptSource {

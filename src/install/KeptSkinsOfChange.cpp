@@ -30,7 +30,8 @@ struct PlaneShare {
 } // namespace
 
 MaybeFailure keepWhatTheChangeReplaced(steps::Installation& change, const fs::path& planeFolder,
-                                       std::string_view planeCode, const KeptChange& what)
+                                       std::string_view planeCode, const KeptChange& what,
+                                       std::vector<std::string>& notes)
 {
     const std::string ownPlane = steps::folded(planeCode);
     std::map<std::string, PlaneShare> shares;
@@ -75,6 +76,11 @@ MaybeFailure keepWhatTheChangeReplaced(steps::Installation& change, const fs::pa
     const std::string today = todayMonthDayYear();
     for (auto& [owner, share] : shares) {
         if (!share.part.empty()) {
+            // Checked for the change's own plane before it began.
+            if (const auto link = linkAmongKeptFiles(share.folder)) {
+                return Failure{failure::pathFileAccess,
+                               *link + " is a link, which Paintloupe does not follow"};
+            }
             tidyKeptPlaneFolder(share.folder);
         }
         KeptManifest previous{what, today, {}, share.made};
@@ -96,7 +102,21 @@ MaybeFailure keepWhatTheChangeReplaced(steps::Installation& change, const fs::pa
         for (const KeptFile& file : grown.kept) {
             files.push_back({originalFolder / native::pathFromText(file.name), file});
         }
-        bool gained = !original;
+        // A manifest that could not be read is written anew, from the files
+        // the set holds; and one that named what is no skin file loses that.
+        bool gained = !original || original->fromFiles || !original->ignored.empty();
+        if (original && original->fromFiles) {
+            notes.push_back(
+                native::textFromPath(originalFolder / native::pathFromText(manifestFileName)) +
+                " could not be read: " +
+                reasonOf(manifestProblem(share.folder, KeptSet::Original)) +
+                "\nIt has been written anew from the files it keeps; the names of "
+                "files made since it was first kept are no longer known.");
+            grown.change = what;
+            grown.date = today;
+            grown.fromFiles = false;
+        }
+        grown.ignored.clear();
         for (const KeptSource& source : share.kept) {
             if (!grown.names(source.file.name)) {
                 grown.kept.push_back(source.file);

@@ -9,13 +9,18 @@
 #include "install/KeptSkins.h"
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ptl {
 
-// planeFolder: the kept sets of the plane the change was made for.
+// planeFolder: the kept sets of the plane the change was made for. An
+// original set whose manifest could not be read is written anew from its
+// files; notes gets the sentence that tells the player so.
 MaybeFailure keepWhatTheChangeReplaced(steps::Installation& change,
                                        const std::filesystem::path& planeFolder,
-                                       std::string_view planeCode, const KeptChange& what);
+                                       std::string_view planeCode, const KeptChange& what,
+                                       std::vector<std::string>& notes);
 
 } // namespace ptl

@@ -1,5 +1,6 @@
 #include "install/SkinFileNames.h"
 
+#include "platform/NamePatterns.h"
 #include "platform/NativeFiles.h"
 
 namespace ptl {
@@ -25,6 +26,19 @@ std::optional<std::string> targetNameOf(std::string_view listedName)
         }
     }
     return std::string(target);
+}
+
+bool isSkinFileName(std::string_view name)
+{
+    if (!targetNameOf("0_" + std::string(name))) {
+        return false;
+    }
+    for (const std::string_view pattern : {"*.tpc", "*.3dz", "Load*.dat", "vcg*.dat"}) {
+        if (platform::matchesPattern(name, pattern)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace ptl

@@ -18,4 +18,11 @@ std::string skinFilePrefix(std::int16_t skinNumber);
 // separator, a drive or stream colon) gives nothing.
 std::optional<std::string> targetNameOf(std::string_view listedName);
 
+// Whether an installation may delete or write a game file of that name: one
+// plain name that a deletion pattern or a copy's listing pattern can give
+// (*.tpc, *.3dz, Load*.dat, vcg*.dat, letter case ignored). The program's
+// own files name game files too; nothing else of the game folder (eaw.ini)
+// may ever go because one of them says so.
+bool isSkinFileName(std::string_view name);
+
 } // namespace ptl

@@ -48,6 +48,9 @@ std::string InstallOutcome::reportText() const
     if (leftBehind) {
         addLine(*leftBehind);
     }
+    for (const std::string& note : notes) {
+        addLine(note);
+    }
     return text;
 }
 
@@ -139,7 +142,9 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
         }
     }
     if (profile.deletesPlaneFilesFirst) {
-        installation.deletePlaneFiles(planeCode);
+        if (auto failed = installation.deletePlaneFiles(planeCode)) {
+            return stop(installation.cannotWrite(*failed));
+        }
     }
     for (const std::string& name : tpcNames) {
         if (const auto fault = installation.copy(name)) {
@@ -148,13 +153,17 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
     }
     for (const std::string& name : laterNames) {
         if (const auto fault = installation.copy(name)) {
+            if (fault->stops) {
+                return stop(fault->text);
+            }
             outcome.skippedCopies.push_back(fault->text);
         }
     }
+    std::vector<std::string> notes;
     if (place->keptPlane && keep == KeepReplaced::Yes) {
         const KeptChange change{KeptChange::Kind::Installation, skin, std::string(planeCode)};
-        if (auto failed =
-                keepWhatTheChangeReplaced(installation, *place->keptPlane, planeCode, change)) {
+        if (auto failed = keepWhatTheChangeReplaced(installation, *place->keptPlane, planeCode,
+                                                    change, notes)) {
             const std::string cannotKeep = "The files it replaces cannot be kept in " +
                                            native::textFromPath(*place->keptPlane) + ": " +
                                            reasonOf(*failed);
@@ -173,6 +182,7 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
     if (auto failed = steps::finishReplacement(installation, *place, outcome)) {
         return stop(installation.cannotWrite(*failed));
     }
+    outcome.notes.insert(outcome.notes.end(), notes.begin(), notes.end());
     return outcome;
 }
 

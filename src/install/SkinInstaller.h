@@ -31,6 +31,9 @@ struct InstallOutcome {
     std::optional<std::string> keepingRefused;
     // An earlier installation that was cut short and has been undone first.
     std::optional<std::string> recoveredFirst;
+    // Whatever else the player should hear of once (names in the kept
+    // files that were ignored).
+    std::vector<std::string> notes = {};
     // The one information box that tells recoveredFirst, lists skippedCopies
     // and tells leftBehind;
     // empty when there is nothing to tell.

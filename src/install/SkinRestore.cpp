@@ -27,7 +27,7 @@ std::string notRestored(KeptSet set, const KeptChange& change)
     if (set == KeptSet::Original) {
         return "The plane's original skin was not put back.";
     }
-    if (change.kind == KeptChange::Kind::Installation && !change.undone) {
+    if (change.kind == KeptChange::Kind::Installation && !change.undone && change.skin != 0) {
         return "The installation of skin " + std::to_string(change.skin) + " was not undone.";
     }
     return "The latest change to the plane's skin was not undone.";
@@ -96,6 +96,30 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
     const fs::path planeFolder = *place->keptPlane;
     const fs::path setFolder = keptSetFolder(planeFolder, set);
 
+    // Told once the restore is done: names in the set that it left alone,
+    // and a set put back without its manifest.
+    std::vector<std::string> told;
+    if (!chosen->ignored.empty()) {
+        std::string note = "These names in the kept files of " + native::textFromPath(planeFolder) +
+                           " are not skin files of the plane and were left alone:";
+        for (const std::string& name : chosen->ignored) {
+            note += '\n';
+            note += encodedName(name);
+        }
+        told.push_back(std::move(note));
+    }
+    const std::string manifestPath =
+        native::textFromPath(setFolder / native::pathFromText(manifestFileName));
+    const bool ownManifestNoted = chosen->fromFiles;
+    if (chosen->fromFiles) {
+        told.push_back(manifestPath +
+                       " could not be read: " + reasonOf(manifestProblem(planeFolder, set)) +
+                       "\nThe files of the set have been put back" +
+                       (set == KeptSet::Original ? " and the list written anew" : "") +
+                       "; files made since it was kept are not known and have been left where "
+                       "they are.");
+    }
+
     steps::Installation restore(state, place->gameFolder);
     const auto stop = [&](const std::string& cause) {
         outcome.stopMessage =
@@ -137,13 +161,22 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
     } else {
         change.undone = !change.undone;
     }
-    if (auto failed = keepWhatTheChangeReplaced(restore, planeFolder, planeCode, change)) {
+    std::vector<std::string> notes;
+    if (auto failed = keepWhatTheChangeReplaced(restore, planeFolder, planeCode, change, notes)) {
         return stop("The files it replaces could not be kept in " +
                     native::textFromPath(planeFolder) + ": " + reasonOf(*failed));
     }
     if (auto failed = steps::finishReplacement(restore, *place, outcome)) {
         return stop(restore.cannotWrite(*failed));
     }
+    for (const std::string& note : notes) {
+        // Putting back an original set without its manifest writes that
+        // anew, which its own note says already.
+        if (!ownManifestNoted || !note.starts_with(manifestPath)) {
+            told.push_back(note);
+        }
+    }
+    outcome.notes = std::move(told);
     return outcome;
 }
 

@@ -26,6 +26,15 @@ std::vector<ArmedFault>& armedFaults()
 std::size_t operationsSoFar = 0;
 std::optional<std::size_t> killAfter;
 
+std::size_t flushes = 0;
+std::optional<std::pair<std::size_t, Failure>> failingFlush;
+
+struct Pause {
+    std::string step;
+    void (*action)();
+};
+std::optional<Pause> pause;
+
 } // namespace
 
 namespace detail {
@@ -46,6 +55,7 @@ void armKillAfterOperations(std::size_t completed)
 void countOperationsFromHere()
 {
     operationsSoFar = 0;
+    flushes = 0;
     killAfter.reset();
 }
 
@@ -70,6 +80,42 @@ void armFault(FaultPoint point, std::string namePattern, Failure failure)
 void disarmAllFaults()
 {
     armedFaults().clear();
+    failingFlush.reset();
+    pause.reset();
+}
+
+void armFlushFailure(std::size_t passed, Failure failure)
+{
+    flushes = 0;
+    failingFlush.emplace(passed, std::move(failure));
+}
+
+std::size_t flushesSoFar()
+{
+    return flushes;
+}
+
+MaybeFailure flushPoint()
+{
+    const std::size_t index = flushes++;
+    if (failingFlush && failingFlush->first == index) {
+        return failingFlush->second;
+    }
+    return std::nullopt;
+}
+
+void armPause(std::string step, void (*action)())
+{
+    pause = Pause{std::move(step), action};
+}
+
+void pausePoint(std::string_view step)
+{
+    if (pause && pause->step == step) {
+        const auto action = pause->action;
+        pause.reset(); // once
+        action();
+    }
 }
 
 bool anyFaultArmed()

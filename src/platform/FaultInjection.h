@@ -24,6 +24,9 @@ enum class FaultPoint {
     Rename,      // moving a file within a volume
     Link,        // giving a file a second name (a hard link)
     MakeFolder,  // making a folder
+    // Armed, the file system is taken to have no rename that refuses to
+    // replace in one step (ntfs-3g, FAT, some network mounts: EINVAL).
+    NoReplaceRename,
 };
 
 // Arms a fault: every operation at that point on a file whose name (last
@@ -49,6 +52,19 @@ void countOperationsFromHere();
 std::size_t changingOperationsSoFar();
 // Asked by the platform layer before each changing operation.
 void changingOperationPoint();
+
+// Flushes (a file's or a folder's content made durable) pass their own
+// point, counted from 0 as kill points are. Armed with n, the flush that n
+// flushes have passed fails with failure; disarmAllFaults disarms it too.
+void armFlushFailure(std::size_t passed, Failure failure);
+std::size_t flushesSoFar();
+// Asked by the platform layer before each flush.
+MaybeFailure flushPoint();
+
+// Moments a test may step in at, to play another program (a second copy of
+// this one) in between: the installation passes each by its name.
+void armPause(std::string step, void (*action)());
+void pausePoint(std::string_view step);
 
 // Recording: a test may be told of every change the platform layer has made
 // to the disk, in order, with full paths, to work out what a power cut could

@@ -54,6 +54,81 @@ FolderIndex FolderIndex::ofFolder(const fs::path& folder)
     return index;
 }
 
+FolderIndex FolderIndex::ofFolderFor(const fs::path& folder, std::span<const std::string> names)
+{
+    FolderIndex index;
+    if (!isFolder(folder)) {
+        return index;
+    }
+    index.exists_ = true;
+    index.listed_ = true;
+    index.folder_ = folder;
+    index.held_ = std::make_shared<HeldFolder>();
+    std::vector<Entry> exact;
+    std::vector<std::string> folded;
+    std::vector<ShortName> shortNames;
+    for (const std::string& name : names) {
+        if (!isOneComponent(name)) {
+            continue;
+        }
+        folded.push_back(fold(name));
+        std::error_code error;
+        const fs::directory_entry found(folder / native::pathFromText(name), error);
+        // A link counts whether or not it leads anywhere, as in a listing.
+        if (!error && fs::exists(found.symlink_status(error))) {
+            Entry entry;
+            entry.name = name;
+            entry.regularFile = found.is_regular_file(error);
+            entry.plainFile = entry.regularFile && !native::isHidden(found);
+            exact.push_back(std::move(entry));
+        } else if (std::optional<ShortName> shortName = parseShortName(name)) {
+            shortNames.push_back(std::move(*shortName));
+        }
+    }
+    if (exact.size() == folded.size()) {
+        // Every name is there as it is: nothing else could answer it.
+        std::sort(exact.begin(), exact.end(),
+                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
+        exact.erase(std::unique(exact.begin(), exact.end(),
+                                [](const Entry& a, const Entry& b) { return a.name == b.name; }),
+                    exact.end());
+        index.entries_ = std::move(exact);
+        return index;
+    }
+    // One listing that keeps what a lookup of any of the names can meet.
+    std::vector<native::ListedEntry> listed;
+    std::string foldedName;
+    index.listed_ = !native::listFolder(folder, listed, [&](std::string_view name) {
+        foldedName.assign(name);
+        for (char& c : foldedName) {
+            c = detail::foldChar(c);
+        }
+        for (const std::string& wanted : folded) {
+            if (foldedName == wanted) {
+                return true;
+            }
+        }
+        for (const ShortName& shortName : shortNames) {
+            if (fitsShortName(foldedName, shortName)) {
+                return true;
+            }
+        }
+        return false;
+    });
+    if (!index.listed_) {
+        return index; // lookups fall back to the exact name, as for a full index
+    }
+    index.entries_.reserve(listed.size());
+    for (native::ListedEntry& item : listed) {
+        Entry entry;
+        entry.name = std::move(item.name);
+        entry.regularFile = item.regularFile;
+        entry.plainFile = item.regularFile && !item.hidden;
+        index.entries_.push_back(std::move(entry));
+    }
+    return index;
+}
+
 FolderIndex FolderIndex::fromEntries(fs::path folder, std::vector<Entry> entries)
 {
     FolderIndex index;

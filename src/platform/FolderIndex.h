@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,14 @@ public:
     static FolderIndex of(std::string_view folderText);
     // An index of a folder already resolved.
     static FolderIndex ofFolder(const std::filesystem::path& folder);
+    // An index that answers find() and findEntry() for these names as an
+    // index of the whole folder would, holding only the entries that can
+    // answer them: the names that exist as they are, found without a
+    // listing, or, when one does not, every entry that matches one of the
+    // names but for letter case or as a short name, kept from one listing.
+    // For a few names in a large folder (a gallery page in the store).
+    static FolderIndex ofFolderFor(const std::filesystem::path& folder,
+                                   std::span<const std::string> names);
 
     bool exists() const { return exists_; }
     // False when the folder exists but could not be listed (no read

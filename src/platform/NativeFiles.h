@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,26 @@ struct ListedEntry {
 // list whole stores, so this is kept to the bare system calls on POSIX
 // (NativeFolders_windows.cpp serves Windows through std::filesystem).
 MaybeFailure listFolder(const std::filesystem::path& folder, std::vector<ListedEntry>& entries);
+// The same, keeping only the entries whose names `keep` accepts: a few
+// names looked for in a large folder hold no copy of the whole listing.
+using NameFilter = std::function<bool(std::string_view name)>;
+MaybeFailure listFolder(const std::filesystem::path& folder, std::vector<ListedEntry>& entries,
+                        const NameFilter& keep);
+
+// The program's own folders and files (the keeping folder, the kept sets)
+// lie where other programs can change them: a link found where one of them
+// should be is never followed, and never removed through.
+// Whether the entry is a symbolic link, a junction or another reparse point.
+bool isLink(const std::filesystem::path& path);
+// The failure that reports such a link.
+inline Failure linkRefused()
+{
+    return Failure{failure::pathFileAccess, "it is a link, which Paintloupe does not follow"};
+}
+// As listFolder, for a folder of the program's own: fails with linkRefused
+// when the folder is a link, and an entry that is a link is never a
+// regularFile.
+MaybeFailure listOwnFolder(const std::filesystem::path& folder, std::vector<ListedEntry>& entries);
 
 class ReadHandle {
 public:
@@ -116,6 +137,13 @@ MaybeFailure removeEmptyFolder(const std::filesystem::path& folder);
 // where every rename is written through.
 MaybeFailure syncFolder(const std::filesystem::path& folder);
 
+// Flushes that failed in this process so far, and the latest one's failure.
+// A flush that fails inside another call (after a rename) cannot undo that
+// call, but no change may end as a success after one: the disk may not
+// hold what it was given.
+std::size_t failedFlushes();
+Failure latestFailedFlush();
+
 // Writes a new file with the given content source (used by copies). Its
 // permissions are the ordinary ones for files in modeFolder (its own folder
 // when empty): that folder's read and write bits, the owner's always,
@@ -143,7 +171,8 @@ public:
 MaybeFailure createJournal(const std::filesystem::path& path,
                            std::unique_ptr<JournalHandle>& handle);
 // Reads a whole journal. heldElsewhere is set (and nothing read) when a
-// running process holds it.
+// running process holds it. A link of that name is not followed
+// (linkRefused).
 MaybeFailure readJournal(const std::filesystem::path& path, std::string& content,
                          bool& heldElsewhere);
 

@@ -69,6 +69,29 @@ void recordedWrite(const fs::path& path, std::uint64_t offset, const void* data,
     }
 }
 
+std::size_t flushFailureCount = 0;
+Failure latestFlushFailure;
+
+// fsync (or fdatasync) of path through the fault seam, recorded as `kind`
+// when it was made; a file system that cannot flush at all (EINVAL, EROFS)
+// keeps what it has as durably as it can.
+MaybeFailure flushed(int fd, DiskChange::Kind kind, const fs::path& path, bool dataOnly = false)
+{
+    MaybeFailure failed = flushPoint();
+    if (!failed) {
+        if ((dataOnly ? ::fdatasync(fd) : ::fsync(fd)) == 0) {
+            recorded(kind, path);
+        } else if (errno != EINVAL && errno != EROFS) {
+            failed = failureFromErrno(errno);
+        }
+    }
+    if (failed) {
+        ++flushFailureCount;
+        latestFlushFailure = *failed;
+    }
+    return failed;
+}
+
 MaybeFailure readOnlyFailure()
 {
     return makeFailure(failure::pathFileAccess);
@@ -171,14 +194,11 @@ public:
         if (MaybeFailure fault = injectedFault(FaultPoint::Write, name_)) {
             return fault;
         }
-        const int synced = ::fsync(fd_) == 0 ? 0 : errno;
+        MaybeFailure synced = flushed(fd_, DiskChange::Kind::FlushFile, path_);
         const int closed = ::close(fd_) == 0 ? 0 : errno;
         fd_ = -1;
-        if (synced == 0) {
-            recorded(DiskChange::Kind::FlushFile, path_);
-        }
-        if (synced != 0 && synced != EINVAL && synced != EROFS) {
-            return failureFromErrno(synced);
+        if (synced) {
+            return synced;
         }
         if (closed != 0) {
             return failureFromErrno(closed);
@@ -249,18 +269,18 @@ std::optional<std::int64_t> birthTime(const fs::path& path)
     return std::nullopt;
 }
 
-MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entries)
+namespace {
+
+// Lists an opened folder and closes it. followLinks: an entry that is a link
+// to a file counts as a file.
+MaybeFailure listOpened(DIR* listing, bool followLinks, std::vector<ListedEntry>& entries,
+                        const NameFilter& keep)
 {
-    entries.clear();
-    DIR* listing = ::opendir(folder.c_str());
-    if (!listing) {
-        return failureFromErrno(errno);
-    }
     const int folderFd = ::dirfd(listing);
     // A folder's size in bytes is a fair upper bound of its entry count on the
     // usual file systems; it spares regrowing the list for a large store.
     struct stat folderInfo {};
-    if (::fstat(folderFd, &folderInfo) == 0 && folderInfo.st_size > 0) {
+    if (!keep && ::fstat(folderFd, &folderInfo) == 0 && folderInfo.st_size > 0) {
         entries.reserve(
             std::min<std::size_t>(static_cast<std::size_t>(folderInfo.st_size) / 16, 1u << 20));
     }
@@ -276,17 +296,64 @@ MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entrie
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
             continue;
         }
+        if (keep && !keep(name)) {
+            continue;
+        }
         ListedEntry listed;
         listed.name = name;
         listed.hidden = name[0] == '.';
         if (entry->d_type == DT_REG) {
             listed.regularFile = true;
-        } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+        } else if ((followLinks && entry->d_type == DT_LNK) || entry->d_type == DT_UNKNOWN) {
             struct stat info {};
-            listed.regularFile = ::fstatat(folderFd, name, &info, 0) == 0 && S_ISREG(info.st_mode);
+            listed.regularFile =
+                ::fstatat(folderFd, name, &info, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(info.st_mode);
         }
         entries.push_back(std::move(listed));
     }
+}
+
+} // namespace
+
+MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entries)
+{
+    return listFolder(folder, entries, NameFilter());
+}
+
+MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entries,
+                        const NameFilter& keep)
+{
+    entries.clear();
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) {
+        return failureFromErrno(errno);
+    }
+    return listOpened(listing, true, entries, keep);
+}
+
+bool isLink(const fs::path& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+MaybeFailure listOwnFolder(const fs::path& folder, std::vector<ListedEntry>& entries)
+{
+    entries.clear();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        return error == ELOOP || (error == ENOTDIR && isLink(folder)) ? linkRefused()
+                                                                      : failureFromErrno(error);
+    }
+    DIR* listing = ::fdopendir(fd);
+    if (!listing) {
+        const int error = errno;
+        ::close(fd);
+        return failureFromErrno(error);
+    }
+    return listOpened(listing, false, entries, NameFilter());
 }
 
 // Opens `name` relative to folderFd (AT_FDCWD for a full path).
@@ -399,28 +466,53 @@ MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
         return fault;
     }
 #ifdef __linux__
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-        recorded(DiskChange::Kind::RenameNoReplace, source, target);
-        return std::nullopt;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return failureFromErrno(errno);
+    if (!faultAt(FaultPoint::NoReplaceRename, source)) {
+        if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
+            0) {
+            recorded(DiskChange::Kind::RenameNoReplace, source, target);
+            return std::nullopt;
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+            return failureFromErrno(errno);
+        }
     }
 #endif
-    // No atomic no-replace rename on this file system: a hard link fails
-    // when the target exists, and the old name goes after it.
-    if (::link(source.c_str(), target.c_str()) != 0) {
-        return failureFromErrno(errno);
-    }
-    recorded(DiskChange::Kind::Link, source, target);
-    if (::unlink(source.c_str()) != 0) {
-        const int error = errno;
-        if (::unlink(target.c_str()) == 0) {
-            recorded(DiskChange::Kind::Unlink, target);
-        }
+    // No no-replace rename in one step on this file system. A file gets a
+    // hard link, which fails when the target exists, and loses its old name
+    // after it. A folder (never hard-linked), or a file where there are no
+    // hard links (FAT, ntfs-3g), is renamed once the target is seen to be
+    // absent: the journal's lock keeps every other copy of this program out
+    // in between.
+    struct stat info {};
+    if (const int error = entryStatus(target, info); error == 0) {
+        return makeFailure(failure::fileAlreadyExists);
+    } else if (error != ENOENT) {
         return failureFromErrno(error);
     }
-    recorded(DiskChange::Kind::Unlink, source);
+    if (const int error = entryStatus(source, info); error != 0) {
+        return failureFromErrno(error);
+    }
+    if (!S_ISDIR(info.st_mode) && !faultAt(FaultPoint::Link, source)) {
+        if (::link(source.c_str(), target.c_str()) == 0) {
+            recorded(DiskChange::Kind::Link, source, target);
+            if (::unlink(source.c_str()) != 0) {
+                const int error = errno;
+                if (::unlink(target.c_str()) == 0) {
+                    recorded(DiskChange::Kind::Unlink, target);
+                }
+                return failureFromErrno(error);
+            }
+            recorded(DiskChange::Kind::Unlink, source);
+            return std::nullopt;
+        }
+        if (errno == EEXIST) {
+            return failureFromErrno(errno);
+        }
+    }
+    if (::rename(source.c_str(), target.c_str()) != 0) {
+        return failureFromErrno(errno);
+    }
+    recorded(DiskChange::Kind::RenameNoReplace, source, target);
     return std::nullopt;
 }
 
@@ -558,17 +650,11 @@ MaybeFailure syncFolder(const fs::path& folder)
     if (fd < 0) {
         return failureFromErrno(errno);
     }
-    const int synced = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    if (synced == 0) {
-        recorded(DiskChange::Kind::FlushFolder, folder);
-    }
     // Some file systems cannot sync a folder; their renames are as durable
-    // as they get.
-    if (synced != 0 && synced != EINVAL && synced != EROFS) {
-        return failureFromErrno(synced);
-    }
-    return std::nullopt;
+    // as they get (flushed lets EINVAL pass).
+    MaybeFailure synced = flushed(fd, DiskChange::Kind::FlushFolder, folder);
+    ::close(fd);
+    return synced;
 }
 
 namespace {
@@ -599,12 +685,7 @@ public:
         if (failed) {
             return failed;
         }
-        if (::fdatasync(fd_) != 0) {
-            return errno == EINVAL || errno == EROFS ? std::nullopt
-                                                     : MaybeFailure(failureFromErrno(errno));
-        }
-        recorded(DiskChange::Kind::FlushFile, path_);
-        return std::nullopt;
+        return flushed(fd_, DiskChange::Kind::FlushFile, path_, true);
     }
 
 private:
@@ -643,10 +724,15 @@ MaybeFailure readJournal(const fs::path& path, std::string& content, bool& heldE
     heldElsewhere = false;
     int fd = -1;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        return failureFromErrno(errno);
+        return errno == ELOOP ? linkRefused() : failureFromErrno(errno);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return makeFailure(failure::pathFileAccess);
     }
     if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
@@ -677,6 +763,16 @@ MaybeFailure readJournal(const fs::path& path, std::string& content, bool& heldE
     }
     ::close(fd);
     return std::nullopt;
+}
+
+std::size_t failedFlushes()
+{
+    return flushFailureCount;
+}
+
+Failure latestFailedFlush()
+{
+    return latestFlushFailure;
 }
 
 Failure failureFromError(const std::error_code& error)

@@ -259,6 +259,23 @@ MaybeFailure writeAll(HANDLE handle, const void* data, std::size_t size, std::si
     return std::nullopt;
 }
 
+std::size_t flushFailureCount = 0;
+Failure latestFlushFailure;
+
+// FlushFileBuffers through the fault seam, every failure counted.
+MaybeFailure flushed(HANDLE handle)
+{
+    MaybeFailure failed = flushPoint();
+    if (!failed && handle != nullptr && !::FlushFileBuffers(handle)) {
+        failed = lastFailure();
+    }
+    if (failed) {
+        ++flushFailureCount;
+        latestFlushFailure = *failed;
+    }
+    return failed;
+}
+
 class WindowsWriteHandle final : public WriteHandle {
 public:
     WindowsWriteHandle(HANDLE handle, fs::path path)
@@ -286,8 +303,7 @@ public:
         if (MaybeFailure injected = injectedFault(FaultPoint::Write, name_)) {
             return injected;
         }
-        if (!::FlushFileBuffers(handle_.get())) {
-            Failure flushFailure = lastFailure();
+        if (MaybeFailure flushFailure = flushed(handle_.get())) {
             handle_.close();
             return flushFailure;
         }
@@ -503,6 +519,12 @@ MaybeFailure linkFile(const fs::path& existing, const fs::path& newName)
     return std::nullopt;
 }
 
+// Symbolic links, junctions and every other reparse point.
+bool isLink(const fs::path& path)
+{
+    return hasAttribute(attributesOf(path), FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 bool entryExists(const fs::path& path)
 {
     return attributesOf(path) != INVALID_FILE_ATTRIBUTES;
@@ -562,10 +584,22 @@ MaybeFailure removeEmptyFolder(const fs::path& folder)
     return std::nullopt;
 }
 
+// Renames are written through; the seam's flush point stands for the
+// folder's flush all the same, so that its failures can be tried here too.
 MaybeFailure syncFolder(const fs::path&)
 {
     changingOperationPoint();
-    return std::nullopt;
+    return flushed(nullptr);
+}
+
+std::size_t failedFlushes()
+{
+    return flushFailureCount;
+}
+
+Failure latestFailedFlush()
+{
+    return latestFlushFailure;
 }
 
 namespace {
@@ -593,8 +627,8 @@ public:
         if (failed) {
             return failed;
         }
-        if (!::FlushFileBuffers(handle_.get())) {
-            return lastFailure();
+        if (MaybeFailure flushFailure = flushed(handle_.get())) {
+            return flushFailure;
         }
         recorded(DiskChange::Kind::FlushFile, path_);
         return std::nullopt;
@@ -634,6 +668,9 @@ MaybeFailure readJournal(const fs::path& path, std::string& content, bool& heldE
 {
     content.clear();
     heldElsewhere = false;
+    if (isLink(path)) {
+        return linkRefused();
+    }
     // Sharing reading only: refused while a writer has it open.
     Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));

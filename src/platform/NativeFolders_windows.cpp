@@ -8,12 +8,21 @@ namespace fs = std::filesystem;
 
 MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entries)
 {
+    return listFolder(folder, entries, NameFilter());
+}
+
+MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entries,
+                        const NameFilter& keep)
+{
     entries.clear();
     std::error_code error;
     fs::directory_iterator it(folder, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         ListedEntry listed;
         listed.name = textFromName(it->path().filename());
+        if (keep && !keep(listed.name)) {
+            continue;
+        }
         std::error_code typeError;
         listed.regularFile = it->is_regular_file(typeError);
         listed.hidden = isHidden(*it);
@@ -21,6 +30,23 @@ MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entrie
     }
     if (error) {
         return failureFromError(error);
+    }
+    return std::nullopt;
+}
+
+MaybeFailure listOwnFolder(const fs::path& folder, std::vector<ListedEntry>& entries)
+{
+    entries.clear();
+    if (isLink(folder)) {
+        return linkRefused();
+    }
+    if (auto failed = listFolder(folder, entries)) {
+        return failed;
+    }
+    for (ListedEntry& entry : entries) {
+        if (entry.regularFile && isLink(folder / pathFromText(entry.name))) {
+            entry.regularFile = false;
+        }
     }
     return std::nullopt;
 }

@@ -1,5 +1,5 @@
 // Line ends of the text files the program writes for people to open (the
-// kept sets' manifest.txt and made.txt): CR LF on Windows, where older
+// kept sets' manifest.txt files): CR LF on Windows, where older
 // Notepad shows a file of bare LFs as one line; LF elsewhere. Their readers
 // take either on every platform, so a folder copied between systems or
 // saved again by an editor reads the same.

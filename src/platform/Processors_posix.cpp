@@ -4,6 +4,7 @@
 
 #ifdef __linux__
 #include <sched.h>
+#include <sys/resource.h>
 #endif
 
 namespace ptl::platform {
@@ -22,6 +23,17 @@ int usableProcessorCount()
 #endif
     const unsigned cores = std::thread::hardware_concurrency(); // 0 when unknown
     return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+long threadWaitsSoFar()
+{
+#ifdef __linux__
+    struct rusage usage {};
+    if (::getrusage(RUSAGE_THREAD, &usage) == 0) {
+        return usage.ru_nvcsw;
+    }
+#endif
+    return -1;
 }
 
 } // namespace ptl::platform

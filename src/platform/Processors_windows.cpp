@@ -10,4 +10,9 @@ int usableProcessorCount()
     return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
+long threadWaitsSoFar()
+{
+    return -1;
+}
+
 } // namespace ptl::platform

@@ -8,6 +8,7 @@ DescriptorReading descriptorReadingOfMachine()
 {
     DescriptorReading reading;
     reading.shape.threads = platform::readAheadThreadCount();
+    reading.shape.quickThreads = platform::quickReadAheadThreadCount();
     reading.shape.chunk = 16;
     reading.shape.windowChunks = 4 * static_cast<std::size_t>(reading.shape.threads);
     reading.shape.byteBudget = std::size_t{2} << 20;

@@ -33,10 +33,11 @@ struct DescriptorReading {
     int threadsFor(std::size_t listed) const;
 };
 
-// Threads from the machine, one per 128 listed descriptors at most (a thread
-// costs about as much to start as reading that many warm descriptors),
-// chunks of 16, a window of 4 chunks per thread, at most about 2 MiB of
-// results waiting.
+// Up to 16 reader threads for a cold disk, a few while the descriptors come
+// from the page cache (OrderedReadAhead.h), one per 128 listed descriptors
+// at most (a thread costs about as much to start as reading that many warm
+// descriptors), chunks of 16, a window of 4 chunks per thread, at most
+// about 2 MiB of results waiting.
 DescriptorReading descriptorReadingOfMachine();
 
 // Every probe on the caller's thread, one after another.

@@ -43,6 +43,9 @@ TEST(RestoreMenu, EntriesNameTheLatestChangeAndAreDisabledWhenThereIsNothingToDo
          true,
          true},
         {{installed(37), installed(37, true)}, "Redo the installation of skin 37", true, true},
+        // Sets read from their files (their manifest could not be read).
+        {{installed(37), installed(0)}, "Undo the latest change", true, true},
+        {{installed(37), installed(0, true)}, "Redo the latest change", true, true},
         {{installed(37), installed(50, false, "190A")},
          "Undo the installation of skin 50 for plane 190A",
          true,

@@ -31,6 +31,10 @@ void runJob(const ChildJob& job)
     if (job.withoutHardLinks) {
         faults.arm(platform::FaultPoint::Link, "*", makeFailure(failure::permissionDenied));
     }
+    if (job.withoutNoReplaceRename) {
+        faults.arm(platform::FaultPoint::NoReplaceRename, "*",
+                   makeFailure(failure::invalidArgument));
+    }
     if (job.killAfter) {
         platform::armKillAfterOperations(*job.killAfter);
     }
@@ -102,7 +106,7 @@ constexpr const wchar_t* jobVariable = L"PAINTLOUPE_CHILD_JOB";
 
 constexpr wchar_t modeLetters[] = L"IROP"; // in the order of ChildJob::Mode
 
-// "mode edition skin kill nothing keeps links|game folder"
+// "mode edition skin kill nothing keeps renames links|game folder"
 std::wstring jobText(const ChildJob& job)
 {
     std::wstring text{modeLetters[static_cast<int>(job.mode)], L' '};
@@ -111,6 +115,7 @@ std::wstring jobText(const ChildJob& job)
     text += job.killAfter ? std::to_wstring(*job.killAfter) : L"-";
     text += job.keepsNothing ? L" W" : L" -";
     text += job.keepsSets ? L" K" : L" -";
+    text += job.withoutNoReplaceRename ? L"R" : L"-";
     text += job.withoutHardLinks ? L"N|" : L"L|";
     return text + job.game.wstring();
 }
@@ -135,8 +140,9 @@ const bool childRan = [] {
         job.killAfter = std::stoull(text.substr(at));
     }
     job.withoutHardLinks = text[bar - 1] == L'N';
-    job.keepsSets = text[bar - 2] == L'K';
-    job.keepsNothing = text[bar - 4] == L'W';
+    job.withoutNoReplaceRename = text[bar - 2] == L'R';
+    job.keepsSets = text[bar - 3] == L'K';
+    job.keepsNothing = text[bar - 5] == L'W';
     job.game = std::filesystem::path(text.substr(bar + 1));
     runJob(job);
     std::_Exit(0);

@@ -19,6 +19,7 @@ struct ChildJob {
     std::filesystem::path game;
     std::optional<std::size_t> killAfter; // none: runs to its end
     bool withoutHardLinks = false;        // every hard link fails, as on FAT
+    bool withoutNoReplaceRename = false;  // no one-step no-replace rename (ntfs-3g, FAT)
     bool keepsSets = false;               // the program folder keeps replaced files
     bool keepsNothing = false;            // installs without keeping, as after the player's Yes
     unsigned umask = 0;                   // POSIX only; 0 keeps the test's own

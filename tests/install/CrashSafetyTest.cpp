@@ -204,7 +204,8 @@ TEST(CrashSafety, AnInstallationThatIsStillRunningIsLeftAlone)
     f.gameFile(".paintloupe-undo/1-P109E01.tpc", "old tpc 01");
     std::unique_ptr<platform::native::JournalHandle> running;
     ASSERT_FALSE(platform::native::createJournal(keepingFolder(f) / "journal.txt", running));
-    ASSERT_FALSE(running->append(journalHeader({37, "109E"}) + "keep 1-P109E01.tpc P109E01.tpc\n"));
+    ASSERT_FALSE(running->append(
+        journalText({37, "109E"}, {{JournalEntry::Kind::Keep, "P109E01.tpc", "1-P109E01.tpc"}})));
     const FolderSnapshot meanwhile = f.snapshot();
 
     EXPECT_EQ(recoverInterruptedInstallation(f.game).result, RecoveryOutcome::Result::Running);
@@ -224,7 +225,8 @@ TEST(CrashSafety, AJournalOfACompletedInstallationIsClearedAwaySilently)
     f.gameFile("P109E01.tpc", "new tpc 01");
     f.gameFile(".paintloupe-undo/1-P109E01.tpc", "old tpc 01");
     f.gameFile(".paintloupe-undo/journal.txt",
-               journalHeader({37, "109E"}) + "keep 1-P109E01.tpc P109E01.tpc\ncomplete\n");
+               journalText({37, "109E"},
+                           {{JournalEntry::Kind::Keep, "P109E01.tpc", "1-P109E01.tpc"}, {}}));
     FolderSnapshot expected = f.snapshot();
     expected.erase(".paintloupe-undo/");
     expected.erase(".paintloupe-undo/1-P109E01.tpc");
@@ -243,23 +245,24 @@ TEST(CrashSafety, AJournalOfACompletedInstallationIsClearedAwaySilently)
 TEST(CrashSafety, ADamagedJournalTouchesNothing)
 {
     const char* damaged[] = {
-        "keep 1-x ../../outside.tpc\n",
-        "keep 1-x P109E01.tpc extra\n",
-        "create %2E%2E\n",
-        "temp journal.txt\n",
-        "delete P109E01.tpc\n",
-        "program ..\n",
-        "program a%2Fb\n",
-        "set everything\n",
-        "drop ../previous\n",
-        "restore original extra\n",
+        "keep 1-x ../../outside.tpc",
+        "keep 1-x P109E01.tpc extra",
+        "create %2E%2E",
+        "temp journal.txt",
+        "delete P109E01.tpc",
+        "program ..",
+        "program a%2Fb",
+        "set everything",
+        "drop ../previous",
+        "restore original extra",
     };
     for (const char* line : damaged) {
         SCOPED_TRACE(line);
         GameFolderFixture f;
         f.gameFile("P109E01.tpc", "game file");
         f.gameFile(".paintloupe-undo/1-x", "kept");
-        f.gameFile(".paintloupe-undo/journal.txt", journalHeader({37, "109E"}) + line);
+        f.gameFile(".paintloupe-undo/journal.txt",
+                   checkedLines({"Paintloupe installation 2", "skin 37", "plane 109E", line}));
         const FolderSnapshot before = f.snapshot();
 
         const RecoveryOutcome recovery = recoverInterruptedInstallation(f.game);
@@ -276,8 +279,8 @@ TEST(CrashSafety, NamesOfEveryKindSurviveTheJournal)
                                  "line\nend.tpc", "\xE4\xF6\xFC.tpc", "tab\t.tpc"};
     for (const std::string& name : names) {
         const JournalEntry keep{JournalEntry::Kind::Keep, name, "3-" + name};
-        const JournalContent content =
-            parseJournal(journalHeader({-5, "109E"}) + journalLine(keep) + "comple");
+        const std::string whole = journalText({-5, "109E"}, {keep, {}});
+        const JournalContent content = parseJournal(whole.substr(0, whole.size() - 3));
         EXPECT_FALSE(content.damaged) << name;
         EXPECT_EQ(content.skin, -5);
         EXPECT_EQ(content.plane, "109E");

@@ -381,6 +381,14 @@ TEST(KeptSkins, TheManifestNamesTheChangeAndEachFileWithItsMode)
           std::string("Paintloupe kept files 2\n"), std::string("kept P109E01.tpc mode 644\n")}) {
         EXPECT_FALSE(parseManifest(damaged)) << damaged;
     }
+    // A plain name that is no skin file is set aside, never acted on.
+    const auto foreign =
+        parseManifest("Paintloupe kept files 2\r\nchange install 109E skin 37 12-22-2026\r\n"
+                      "kept eaw.ini mode 644\r\nmade Cockpit.ini\r\nkept P109E01.tpc mode 600\n");
+    ASSERT_TRUE(foreign);
+    EXPECT_EQ(foreign->kept, (std::vector<KeptFile>{{"P109E01.tpc", 0600}}));
+    EXPECT_TRUE(foreign->made.empty());
+    EXPECT_EQ(foreign->ignored, (std::vector<std::string>{"eaw.ini", "Cockpit.ini"}));
     // A set whose file went missing is not offered.
     fs::remove(f.planeFolder / "previous/P109E01.tpc");
     EXPECT_FALSE(f.sets().previous);

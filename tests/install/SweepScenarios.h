@@ -121,6 +121,8 @@ struct Scenario {
     bool handChangeBefore = false;
     bool originalBefore = false;
     bool keepsNothing = false; // the question box's Yes
+    // As on ntfs-3g: no one-step no-replace rename (and no hard links).
+    bool withoutNoReplaceRename = false;
     std::int16_t skin = 37;
 };
 
@@ -181,6 +183,28 @@ inline const Scenario scenarios[] = {
      false,
      false,
      true},
+    {"ntfs-3g: previous set replaced",
+     false,
+     false,
+     true,
+     true,
+     {38},
+     ChildJob::Mode::Install,
+     false,
+     false,
+     false,
+     true},
+    {"ntfs-3g: putting back the previous set",
+     false,
+     false,
+     true,
+     true,
+     {38, 37},
+     ChildJob::Mode::RestorePrevious,
+     false,
+     false,
+     false,
+     true},
     // A skin whose copies replace nothing, so that no copy's flush follows
     // the deletions' moves before the end.
     {"current edition, only new names",
@@ -190,6 +214,7 @@ inline const Scenario scenarios[] = {
      false,
      {},
      ChildJob::Mode::Install,
+     false,
      false,
      false,
      false,
@@ -209,6 +234,7 @@ inline ChildJob installJob(const Scenario& scenario, const fs::path& game)
     job.withoutHardLinks = scenario.withoutHardLinks;
     job.keepsSets = scenario.keepsSets;
     job.keepsNothing = scenario.keepsNothing;
+    job.withoutNoReplaceRename = scenario.withoutNoReplaceRename;
     job.mode = scenario.mode;
     job.skin = scenario.skin;
     job.game = game;

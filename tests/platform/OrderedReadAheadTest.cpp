@@ -96,5 +96,46 @@ TEST(OrderedReadAhead, StoppingEndsTheThreadsWithoutComputingTheRest)
     EXPECT_LE(work->computed(), 15 + shape.windowChunks * shape.chunk + 6);
 }
 
+// Readers follow what the reads need: items that wait (as reads on a cold
+// disk do) start more readers, up to the most; quick items keep the few.
+TEST(OrderedReadAhead, StartsMoreReadersOnlyForItemsThatWait)
+{
+    struct Case {
+        const char* what;
+        std::chrono::microseconds wait;
+        bool grows;
+    };
+    for (const Case& c : {Case{"waiting items", std::chrono::microseconds(2000), true},
+                          Case{"quick items", std::chrono::microseconds(0), false}}) {
+        SCOPED_TRACE(c.what);
+        const ReadAheadShape shape{.threads = 6,
+                                   .chunk = 4,
+                                   .windowChunks = 24,
+                                   .byteBudget = 1 << 20,
+                                   .quickThreads = 2,
+                                   .slowChunk = std::chrono::microseconds(4000)};
+        const std::size_t count = c.grows ? 160 : 20000;
+        OrderedReadAhead<std::size_t, Tally> ahead(
+            count, shape,
+            [&](std::size_t i, Tally&) {
+                if (c.wait.count() > 0) {
+                    std::this_thread::sleep_for(c.wait);
+                }
+                return i;
+            },
+            [](const std::size_t&) { return std::size_t{1}; });
+        EXPECT_EQ(ahead.readersStarted(), 2u);
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(ahead.take(), i);
+        }
+        if (c.grows) {
+            EXPECT_GT(ahead.readersStarted(), 2u);
+            EXPECT_LE(ahead.readersStarted(), 6u);
+        } else {
+            EXPECT_EQ(ahead.readersStarted(), 2u);
+        }
+    }
+}
+
 } // namespace
 } // namespace ptl::platform

@@ -5,9 +5,8 @@
 namespace ptl::bench {
 namespace {
 
-double toMilliseconds(const benchmark::BenchmarkReporter::Run& run)
+double toMilliseconds(const benchmark::BenchmarkReporter::Run& run, double value)
 {
-    const double value = run.GetAdjustedRealTime();
     switch (run.time_unit) {
     case benchmark::kNanosecond:
         return value / 1e6;
@@ -30,20 +29,28 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
         if (run.error_occurred)
             continue;
         if (run.run_type == Run::RT_Aggregate) {
-            if (run.aggregate_name == "median")
-                medians_[run.run_name.function_name] = toMilliseconds(run);
+            if (run.aggregate_name == "median") {
+                medians_[run.run_name.function_name] =
+                    toMilliseconds(run, run.GetAdjustedRealTime());
+                processorMedians_[run.run_name.function_name] =
+                    toMilliseconds(run, run.GetAdjustedCPUTime());
+            }
         } else {
-            singles_[run.run_name.function_name] = toMilliseconds(run);
+            singles_[run.run_name.function_name] = toMilliseconds(run, run.GetAdjustedRealTime());
+            processorSingles_[run.run_name.function_name] =
+                toMilliseconds(run, run.GetAdjustedCPUTime());
         }
     }
 }
 
 bool RatioReporter::printComparisons(const std::vector<Comparison>& comparisons) const
 {
-    auto find = [this](const std::string& name, double& ms) {
-        if (auto it = medians_.find(name); it != medians_.end())
+    auto find = [this](const std::string& name, bool processorTime, double& ms) {
+        const auto& medians = processorTime ? processorMedians_ : medians_;
+        const auto& singles = processorTime ? processorSingles_ : singles_;
+        if (auto it = medians.find(name); it != medians.end())
             return ms = it->second, true;
-        if (auto it = singles_.find(name); it != singles_.end())
+        if (auto it = singles.find(name); it != singles.end())
             return ms = it->second, true;
         return false;
     };
@@ -53,14 +60,16 @@ bool RatioReporter::printComparisons(const std::vector<Comparison>& comparisons)
     bool complete = true;
     for (const Comparison& c : comparisons) {
         double ours = 0, bare = 0;
-        if (!find(c.ours, ours) || !find(c.bare, bare) || bare <= 0) {
+        if (!find(c.ours, c.processorTime, ours) || !find(c.bare, c.processorTime, bare) ||
+            bare <= 0) {
             std::printf("ratio %s = n/a (%s or %s did not run)\n", c.label.c_str(), c.ours.c_str(),
                         c.bare.c_str());
             complete = false;
             continue;
         }
-        std::printf("ratio %s = %.2f (ours %.1f ms, bare %.1f ms)\n", c.label.c_str(), ours / bare,
-                    ours, bare);
+        const char* unit = c.processorTime ? " of processor time" : "";
+        std::printf("ratio %s = %.2f (ours %.1f ms%s, bare %.1f ms%s)\n", c.label.c_str(),
+                    ours / bare, ours, unit, bare, unit);
     }
     std::fflush(stdout);
     return complete;

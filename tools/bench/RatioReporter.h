@@ -15,6 +15,9 @@ struct Comparison {
     std::string label; // "search-warm-vs-bare-loop"
     std::string ours;  // benchmark names
     std::string bare;
+    // Compares processor time (of the whole process, where the benchmark
+    // measures it so) instead of wall time.
+    bool processorTime = false;
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -26,9 +29,11 @@ public:
 
 private:
     // Milliseconds per iteration: the median over repetitions when there are
-    // several, else the single run's time.
+    // several, else the single run's time; wall and processor time.
     std::map<std::string, double> medians_;
     std::map<std::string, double> singles_;
+    std::map<std::string, double> processorMedians_;
+    std::map<std::string, double> processorSingles_;
 };
 
 } // namespace ptl::bench

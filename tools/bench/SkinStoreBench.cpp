@@ -42,7 +42,9 @@ constexpr SmallStoreSize smallSizes[] = {{400, 300}, {1400, 1000}};
 ptl::demo::BenchStore smallStores[std::size(smallSizes)];
 
 std::unique_ptr<ptl::bench::PageCacheEviction> eviction;
-const int readerThreads = ptl::descriptorReadingOfMachine().shape.threads;
+// The search's readers: a few on a warm cache, up to the most on a cold disk.
+const int readerThreads = ptl::descriptorReadingOfMachine().shape.quickThreads;
+const int coldReaderThreads = ptl::descriptorReadingOfMachine().shape.threads;
 
 // skinDir as the program builds it: short name and backslashes included.
 std::string programSkinDir(const ptl::demo::BenchStore& s)
@@ -237,7 +239,13 @@ void ParallelFloor(benchmark::State& state)
 }
 void ColdParallelFloor(benchmark::State& state)
 {
-    listAndReadEachTime(state, readerThreads, true);
+    listAndReadEachTime(state, coldReaderThreads, true);
+}
+// Sixteen reads in flight, whatever the processors: about what a disk
+// needs to be kept busy.
+void ColdSixteenThreadFloor(benchmark::State& state)
+{
+    listAndReadEachTime(state, 16, true);
 }
 
 // The plain files of the folder whose names end in .dat, letter case ignored.
@@ -276,11 +284,13 @@ constexpr int repetitions = 5;
         ->Repetitions(repetitions)                                                                 \
         ->ReportAggregatesOnly(true)                                                               \
         ->UseRealTime()
-PTL_WARM(SkinSearch);
-PTL_WARM(SkinSearchInOrder);
+// Processor time of all the process's threads, beside wall time.
+#define PTL_WARM_PROCESSOR(name) PTL_WARM(name)->MeasureProcessCPUTime()
+PTL_WARM_PROCESSOR(SkinSearch);
+PTL_WARM_PROCESSOR(SkinSearchInOrder);
 PTL_WARM(BareOpenReadLoop);
-PTL_WARM(OpenatFloor);
-PTL_WARM(ParallelFloor);
+PTL_WARM_PROCESSOR(OpenatFloor);
+PTL_WARM_PROCESSOR(ParallelFloor);
 #define PTL_SMALL(name, index)                                                                     \
     BENCHMARK_CAPTURE(name, index, index)                                                          \
         ->Unit(benchmark::kMillisecond)                                                            \
@@ -295,6 +305,7 @@ PTL_WARM(SkinScan);
 PTL_WARM(BareListing);
 PTL_COLD(ColdScanAndSearch);
 PTL_COLD(ColdParallelFloor);
+PTL_COLD(ColdSixteenThreadFloor);
 
 // Both sides of each comparison must do the work they claim before their
 // times mean anything: the scan finds the highest number, the search (in
@@ -383,8 +394,9 @@ int main(int argc, char** argv)
     for (const ptl::demo::BenchStore& small : smallStores)
         if (!storeAnswersAsBuilt(small))
             return 1;
-    std::printf("reader threads: %d (the search's read-ahead and the parallel floors)\n",
-                readerThreads);
+    std::printf("reader threads: %d on a warm cache, up to %d on a cold disk (the search's "
+                "read-ahead and the parallel floors)\n",
+                readerThreads, coldReaderThreads);
     std::printf("cold runs: %s\n", eviction->method().c_str());
 
     ptl::bench::RatioReporter reporter;
@@ -396,7 +408,10 @@ int main(int argc, char** argv)
         {"search-warm-vs-in-order", "SkinSearch", "SkinSearchInOrder"},
         {"search-300-vs-in-order", "SmallStoreSearch/0", "SmallStoreSearchInOrder/0"},
         {"search-1000-vs-in-order", "SmallStoreSearch/1", "SmallStoreSearchInOrder/1"},
+        {"search-warm-processor-vs-in-order", "SkinSearch", "SkinSearchInOrder", true},
+        {"search-warm-processor-vs-parallel-floor", "SkinSearch", "ParallelFloor", true},
         {"search-cold-vs-parallel-floor", "ColdScanAndSearch", "ColdParallelFloor"},
+        {"search-cold-vs-16-thread-floor", "ColdScanAndSearch", "ColdSixteenThreadFloor"},
         {"scan-vs-bare-listing", "SkinScan", "BareListing"},
     });
     benchmark::Shutdown();

@@ -1,119 +1,81 @@
-// Print Page through CUPS. Qt's own printing hands the job over only once
-// the page is painted and does not pass the server's answer on, so a queue
-// that refuses the job would look like success. Here the page is made into
-// a PDF file of its own and sent with libcups, whose answer is read.
+// Print Page on POSIX: the printing module (printing/CupsPrinting.cpp) is
+// loaded at the first print, from the programs' folder, and stays loaded.
 #include "gallery/PrintRefusal.h"
 #include "gallery/qt/DefaultPrinter.h"
+#include "gallery/qt/printing/PrintingModule.h"
 
-#include <QDir>
-#include <QPageLayout>
-#include <QPdfWriter>
-#include <QPixmap>
-#include <QPrinterInfo>
-#include <QTemporaryFile>
-#include <QWidget>
+#include <dlfcn.h>
 
-#include <cups/cups.h>
-
-#include <memory>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace ptl {
 
 namespace {
 
-struct DestinationRelease {
-    void operator()(cups_dest_t* destination) const { cupsFreeDests(1, destination); }
+// Beside the running program (where it is installed), else where the build
+// put it, but only for a program that runs from the build tree itself (tests
+// and tools in other folders of the build): an installed program never loads
+// code from a folder that is not its own.
+std::vector<std::string> moduleCandidates()
+{
+    std::vector<std::string> candidates;
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        return candidates;
+    }
+    candidates.push_back((program.parent_path() / printingModuleName).string());
+    const std::string buildTree = std::string(PAINTLOUPE_BUILD_TREE) + "/";
+    if (program.string().starts_with(buildTree)) {
+        candidates.emplace_back(PAINTLOUPE_PRINTING_MODULE_BUILT_AT);
+    }
+    return candidates;
+}
+
+struct LoadedEntry {
+    PrintingEntry entry = nullptr;
+    std::string failure; // why it could not be loaded
 };
-using Destination = std::unique_ptr<cups_dest_t, DestinationRelease>;
 
-bool serverAnswers()
+LoadedEntry loadEntry()
 {
-    http_t* connection = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
-                                      1, 5000, nullptr);
-    if (connection == nullptr) {
-        return false;
+    LoadedEntry loaded;
+    for (const std::string& candidate : moduleCandidates()) {
+        void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (module == nullptr) {
+            const char* words = ::dlerror();
+            if (loaded.failure.empty() && words != nullptr) {
+                loaded.failure = words;
+            }
+            continue;
+        }
+        loaded.entry = reinterpret_cast<PrintingEntry>(::dlsym(module, printingEntryName));
+        if (loaded.entry != nullptr) {
+            return loaded;
+        }
+        ::dlclose(module);
     }
-    httpClose(connection);
-    return true;
-}
-
-std::string optionOf(const cups_dest_t& destination, const char* name)
-{
-    const char* value = cupsGetOption(name, destination.num_options, destination.options);
-    return value != nullptr ? std::string(value) : std::string();
-}
-
-Failure refusalOfLastAnswer(const std::string& printer)
-{
-    switch (cupsLastError()) {
-    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
-        return printFailure(PrintRefusal::NotAcceptingJobs, printer);
-    case IPP_STATUS_ERROR_NOT_FOUND:
-        return printFailure(PrintRefusal::Gone, printer);
-    case IPP_STATUS_ERROR_FORBIDDEN:
-    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
-    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
-        return printFailure(PrintRefusal::NotAllowed, printer);
-    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
-        return printFailure(PrintRefusal::NoAnswer, printer);
-    default:
-        break;
+    if (loaded.failure.empty()) {
+        loaded.failure = std::string("no ") + printingModuleName;
     }
-    const char* words = cupsLastErrorString();
-    return printFailure(PrintRefusal::Other, printer, words != nullptr ? words : "");
-}
-
-QPageSize pageSizeOf(const std::string& printer)
-{
-    const QPageSize size =
-        QPrinterInfo::printerInfo(QString::fromStdString(printer)).defaultPageSize();
-    return size.isValid() ? size : QPageSize(QPageSize::A4);
+    return loaded;
 }
 
 } // namespace
 
 MaybeFailure DefaultPrinter::printWindow(QWidget& window)
 {
-    const Destination destination(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
-    if (!destination) {
-        return printFailure(serverAnswers() ? PrintRefusal::NoDefaultPrinter
-                                            : PrintRefusal::NoAnswer);
+    // Loaded once, on the window's thread, the only one that prints.
+    static const LoadedEntry loaded = loadEntry();
+    if (loaded.entry == nullptr) {
+        return printFailure(PrintRefusal::Other, {},
+                            "printing could not be loaded: " + loaded.failure);
     }
-    const std::string printer = destination->name;
-    // A stopped queue would take the job and hold it: say so instead.
-    if (optionOf(*destination, "printer-is-accepting-jobs") == "false") {
-        return printFailure(PrintRefusal::NotAcceptingJobs, printer);
-    }
-    if (optionOf(*destination, "printer-state") == std::to_string(IPP_PSTATE_STOPPED)) {
-        return printFailure(PrintRefusal::Stopped, printer);
-    }
-
-    QTemporaryFile page(QDir::tempPath() + QStringLiteral("/paintloupe-page-XXXXXX.pdf"));
-    if (!page.open()) {
-        return printFailure(PrintRefusal::PagePreparation, printer,
-                            page.errorString().toStdString());
-    }
-    {
-        QPdfWriter writer(&page);
-        writer.setTitle(window.windowTitle());
-        writer.setPageLayout(QPageLayout(pageSizeOf(printer), QPageLayout::Portrait,
-                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-        if (!paintWindowPage(writer, window.grab())) {
-            return printFailure(PrintRefusal::PagePreparation, printer, "the page was not drawn");
-        }
-    }
-    if (!page.flush() || page.error() != QFileDevice::NoError) {
-        return printFailure(PrintRefusal::PagePreparation, printer,
-                            page.errorString().toStdString());
-    }
-    const std::string path = QFile::encodeName(page.fileName()).toStdString();
-    const std::string title = window.windowTitle().toStdString();
-    if (cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.c_str(), path.c_str(), title.c_str(), 0,
-                       nullptr) == 0) {
-        return refusalOfLastAnswer(printer);
-    }
-    return std::nullopt;
+    MaybeFailure result;
+    loaded.entry(&window, &result);
+    return result;
 }
 
 } // namespace ptl

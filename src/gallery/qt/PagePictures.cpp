@@ -1,6 +1,7 @@
 #include "gallery/qt/PagePictures.h"
 
 #include "gallery/qt/GalleryWidgets.h"
+#include "platform/FolderIndex.h"
 #include "platform/PathResolution.h"
 
 #include <algorithm>
@@ -27,24 +28,47 @@ bool PagePictures::loadPicture(std::string_view pathText, std::span<const int> c
 {
     Request request;
     request.pathText = std::string(pathText);
-    const platform::FolderAndName parts = platform::splitLast(pathText);
-    if (!folder_ || folderText_ != parts.folder) {
-        folderText_ = parts.folder;
-        folder_ = platform::FolderIndex::of(parts.folder);
-    }
-    const std::optional<std::filesystem::path> file = folder_->find(parts.name);
-    request.found = file.has_value();
     for (const int k : cells) {
-        if (k < 0 || k >= gallery::cellCount) {
-            continue;
-        }
-        request.cells.push_back(k);
-        if (file) {
-            request.decodes.push_back(decodeOf(*file, cells_[k]->pictureSizeInDevicePixels()));
+        if (k >= 0 && k < gallery::cellCount) {
+            request.cells.push_back(k);
         }
     }
     requests_.push_back(std::move(request));
     return true;
+}
+
+// Each run of requests in one folder (a page asks for all its pictures in
+// the store) is looked up in one index of just the names it asks for.
+void PagePictures::lookUpPictures()
+{
+    std::size_t begin = 0;
+    while (begin < requests_.size()) {
+        const std::string folderText = platform::splitLast(requests_[begin].pathText).folder;
+        std::vector<std::string> names;
+        std::size_t end = begin;
+        for (; end < requests_.size(); ++end) {
+            platform::FolderAndName parts = platform::splitLast(requests_[end].pathText);
+            if (parts.folder != folderText) {
+                break;
+            }
+            names.push_back(std::move(parts.name));
+        }
+        const std::optional<std::filesystem::path> folder = platform::resolveExisting(folderText);
+        const platform::FolderIndex index =
+            folder ? platform::FolderIndex::ofFolderFor(*folder, names) : platform::FolderIndex();
+        for (std::size_t r = begin; r < end; ++r) {
+            Request& request = requests_[r];
+            const std::optional<std::filesystem::path> file = index.find(names[r - begin]);
+            request.found = file.has_value();
+            if (file) {
+                for (const int k : request.cells) {
+                    request.decodes.push_back(
+                        decodeOf(*file, cells_[k]->pictureSizeInDevicePixels()));
+                }
+            }
+        }
+        begin = end;
+    }
 }
 
 // A file asked for twice at one size (the placeholder of a reset, which
@@ -77,10 +101,12 @@ QImage PagePictures::decodeAt(const std::filesystem::path& file, QSize size)
 
 namespace {
 
-// The pictures of a page share out over a few threads: four decode a page
-// of 21 in about a third of the time one takes, and each thread holds its
-// own decoder's working memory. The pool lives as long as the program (its
-// idle threads end by themselves after a while).
+// The pictures of a page share out over the pool and the calling thread:
+// six decode a page of 21 in about a quarter of the time one takes, within
+// a tenth or so of what eight take; each thread holds its own decoder's
+// working memory and heap, and eight added about another MiB to the peak
+// memory of GO with a full result. The pool lives as long as the program
+// (its idle threads end by themselves after a while).
 QThreadPool& decodingPool()
 {
     static QThreadPool* const pool = [] {
@@ -95,6 +121,7 @@ QThreadPool& decodingPool()
 
 void PagePictures::show()
 {
+    lookUpPictures();
     // This thread decodes too while it waits for the pool.
     QtConcurrent::blockingMap(&decodingPool(), decodes_, [](Decode& decode) {
         decode.image = decodeAt(decode.file, decode.size);

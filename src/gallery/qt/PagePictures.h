@@ -10,13 +10,15 @@
 // cell is set, so the handler that fills a page still finishes it before it
 // returns, and no half-filled page is painted.
 //
-// The store folder is listed once per batch and every picture is looked up
-// in that listing.
+// The names of a batch are looked up together in the store folder, as the
+// one-by-one loads would find them: a name that exists as it is costs no
+// listing, and only when one does not is the folder listed, once for the
+// batch, keeping just the entries that could answer the batch's names
+// (a real store holds tens of thousands of files; a page asks for 21).
 #pragma once
 
 #include "gallery/GalleryForm.h"
 #include "gallery/PictureSource.h"
-#include "platform/FolderIndex.h"
 
 #include <QImage>
 #include <QSize>
@@ -32,7 +34,7 @@ namespace ptl {
 class ThumbnailCell;
 
 // The most threads that decode a page's pictures (the calling thread helps).
-inline constexpr int decodingThreads = 4;
+inline constexpr int decodingThreads = 5;
 
 class PagePictures final : public PictureSource {
 public:
@@ -63,6 +65,7 @@ private:
         std::vector<std::size_t> decodes; // one per cell, into decodes_
     };
 
+    void lookUpPictures();
     std::size_t decodeOf(const std::filesystem::path& file, QSize size);
 
     const std::array<ThumbnailCell*, gallery::cellCount>& cells_;
@@ -70,8 +73,6 @@ private:
     std::array<std::string, gallery::cellCount> namesBefore_;
     std::vector<Request> requests_;
     std::vector<Decode> decodes_;
-    std::string folderText_;
-    std::optional<platform::FolderIndex> folder_;
 };
 
 } // namespace ptl

@@ -368,13 +368,22 @@ TEST_P(WindowsPrograms, ChoosePageInstallCancelAsAPlayerDoes)
     EXPECT_EQ(gameFilesOnceSettledAs(folder.game, expected), expected);
     EXPECT_EQ(x().window(boxTitle(), {}, 1500), std::nullopt)
         << "a successful installation says nothing";
-    // What it replaced is kept in the program's folder, to be put back.
+    // What it replaced is kept in the program's folder, to be put back; the
+    // sets are swapped in once the game files are in place, before the
+    // journal folder goes.
+    for (int tries = 0; tries < 60 && fs::exists(folder.game / ".paintloupe-undo"); ++tries) {
+        QThread::msleep(250);
+    }
     FolderSnapshot kept = snapshotOf(folder.programFolder / "Kept" / "109E" / "original");
     kept.erase("manifest.txt");
-    // The other plane's Load file is kept with that plane.
-    FolderSnapshot otherPlane = snapshotOf(folder.programFolder / "Kept" / "190A" / "original");
-    otherPlane.erase("manifest.txt");
-    kept.merge(otherPlane);
+    // Another plane's Load file that the installation deleted is kept with
+    // that plane (the earlier edition deletes none).
+    const fs::path otherPlaneSet = folder.programFolder / "Kept" / "190A" / "original";
+    if (fs::exists(otherPlaneSet)) {
+        FolderSnapshot otherPlane = snapshotOf(otherPlaneSet);
+        otherPlane.erase("manifest.txt");
+        kept.merge(otherPlane);
+    }
     EXPECT_EQ(kept, replacedFiles(before, expected));
     EXPECT_TRUE(snapshotOf(folder.game / "Addons") == store) << "the skin store was changed";
 

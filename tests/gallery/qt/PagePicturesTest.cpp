@@ -21,10 +21,12 @@ TEST_F(GalleryGui, APageChangeShowsWhatLoadsOneByOneWouldLeave)
     GalleryWindow& g = open();
     ASSERT_TRUE(near(shownColour(g.image1(1)), colourOfSkin(122)));
     // Page 1 without placeholder: a skin whose picture is missing, or is no
-    // picture, keeps what its cell showed on page 2; the others show theirs.
+    // picture, keeps what its cell showed on page 2; the others show theirs,
+    // also one whose file is named in another letter case.
     QFile::remove(store + "NoPic.jpg");
     QFile::remove(store + "102.jpg");
     QFile(store + "105.jpg").open(QIODevice::WriteOnly | QIODevice::Truncate);
+    ASSERT_TRUE(QFile::rename(store + "103.jpg", store + "103.JPG"));
     click(g.command1(3));
     for (int k = 0; k < 20; ++k) {
         const bool fails = k == 1 || k == 4;
@@ -33,13 +35,21 @@ TEST_F(GalleryGui, APageChangeShowsWhatLoadsOneByOneWouldLeave)
         EXPECT_EQ(g.form().image[k].picture, pathOf(state, shown)) << "cell " << k;
         EXPECT_EQ(g.label1(k)->text().toStdString().substr(0, 3), std::to_string(101 + k));
     }
-    // With the placeholder back, a failing picture shows it.
+    // With the placeholder back, a failing picture shows it; a page whose
+    // only odd name is in another letter case finds it too.
     writeJpeg(store + "NoPic.jpg", noPicColour);
     QFile::remove(store + "122.jpg");
     click(g.command1(2));
     EXPECT_TRUE(near(shownColour(g.image1(1)), noPicColour));
     EXPECT_EQ(g.form().image[1].picture, state.skinDir + "NoPic.jpg");
     EXPECT_TRUE(near(shownColour(g.image1(2)), colourOfSkin(123)));
+    writeJpeg(store + "122.jpg", colourOfSkin(122));
+    ASSERT_TRUE(QFile::rename(store + "124.jpg", store + "124.jpG"));
+    click(g.command1(2)); // page 3, then back to page 2
+    click(g.command1(3));
+    EXPECT_TRUE(near(shownColour(g.image1(1)), colourOfSkin(122)));
+    EXPECT_TRUE(near(shownColour(g.image1(3)), colourOfSkin(124)));
+    EXPECT_EQ(g.form().image[3].picture, pathOf(state, 124));
 }
 
 TEST_F(GalleryGui, PicturesDecodedTogetherEqualTheirOwnDecodes)

@@ -18,10 +18,13 @@ void leaveInterruptedInstallation(const GameFolderBuilder& game, bool completed)
     game.gameFile("P109E02.tpc", "new tpc 02");
     game.gameFile(".paintloupe-undo/1-P109E01.tpc", "old tpc 01");
     game.gameFile(".paintloupe-undo/.ptl-2.tmp", "new tpc 0");
-    game.gameFile(".paintloupe-undo/journal.txt",
-                  journalHeader({37, "109E"}) +
-                      "temp .ptl-2.tmp\nkeep 1-P109E01.tpc P109E01.tpc\ncreate P109E02.tpc\n" +
-                      (completed ? "complete\n" : ""));
+    std::vector<JournalEntry> entries{{JournalEntry::Kind::Temporary, ".ptl-2.tmp", {}},
+                                      {JournalEntry::Kind::Keep, "P109E01.tpc", "1-P109E01.tpc"},
+                                      {JournalEntry::Kind::Create, "P109E02.tpc", {}}};
+    if (completed) {
+        entries.push_back({});
+    }
+    game.gameFile(".paintloupe-undo/journal.txt", journalText({37, "109E"}, entries));
 }
 
 TEST(StartupRecovery, TheLoadPutsTheGameFolderBackAndSaysSoOnceInBothEditions)

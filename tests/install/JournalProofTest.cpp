@@ -1,0 +1,281 @@
+// The journal lies in the game folder, where a disk check, a sync tool or a
+// player may cut or change it. An installation is killed at several points,
+// its journal is then damaged in every way in the table, and the start-up
+// recovery runs: it may change only what the lines it can verify name, may
+// lose no file of the player's, and its box must tell what it did.
+#include "ChildProcess.h"
+#include "FolderSnapshot.h"
+#include "install/InstallJournal.h"
+#include "install/InstallRecovery.h"
+#include "platform/FaultInjection.h"
+#include "support/GameFolderBuilder.h"
+#include "support/PlatformRules.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ptl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string journalPath = ".paintloupe-undo/journal.txt";
+
+fs::path makeGame(const TempFolder& root, const std::string& folder)
+{
+    const GameFolderBuilder game(root, folder);
+    game.gameFile("eaw.ini", "[eaw]\n");
+    game.gameFile("Paintloupe/PtL31.exe", "program");
+    game.descriptor(37, Descriptor::quotedLine("109E", "Yellow 7").withLineFeeds());
+    game.skinFile(37, "P109E01.tpc", "new tpc 01");
+    game.skinFile(37, "P109E02.tpc", "new tpc 02");
+    game.skinFile(37, "P109E.3dz", "new 3dz");
+    game.skinFile(37, "Load109E.dat", "new load");
+    for (const auto& [name, content] : {std::pair{"P109E01.tpc", "old tpc 01"},
+                                        {"P109E03.tpc", "old tpc 03"},
+                                        {"p109e.3DZ", "old 3dz"},
+                                        {"Load190A.dat", "other plane's load"},
+                                        {"VCG_109E.dat", "old vcg"}}) {
+        game.gameFile(name, content);
+    }
+    return game.game();
+}
+
+ChildJob jobFor(const fs::path& game)
+{
+    ChildJob job;
+    job.game = game;
+    job.keepsSets = true;
+    return job;
+}
+
+// Every file's bytes must still be somewhere: in the game folder, in the
+// keeping folder or in a kept set.
+void expectNothingLost(const FolderSnapshot& before, const FolderSnapshot& now)
+{
+    std::multiset<std::string> contents;
+    for (const auto& [name, content] : now) {
+        contents.insert(content);
+    }
+    for (const auto& [name, content] : before) {
+        if (!name.starts_with("Addons")) {
+            EXPECT_TRUE(contents.contains(content)) << name << " is lost";
+        }
+    }
+}
+
+// Whether a path of the game folder is one that a verified step names (in
+// any letter case where the file system ignores it).
+bool namedBy(const JournalContent& content, const std::string& exactPath)
+{
+    const auto same = [](std::string text) {
+        if (fileNamesIgnoreCase()) {
+            for (char& c : text) {
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            }
+        }
+        return text;
+    };
+    const std::string path = same(exactPath);
+    for (const char* own : {".paintloupe-undo/journal.txt", ".paintloupe-undo/complete.txt",
+                            ".paintloupe-undo/", "Paintloupe/Kept/", "Paintloupe/Kept/109E/"}) {
+        if (path == same(own)) {
+            return true;
+        }
+    }
+    // Parts staged or retired are the recovery's to tidy once its journal
+    // names the plane's kept files.
+    if (!content.program.empty() && (path.starts_with(same("Paintloupe/Kept/109E/.new-")) ||
+                                     path.starts_with(same("Paintloupe/Kept/109E/.old-")))) {
+        return true;
+    }
+    for (const JournalEntry& entry : content.entries) {
+        switch (entry.kind) {
+        case JournalEntry::Kind::Keep:
+            if (path == same(entry.name) || path == same(".paintloupe-undo/" + entry.kept)) {
+                return true;
+            }
+            break;
+        case JournalEntry::Kind::Create:
+            if (path == same(entry.name)) {
+                return true;
+            }
+            break;
+        case JournalEntry::Kind::Temporary:
+            if (path == same(".paintloupe-undo/" + entry.name)) {
+                return true;
+            }
+            break;
+        case JournalEntry::Kind::SetKept:
+        case JournalEntry::Kind::DropKept: {
+            // "previous", or "previous:190A" for another plane's set.
+            const auto colon = entry.name.find(':');
+            const std::string part = entry.name.substr(0, colon);
+            const std::string plane =
+                colon == std::string::npos ? content.plane : entry.name.substr(colon + 1);
+            const std::string planeFolder = "Paintloupe/Kept/" + plane + "/";
+            if (path == same(planeFolder)) {
+                return true;
+            }
+            for (const char* form : {"", ".new-", ".old-"}) {
+                if (path.starts_with(same(planeFolder + std::string(form) + part))) {
+                    return true;
+                }
+            }
+            break;
+        }
+        case JournalEntry::Kind::Complete:
+            break;
+        }
+    }
+    return false;
+}
+
+struct Damage {
+    std::string name;
+    std::string journal;
+};
+
+// The table: the journal as the kill left it, damaged every way.
+std::vector<Damage> damagedForms(const std::string& journal)
+{
+    std::vector<Damage> forms;
+    const auto lastEnd = journal.rfind('\n', journal.size() - 2);
+    for (std::size_t end = journal.find('\n'); end != std::string::npos;
+         end = journal.find('\n', end + 1)) {
+        forms.push_back({"cut after byte " + std::to_string(end), journal.substr(0, end + 1)});
+    }
+    forms.push_back({"empty", ""});
+    for (std::size_t at = lastEnd + 1; at + 1 < journal.size(); ++at) {
+        forms.push_back({"last line cut at byte " + std::to_string(at), journal.substr(0, at)});
+    }
+    std::string crlf;
+    for (const char c : journal) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    forms.push_back({"CR LF", crlf});
+    forms.push_back({"garbage line at the end", journal + "%&/()=?\n"});
+    forms.push_back({"garbage in place of a line",
+                     journal.substr(0, journal.find('\n') + 1) + "skin 999 DEADBEEF\n" +
+                         journal.substr(journal.find('\n', journal.find('\n') + 1) + 1)});
+    std::string changed = journal;
+    changed[journal.find("plane") + 6] = 'X';
+    forms.push_back({"a changed byte", changed});
+    std::string nuls = journal;
+    for (std::size_t i = lastEnd + 1; i + 1 < nuls.size(); ++i) {
+        nuls[i] = '\0';
+    }
+    forms.push_back({"NUL bytes in the last line", nuls});
+    forms.push_back({"NUL bytes after the last line", journal + std::string(64, '\0')});
+    forms.push_back({"a line twice", journal + journal.substr(lastEnd + 1)});
+    forms.push_back({"huge", journal + std::string(5 << 20, 'x') + "\n"});
+    // Whole journals with good checksums that name what no installation of
+    // ours touches.
+    const std::vector<std::string> head{"Paintloupe installation 2", "skin 37", "plane 109E",
+                                        "program Paintloupe"};
+    for (const char* line :
+         {"create eaw.ini", "keep 1-eaw.ini eaw.ini", "create ..", "create %2Fetc%2Fpasswd",
+          "keep 1-x ../P109E01.tpc", "create Paintloupe", "temp journal.txt", "temp eaw.ini",
+          "keep 9-P109E03.tpc P109E01.tpc", "drop everything"}) {
+        std::vector<std::string> texts = head;
+        texts.emplace_back(line);
+        forms.push_back({std::string("foreign: ") + line, checkedLines(texts)});
+    }
+    forms.push_back({"an old journal without checksums",
+                     "Paintloupe installation 1\nskin 37\nplane 109E\ncreate P109E02.tpc\n"});
+    return forms;
+}
+
+void copyTree(const fs::path& from, const fs::path& to)
+{
+    fs::create_directories(to.parent_path());
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
+TEST(JournalProof, ACutOrDamagedJournalChangesOnlyWhatItsVerifiedLinesName)
+{
+    TempFolder root;
+    const fs::path reference = makeGame(root, "reference/EAW");
+    const FolderSnapshot before = snapshotOf(reference);
+    platform::countOperationsFromHere();
+    runJob(jobFor(reference));
+    const std::size_t total = platform::changingOperationsSoFar();
+    const FolderSnapshot after = snapshotOf(reference);
+    ASSERT_GT(total, 40u);
+
+    std::size_t tried = 0;
+    std::size_t stuck = 0;
+    for (const std::size_t k : {total / 5, total / 3, total / 2, 2 * total / 3, total - 6}) {
+        SCOPED_TRACE("killed after operation " + std::to_string(k));
+        const fs::path killed = makeGame(root, "killed-" + std::to_string(k) + "/EAW");
+        ChildJob job = jobFor(killed);
+        job.killAfter = k;
+        ASSERT_EQ(runInChild(job), platform::killExitCode);
+        const FolderSnapshot atTheKill = snapshotOf(killed);
+        if (!atTheKill.contains(journalPath)) {
+            continue;
+        }
+        for (const Damage& damage : damagedForms(atTheKill.at(journalPath))) {
+            SCOPED_TRACE(damage.name);
+            const fs::path game = root.path() / "try" / "EAW";
+            fs::remove_all(game.parent_path());
+            copyTree(killed, game);
+            GameFolderBuilder(root, "try/EAW").gameFile(journalPath, damage.journal);
+            const FolderSnapshot damaged = snapshotOf(game);
+            const JournalContent verified = parseJournal(damage.journal);
+
+            const RecoveryOutcome recovery = recoverInterruptedInstallation(game);
+            const FolderSnapshot now = snapshotOf(game);
+            ++tried;
+
+            expectNothingLost(before, now);
+            if (verified.damaged || damage.journal.size() > (4u << 20)) {
+                EXPECT_EQ(now, damaged) << "a journal that cannot be verified changed files";
+            }
+            for (const FolderSnapshot* side : {&damaged, &now}) {
+                for (const auto& [name, content] : *side) {
+                    const FolderSnapshot& other = side == &now ? damaged : now;
+                    const auto found = other.find(name);
+                    if (found == other.end() || found->second != content) {
+                        EXPECT_TRUE(namedBy(verified, name)) << name << " changed unnamed";
+                    }
+                }
+            }
+            switch (recovery.result) {
+            case RecoveryOutcome::Result::RolledBack:
+                EXPECT_EQ(now, before) << recovery.message;
+                break;
+            case RecoveryOutcome::Result::ClearedAway:
+                EXPECT_EQ(recovery.message, "");
+                EXPECT_TRUE(now == before || now == after);
+                break;
+            case RecoveryOutcome::Result::Stuck:
+                ++stuck;
+                EXPECT_NE(recovery.message.find(
+                              platform::native::textFromPath(game / ".paintloupe-undo")),
+                          std::string::npos)
+                    << recovery.message;
+                EXPECT_EQ(now.at(journalPath), damage.journal);
+                EXPECT_NE(now, before);
+                break;
+            case RecoveryOutcome::Result::NothingToDo:
+            case RecoveryOutcome::Result::Running:
+                ADD_FAILURE() << "unexpected result";
+                break;
+            }
+        }
+    }
+    std::cout << "[ journals ] " << tried << " damaged journals tried, " << stuck
+              << " left the files where they were with a box\n";
+    EXPECT_GT(stuck, 0u);
+}
+
+} // namespace
+} // namespace ptl::test

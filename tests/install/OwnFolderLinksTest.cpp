@@ -1,0 +1,227 @@
+// The keeping folder and the kept sets lie where another program may put a
+// link in place of one of their folders. Such a link is never followed: the
+// files it leads to stay as they are, nothing of the game folder changes,
+// and the box names the link.
+#include "ChildProcess.h"
+#include "GameFolderFixture.h"
+#include "install/InstallJournal.h"
+#include "install/InstallRecovery.h"
+#include "install/SkinRestore.h"
+#include "platform/FaultInjection.h"
+#include "support/PlatformRules.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace ptl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder outside the game folder with files in it, laid out so that
+// whichever of our folders the link stands for finds what it would act on.
+fs::path makeOutside(const TempFolder& root)
+{
+    const fs::path outside = root.path() / "outside";
+    for (const char* name :
+         {"x.txt", "P109E01.tpc", "manifest.txt", "previous/P109E01.tpc", "previous/manifest.txt",
+          "109E/previous/P109E01.tpc", "109E/previous/manifest.txt", "journal.txt"}) {
+        fs::create_directories((outside / name).parent_path());
+        std::ofstream(outside / name, std::ios::binary) << "outside " << name;
+    }
+    return outside;
+}
+
+// A link to a folder: a symbolic link, or where that cannot be made, a
+// junction (Windows). False when the platform gives neither.
+bool linkFolder(const fs::path& target, const fs::path& link)
+{
+#ifdef _WIN32
+    // The standard library of the cross build makes no links on Windows.
+    (void)::CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                                SYMBOLIC_LINK_FLAG_DIRECTORY |
+                                    SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+#else
+    std::error_code error;
+    fs::create_directory_symlink(target, link, error);
+#endif
+    return platform::native::isLink(link);
+}
+
+void installFirst(GameFolderFixture& f)
+{
+    f.storeFile("37_P109E01.tpc", "skin 37 tpc 01");
+    f.storeFile("38_P109E01.tpc", "skin 38 tpc 01");
+    f.gameFile("P109E01.tpc", "the plane's own tpc 01");
+    f.gameFile("P109E03.tpc", "the plane's own tpc 03");
+    f.state.programDir = platform::native::textFromPath(f.game / "Paintloupe");
+    ASSERT_FALSE(f.install(38).stopMessage);
+}
+
+TEST(OwnFolderLinks, ALinkInPlaceOfAKeptFolderIsReportedAndNothingBehindItChanges)
+{
+    const char* places[] = {"Kept",
+                            "Kept/109E",
+                            "Kept/109E/previous",
+                            "Kept/109E/original",
+                            "Kept/109E/.old-previous",
+                            "Kept/109E/.new-original",
+                            "Kept/109E/.new-previous",
+                            "Kept/109E/original/manifest.txt",
+                            "Kept/109E/previous/P109E01.tpc"};
+    for (const char* place : places) {
+        SCOPED_TRACE(place);
+        GameFolderFixture f;
+        installFirst(f);
+        const fs::path outside = makeOutside(f.root);
+        const fs::path at = f.game / "Paintloupe" / place;
+        fs::remove_all(at);
+        if (!linkFolder(outside, at)) {
+            GTEST_SKIP()
+                << "no link to a folder could be made here (wine 8 reports success and makes none)";
+        }
+        const FolderSnapshot outsideBefore = snapshotOf(outside);
+        const FolderSnapshot before = f.snapshot();
+
+        const InstallOutcome outcome = f.install(37);
+        const InstallOutcome restore =
+            restoreKeptSet(f.state, f.profile, "109E", KeptSet::Original);
+        const RecoveryOutcome start = recoverInterruptedInstallation(f.game);
+
+        ASSERT_TRUE(outcome.stopMessage);
+        EXPECT_EQ(*outcome.stopMessage, "Skin 37 was not installed.\n" +
+                                            platform::native::textFromPath(at) +
+                                            " is a link, which Paintloupe does not follow. "
+                                            "Nothing has been changed.");
+        EXPECT_FALSE(restore.attempted); // no set is offered through a link
+        EXPECT_EQ(start.result, RecoveryOutcome::Result::NothingToDo);
+        EXPECT_EQ(snapshotOf(outside), outsideBefore);
+        EXPECT_EQ(f.snapshot(), before);
+    }
+}
+
+// Killed after "complete", before the kept sets were swapped; a link then
+// takes the previous set's place. The start finishes nothing through it.
+TEST(OwnFolderLinks, TheStartLeavesALinkAmongTheKeptSetsOfACompletedInstallationAlone)
+{
+    {
+        TempFolder probe;
+        fs::create_directories(probe.path() / "target");
+        if (!linkFolder(probe.path() / "target", probe.path() / "link")) {
+            GTEST_SKIP() << "no link to a folder could be made here (wine 8 reports success and "
+                            "makes none)";
+        }
+    }
+    GameFolderFixture reference;
+    installFirst(reference);
+    platform::countOperationsFromHere();
+    ASSERT_FALSE(reference.install(37).stopMessage);
+    const std::size_t total = platform::changingOperationsSoFar();
+
+    // Searched back from the end: the kill that leaves "complete" written
+    // and the sets not yet swapped.
+    bool found = false;
+    for (std::size_t k = total; k-- > 0 && !found;) {
+        GameFolderFixture fresh;
+        installFirst(fresh);
+        ChildJob job;
+        job.game = fresh.game;
+        job.keepsSets = true;
+        job.killAfter = k;
+        ASSERT_EQ(runInChild(job), platform::killExitCode);
+        const fs::path journal = fresh.game / ".paintloupe-undo" / "journal.txt";
+        const fs::path staged = fresh.game / "Paintloupe/Kept/109E/.new-previous";
+        if (fs::exists(journal) && parseJournal(fileBytes(journal)).complete &&
+            fs::exists(staged)) {
+            found = true;
+            const fs::path outside = makeOutside(fresh.root);
+            const fs::path at = fresh.game / "Paintloupe/Kept/109E/previous";
+            fs::remove_all(at);
+            if (!linkFolder(outside, at)) {
+                GTEST_SKIP() << "no link to a folder could be made here (wine 8 reports success "
+                                "and makes none)";
+            }
+            const FolderSnapshot outsideBefore = snapshotOf(outside);
+            const FolderSnapshot before = fresh.snapshot();
+
+            const RecoveryOutcome start = recoverInterruptedInstallation(fresh.game);
+
+            EXPECT_EQ(start.result, RecoveryOutcome::Result::Stuck);
+            EXPECT_NE(start.message.find(platform::native::textFromPath(at) +
+                                         " is a link, which Paintloupe does not follow."),
+                      std::string::npos)
+                << start.message;
+            EXPECT_EQ(snapshotOf(outside), outsideBefore);
+            EXPECT_EQ(fresh.snapshot(), before);
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(OwnFolderLinks, AKeepingFolderThatIsALinkIsLeftAloneWithABox)
+{
+    GameFolderFixture f;
+    installFirst(f);
+    const fs::path outside = makeOutside(f.root);
+    // What it leads to looks like a completed installation's folder.
+    std::ofstream(outside / "journal.txt", std::ios::binary)
+        << journalText({37, "109E"}, {{JournalEntry::Kind::Keep, "P109E01.tpc", "1-P109E01.tpc"},
+                                      {JournalEntry::Kind::Create, "P109E02.tpc", {}},
+                                      {}});
+    std::ofstream(outside / "1-P109E01.tpc", std::ios::binary) << "outside kept";
+    const fs::path at = f.game / ".paintloupe-undo";
+    if (!linkFolder(outside, at)) {
+        GTEST_SKIP()
+            << "no link to a folder could be made here (wine 8 reports success and makes none)";
+    }
+    const FolderSnapshot outsideBefore = snapshotOf(outside);
+    const FolderSnapshot before = f.snapshot();
+
+    const RecoveryOutcome start = recoverInterruptedInstallation(f.game);
+    const InstallOutcome outcome = f.install(37);
+
+    EXPECT_EQ(start.result, RecoveryOutcome::Result::Stuck);
+    EXPECT_EQ(start.message, "The folder " + platform::native::textFromPath(at) +
+                                 " of an interrupted installation is a link to another place. "
+                                 "Paintloupe has left it and everything it leads to as it is.");
+    ASSERT_TRUE(outcome.stopMessage);
+    EXPECT_NE(outcome.stopMessage->find(start.message), std::string::npos);
+    EXPECT_EQ(snapshotOf(outside), outsideBefore);
+    EXPECT_EQ(f.snapshot(), before);
+}
+
+#ifndef _WIN32
+// A journal that is a link to a file elsewhere is not read through.
+TEST(OwnFolderLinks, AJournalThatIsALinkIsNotReadThrough)
+{
+    GameFolderFixture f;
+    const fs::path outside = makeOutside(f.root);
+    std::ofstream(outside / "journal.txt", std::ios::binary)
+        << journalText({37, "109E"}, {{JournalEntry::Kind::Create, "P109E01.tpc", {}}});
+    f.gameFile("P109E01.tpc", "own tpc 01");
+    fs::create_directories(f.game / ".paintloupe-undo");
+    fs::create_symlink(outside / "journal.txt", f.game / ".paintloupe-undo/journal.txt");
+    const FolderSnapshot outsideBefore = snapshotOf(outside);
+    const FolderSnapshot before = f.snapshot();
+
+    const RecoveryOutcome start = recoverInterruptedInstallation(f.game);
+
+    EXPECT_EQ(start.result, RecoveryOutcome::Result::Stuck);
+    EXPECT_NE(start.message.find("Its record of the steps cannot be read: it is a link, which "
+                                 "Paintloupe does not follow"),
+              std::string::npos)
+        << start.message;
+    EXPECT_EQ(snapshotOf(outside), outsideBefore);
+    EXPECT_EQ(f.snapshot(), before);
+}
+#endif
+
+} // namespace
+} // namespace ptl::test
