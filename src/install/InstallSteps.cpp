@@ -291,10 +291,8 @@ std::optional<CopyFault> Installation::copyTo(const std::optional<fs::path>& sou
     // in the keeping folder until the end: so every step leaves a file there
     // that its journal line names, and a journal cut short by anything but
     // the end of the program (a disk check, a sync tool) is told by what it
-    // no longer names. Without hard links, or where no folder flush makes a
-    // link last (Windows), the file is renamed in instead, written through.
-    const bool linked = matches.empty() && native::folderFlushKeepsLinks() &&
-                        !native::linkFile(inKeeping(temporary), inGame(target));
+    // no longer names. Without hard links the file is renamed in instead.
+    const bool linked = matches.empty() && !native::linkFile(inKeeping(temporary), inGame(target));
     if (linked) {
         if (auto failed = native::syncFolder(gameFolder_)) {
             return CopyFault{cannotWrite(*failed), true};

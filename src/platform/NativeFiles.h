@@ -136,10 +136,6 @@ MaybeFailure removeEmptyFolder(const std::filesystem::path& folder);
 // so that a power cut cannot take them back. Nothing to do on Windows,
 // where every rename is written through.
 MaybeFailure syncFolder(const std::filesystem::path& folder);
-// Whether syncFolder makes a new hard link last too: on POSIX it does; on
-// Windows nothing flushes a folder, so a new name lasts only when it comes
-// by a rename written through.
-bool folderFlushKeepsLinks();
 
 // Flushes that failed in this process so far, and the latest one's failure.
 // A flush that fails inside another call (after a rename) cannot undo that

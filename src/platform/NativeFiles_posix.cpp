@@ -657,11 +657,6 @@ MaybeFailure syncFolder(const fs::path& folder)
     return synced;
 }
 
-bool folderFlushKeepsLinks()
-{
-    return true;
-}
-
 namespace {
 
 // Far beyond any installation's steps: a bigger file is no journal of ours.

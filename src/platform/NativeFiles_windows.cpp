@@ -602,11 +602,6 @@ Failure latestFailedFlush()
     return latestFlushFailure;
 }
 
-bool folderFlushKeepsLinks()
-{
-    return false;
-}
-
 namespace {
 
 // Far beyond any installation's steps: a bigger file is no journal of ours.
