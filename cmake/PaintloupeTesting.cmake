@@ -44,10 +44,11 @@ endfunction()
 # measurement: at least three times what the part takes there, under wine
 # and the sanitizers too). Each part is named like the gtest test it runs,
 # so `ctest -R` finds it as it would a discovered one; a part that runs no
-# test (a name that no longer exists) fails. Whatever the executable holds
-# beyond the parts runs as one more test, <executable>.Others, so a test
-# added later runs even before it gets a part of its own. Every such test is
-# labelled "slow", besides the given labels.
+# test (a name that no longer exists) fails; one whose test skips itself is
+# skipped. Whatever the executable holds beyond the parts runs as one more
+# test, <executable>.Others, so a test added later runs even before it gets
+# a part of its own. Every such test is labelled "slow", besides the given
+# labels.
 function(paintloupe_add_test_parts name)
   cmake_parse_arguments(PARSE_ARGV 1 parts "" "OTHERS" "LABELS;PARTS")
   list(LENGTH parts_PARTS count)
@@ -69,8 +70,11 @@ function(paintloupe_add_test_parts name)
     add_test(NAME ${test} COMMAND ${name} --gtest_filter=${test})
     # The cost makes CTest start the longest parts first, even in a fresh
     # build folder that has no times of an earlier run.
+    # A part whose one test skips itself (where the platform cannot run it)
+    # shows as skipped, not as a part that ran nothing.
     set_tests_properties(${test} PROPERTIES TIMEOUT ${limit} COST ${limit} LABELS "${labels}"
-                         FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
+                         FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests"
+                         SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\] 1 test")
     list(APPEND named ${test})
   endforeach()
   list(JOIN named ":" excluded)

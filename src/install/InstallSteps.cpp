@@ -32,7 +32,10 @@ MaybeFailure Installation::deletePlaneFiles(std::string_view planeCode)
     deleteMatching("P" + code + "*.3dz");
     deleteMatching("VCG_" + code + "*.dat");
     deleteMatching("Load*.dat");
-    return settleDeletions();
+    // No flush here: a move that a power cut loses leaves the file in the
+    // game folder, as the undo would put it back; nothing relies on the
+    // moves lasting before complete() settles them.
+    return diskFailure();
 }
 
 MaybeFailure Installation::settleDeletions()

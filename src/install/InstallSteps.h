@@ -76,8 +76,8 @@ public:
     // The deletions of an installation that deletes the plane's files first.
     MaybeFailure deletePlaneFiles(std::string_view planeCode);
 
-    // After the deletions: their moves last through a power cut before
-    // anything depends on them.
+    // The moves so far last through a power cut: complete() settles them
+    // before the journal's end.
     MaybeFailure settleDeletions();
 
     // A flush that failed since this change began, wherever it was.

@@ -111,15 +111,21 @@ MaybeFailure clearKeepingFolder(const fs::path& gameFolder,
             "it holds files that the record of the steps does not name; they have been left "
             "where they are"};
     }
+    if (!journalsThere.empty()) {
+        // Emptied for good before the journal goes: a power cut must never
+        // leave the folder holding files without the journal that names them.
+        if (auto failed = native::syncFolder(keeping)) {
+            return failed;
+        }
+    }
     for (const std::string& journal : journalsThere) {
         if (auto failed = native::removeFile(keeping / native::pathFromText(journal))) {
             return failed;
         }
     }
-    if (auto failed = native::removeEmptyFolder(keeping)) {
-        return failed;
-    }
-    return native::syncFolder(gameFolder);
+    // No flush after: a power cut that loses the removal leaves the folder
+    // empty, and the next start removes an empty one.
+    return native::removeEmptyFolder(keeping);
 }
 
 MaybeFailure clearCompleted(const fs::path& gameFolder, const std::vector<JournalEntry>& entries)

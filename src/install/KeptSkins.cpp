@@ -95,7 +95,14 @@ MaybeFailure copyWhole(const fs::path& source, const fs::path& target)
 
 MaybeFailure makeFolderOnce(const fs::path& folder)
 {
-    return native::entryExists(folder) ? std::nullopt : native::makePrivateFolder(folder);
+    if (native::entryExists(folder)) {
+        return std::nullopt;
+    }
+    if (auto failed = native::makePrivateFolder(folder)) {
+        return failed;
+    }
+    // Its own name must last for what is flushed inside it to last.
+    return native::syncFolder(folder.parent_path());
 }
 
 // A set's folder holds files only; a link of its name is left alone.
@@ -717,6 +724,21 @@ void discardStagedChanges(const fs::path& planeFolder, const std::vector<Journal
     }
     if (!staging.empty()) {
         (void)native::removeEmptyFolder(planeFolder.parent_path());
+    }
+    // Gone for good before the journal that names them goes: the flush of
+    // the folder that holds the outermost one left covers what was inside.
+    std::vector<fs::path> holders;
+    for (const fs::path& folder : staging) {
+        fs::path holder = folder;
+        for (int up = 0; up < 2 && !native::entryExists(holder); ++up) {
+            holder = holder.parent_path();
+        }
+        if (std::find(holders.begin(), holders.end(), holder) == holders.end()) {
+            holders.push_back(holder);
+        }
+    }
+    for (const fs::path& holder : holders) {
+        (void)native::syncFolder(holder);
     }
 }
 

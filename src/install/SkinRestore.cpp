@@ -139,9 +139,6 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
     for (const std::string& name : chosen->made) {
         restore.deleteExact(name);
     }
-    if (auto failed = restore.settleDeletions()) {
-        return stop(restore.cannotWrite(*failed));
-    }
     for (std::size_t i = 0; i < chosen->kept.size(); ++i) {
         const KeptFile& file = chosen->kept[i];
         if (alreadyThere(place->gameFolder, setFolder, file)) {

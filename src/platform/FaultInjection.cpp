@@ -37,6 +37,15 @@ std::optional<Pause> pause;
 
 } // namespace
 
+namespace detail {
+DiskChangeRecorder* diskChangeRecorder = nullptr;
+}
+
+void recordDiskChangesTo(DiskChangeRecorder* recorder)
+{
+    detail::diskChangeRecorder = recorder;
+}
+
 void armKillAfterOperations(std::size_t completed)
 {
     operationsSoFar = 0;

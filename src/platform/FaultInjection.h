@@ -5,6 +5,8 @@
 #include "platform/Failure.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -63,6 +65,46 @@ MaybeFailure flushPoint();
 // this one) in between: the installation passes each by its name.
 void armPause(std::string step, void (*action)());
 void pausePoint(std::string_view step);
+
+// Recording: a test may be told of every change the platform layer has made
+// to the disk, in order, with full paths, to work out what a power cut could
+// have left of them. Told only after the change succeeded (a failed call
+// changed nothing); unset, each change costs one pointer test.
+struct DiskChange {
+    enum class Kind {
+        NewFile,         // path made as a new, empty file with `mode`
+        Write,           // size bytes at offset of path's file, from data
+        Rename,          // path -> target, whatever stood at target
+        RenameNoReplace, // path -> target, target did not exist
+        Link,            // target made as a second name of path's file
+        Unlink,          // the name path removed
+        MakeFolder,      // path made as a new, empty folder
+        RemoveFolder,    // the empty folder path removed
+        FlushFile,       // path's content (and size) on the disk
+        FlushFolder,     // path's entries on the disk
+    };
+    Kind kind;
+    const std::filesystem::path& path;
+    const std::filesystem::path& target;
+    std::uint64_t offset = 0;
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+    unsigned mode = 0;
+};
+class DiskChangeRecorder {
+public:
+    virtual ~DiskChangeRecorder() = default;
+    virtual void changed(const DiskChange& change) = 0;
+};
+// Null stops the recording.
+void recordDiskChangesTo(DiskChangeRecorder* recorder);
+namespace detail {
+extern DiskChangeRecorder* diskChangeRecorder;
+}
+inline DiskChangeRecorder* diskChangeRecorder()
+{
+    return detail::diskChangeRecorder;
+}
 
 // Disarms every fault when it goes out of scope.
 class ScopedFaults {

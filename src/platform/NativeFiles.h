@@ -97,6 +97,9 @@ public:
 std::unique_ptr<FolderHandle> openFolder(const std::filesystem::path& folder);
 
 // Deletes a plain file; fails on a read-only or in-use file.
+// None of the changes of names below is flushed here: a caller that relies
+// on one lasting through a power cut flushes its folder (syncFolder) first,
+// once for all the changes before it.
 MaybeFailure removeFile(const std::filesystem::path& path);
 // Puts source in place of target in one step (target may or may not
 // exist); fails when target is read-only or in use.

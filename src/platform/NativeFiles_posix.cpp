@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <system_error>
 
@@ -40,25 +41,6 @@ Failure failureFromErrno(int code)
     return failureFromError(std::error_code(code, std::generic_category()));
 }
 
-std::size_t flushFailureCount = 0;
-Failure latestFlushFailure;
-
-// fsync (or fdatasync) through the fault seam; a file system that cannot
-// flush at all (EINVAL, EROFS) keeps what it has as durably as it can.
-MaybeFailure flushed(int fd, bool dataOnly = false)
-{
-    MaybeFailure failed = flushPoint();
-    if (!failed && (dataOnly ? ::fdatasync(fd) : ::fsync(fd)) != 0 && errno != EINVAL &&
-        errno != EROFS) {
-        failed = failureFromErrno(errno);
-    }
-    if (failed) {
-        ++flushFailureCount;
-        latestFlushFailure = *failed;
-    }
-    return failed;
-}
-
 // Every change passes its kill point first, then the fault a test may have
 // armed for that file.
 MaybeFailure startChange(FaultPoint point, const fs::path& path)
@@ -67,10 +49,47 @@ MaybeFailure startChange(FaultPoint point, const fs::path& path)
     return faultAt(point, path);
 }
 
-// The outcome of a system call that returns 0 or sets errno.
-MaybeFailure unlessFailed(int result)
+// Tells a recording test (FaultInjection.h) of a change that succeeded.
+const fs::path noTarget;
+void recorded(DiskChange::Kind kind, const fs::path& path, const fs::path& target = noTarget)
 {
-    return result == 0 ? std::nullopt : MaybeFailure(failureFromErrno(errno));
+    if (DiskChangeRecorder* recorder = diskChangeRecorder()) {
+        recorder->changed({.kind = kind, .path = path, .target = target});
+    }
+}
+void recordedWrite(const fs::path& path, std::uint64_t offset, const void* data, std::size_t size)
+{
+    if (DiskChangeRecorder* recorder = diskChangeRecorder(); recorder && size > 0) {
+        recorder->changed({.kind = DiskChange::Kind::Write,
+                           .path = path,
+                           .target = noTarget,
+                           .offset = offset,
+                           .data = static_cast<const unsigned char*>(data),
+                           .size = size});
+    }
+}
+
+std::size_t flushFailureCount = 0;
+Failure latestFlushFailure;
+
+// fsync (or fdatasync) of path through the fault seam, recorded as `kind`
+// when it was made; a file system that cannot flush at all (EINVAL, EROFS)
+// keeps what it has as durably as it can.
+MaybeFailure flushed(int fd, DiskChange::Kind kind, const fs::path& path, bool dataOnly = false)
+{
+    MaybeFailure failed = flushPoint();
+    if (!failed) {
+        if ((dataOnly ? ::fdatasync(fd) : ::fsync(fd)) == 0) {
+            recorded(kind, path);
+        } else if (errno != EINVAL && errno != EROFS) {
+            failed = failureFromErrno(errno);
+        }
+    }
+    if (failed) {
+        ++flushFailureCount;
+        latestFlushFailure = *failed;
+    }
+    return failed;
 }
 
 MaybeFailure readOnlyFailure()
@@ -121,10 +140,11 @@ private:
     std::string name_;
 };
 
-// Writes all of it, however many calls that takes.
-MaybeFailure writeAll(int fd, const void* data, std::size_t size)
+// Writes all of it, however many calls that takes; done: what got written.
+MaybeFailure writeAll(int fd, const void* data, std::size_t size, std::size_t& done)
 {
     const char* next = static_cast<const char*>(data);
+    done = 0;
     while (size > 0) {
         const ssize_t count = ::write(fd, next, size);
         if (count < 0) {
@@ -134,6 +154,7 @@ MaybeFailure writeAll(int fd, const void* data, std::size_t size)
             return failureFromErrno(errno);
         }
         next += count;
+        done += static_cast<std::size_t>(count);
         size -= static_cast<std::size_t>(count);
     }
     return std::nullopt;
@@ -141,7 +162,9 @@ MaybeFailure writeAll(int fd, const void* data, std::size_t size)
 
 class PosixWriteHandle final : public WriteHandle {
 public:
-    PosixWriteHandle(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    PosixWriteHandle(int fd, fs::path path) : fd_(fd), path_(std::move(path)), name_(nameOf(path_))
+    {
+    }
     ~PosixWriteHandle() override
     {
         if (fd_ >= 0) {
@@ -157,7 +180,11 @@ public:
         if (MaybeFailure fault = injectedFault(FaultPoint::Write, name_)) {
             return fault;
         }
-        return writeAll(fd_, data, size);
+        std::size_t done = 0;
+        MaybeFailure failed = writeAll(fd_, data, size, done);
+        recordedWrite(path_, written_, data, done);
+        written_ += done;
+        return failed;
     }
 
     MaybeFailure finish() override
@@ -167,7 +194,7 @@ public:
         if (MaybeFailure fault = injectedFault(FaultPoint::Write, name_)) {
             return fault;
         }
-        MaybeFailure synced = flushed(fd_);
+        MaybeFailure synced = flushed(fd_, DiskChange::Kind::FlushFile, path_);
         const int closed = ::close(fd_) == 0 ? 0 : errno;
         fd_ = -1;
         if (synced) {
@@ -181,23 +208,10 @@ public:
 
 private:
     int fd_;
+    fs::path path_;
     std::string name_;
+    std::uint64_t written_ = 0;
 };
-
-// Makes a rename durable; a folder that cannot be opened costs nothing
-// more, a flush that fails is counted (failedFlushes).
-void syncFolderOf(const fs::path& path)
-{
-    fs::path folder = path.parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)flushed(fd);
-        ::close(fd);
-    }
-}
 
 } // namespace
 
@@ -415,7 +429,11 @@ MaybeFailure removeFile(const fs::path& path)
     if (!S_ISLNK(info.st_mode) && modeIsReadOnly(info.st_mode)) {
         return readOnlyFailure();
     }
-    return unlessFailed(::unlink(path.c_str()));
+    if (::unlink(path.c_str()) != 0) {
+        return failureFromErrno(errno);
+    }
+    recorded(DiskChange::Kind::Unlink, path);
+    return std::nullopt;
 }
 
 MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
@@ -438,7 +456,7 @@ MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
     if (::rename(source.c_str(), target.c_str()) != 0) {
         return failureFromErrno(errno);
     }
-    syncFolderOf(target);
+    recorded(DiskChange::Kind::Rename, source, target);
     return std::nullopt;
 }
 
@@ -451,7 +469,7 @@ MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
     if (!faultAt(FaultPoint::NoReplaceRename, source)) {
         if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
             0) {
-            syncFolderOf(target);
+            recorded(DiskChange::Kind::RenameNoReplace, source, target);
             return std::nullopt;
         }
         if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
@@ -476,12 +494,15 @@ MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
     }
     if (!S_ISDIR(info.st_mode) && !faultAt(FaultPoint::Link, source)) {
         if (::link(source.c_str(), target.c_str()) == 0) {
+            recorded(DiskChange::Kind::Link, source, target);
             if (::unlink(source.c_str()) != 0) {
                 const int error = errno;
-                ::unlink(target.c_str());
+                if (::unlink(target.c_str()) == 0) {
+                    recorded(DiskChange::Kind::Unlink, target);
+                }
                 return failureFromErrno(error);
             }
-            syncFolderOf(target);
+            recorded(DiskChange::Kind::Unlink, source);
             return std::nullopt;
         }
         if (errno == EEXIST) {
@@ -491,7 +512,7 @@ MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
     if (::rename(source.c_str(), target.c_str()) != 0) {
         return failureFromErrno(errno);
     }
-    syncFolderOf(target);
+    recorded(DiskChange::Kind::RenameNoReplace, source, target);
     return std::nullopt;
 }
 
@@ -525,6 +546,15 @@ int openNewWithMode(const fs::path& path, mode_t mode)
         errno = error;
         return -1;
     }
+    if (DiskChangeRecorder* recorder = diskChangeRecorder()) {
+        recorder->changed({.kind = DiskChange::Kind::NewFile,
+                           .path = path,
+                           .target = noTarget,
+                           .offset = 0,
+                           .data = nullptr,
+                           .size = 0,
+                           .mode = mode});
+    }
     return fd;
 }
 
@@ -538,7 +568,7 @@ MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handl
     if (fd < 0) {
         return failureFromErrno(errno);
     }
-    handle = std::make_unique<PosixWriteHandle>(fd, nameOf(path));
+    handle = std::make_unique<PosixWriteHandle>(fd, path);
     return std::nullopt;
 }
 
@@ -547,7 +577,11 @@ MaybeFailure moveOver(const fs::path& source, const fs::path& target)
     if (MaybeFailure fault = startChange(FaultPoint::Rename, source)) {
         return fault;
     }
-    return unlessFailed(::rename(source.c_str(), target.c_str()));
+    if (::rename(source.c_str(), target.c_str()) != 0) {
+        return failureFromErrno(errno);
+    }
+    recorded(DiskChange::Kind::Rename, source, target);
+    return std::nullopt;
 }
 
 MaybeFailure linkFile(const fs::path& existing, const fs::path& newName)
@@ -555,7 +589,11 @@ MaybeFailure linkFile(const fs::path& existing, const fs::path& newName)
     if (MaybeFailure fault = startChange(FaultPoint::Link, existing)) {
         return fault;
     }
-    return unlessFailed(::link(existing.c_str(), newName.c_str()));
+    if (::link(existing.c_str(), newName.c_str()) != 0) {
+        return failureFromErrno(errno);
+    }
+    recorded(DiskChange::Kind::Link, existing, newName);
+    return std::nullopt;
 }
 
 bool entryExists(const fs::path& path)
@@ -582,11 +620,14 @@ MaybeFailure makePrivateFolder(const fs::path& folder, FolderVisibility)
     if (::mkdir(folder.c_str(), S_IRWXU) != 0) {
         return failureFromErrno(errno);
     }
+    recorded(DiskChange::Kind::MakeFolder, folder);
     changingOperationPoint();
     // The umask may have taken the owner's own bits away.
     if (::chmod(folder.c_str(), S_IRWXU) != 0) {
         const int error = errno;
-        ::rmdir(folder.c_str());
+        if (::rmdir(folder.c_str()) == 0) {
+            recorded(DiskChange::Kind::RemoveFolder, folder);
+        }
         return failureFromErrno(error);
     }
     return std::nullopt;
@@ -595,7 +636,11 @@ MaybeFailure makePrivateFolder(const fs::path& folder, FolderVisibility)
 MaybeFailure removeEmptyFolder(const fs::path& folder)
 {
     changingOperationPoint();
-    return unlessFailed(::rmdir(folder.c_str()));
+    if (::rmdir(folder.c_str()) != 0) {
+        return failureFromErrno(errno);
+    }
+    recorded(DiskChange::Kind::RemoveFolder, folder);
+    return std::nullopt;
 }
 
 MaybeFailure syncFolder(const fs::path& folder)
@@ -607,7 +652,7 @@ MaybeFailure syncFolder(const fs::path& folder)
     }
     // Some file systems cannot sync a folder; their renames are as durable
     // as they get (flushed lets EINVAL pass).
-    MaybeFailure synced = flushed(fd);
+    MaybeFailure synced = flushed(fd, DiskChange::Kind::FlushFolder, folder);
     ::close(fd);
     return synced;
 }
@@ -619,7 +664,10 @@ constexpr std::size_t largestJournal = 4u << 20;
 
 class PosixJournalHandle final : public JournalHandle {
 public:
-    PosixJournalHandle(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    PosixJournalHandle(int fd, fs::path path)
+        : fd_(fd), path_(std::move(path)), name_(nameOf(path_))
+    {
+    }
     ~PosixJournalHandle() override { ::close(fd_); } // the lock goes with it
     PosixJournalHandle(const PosixJournalHandle&) = delete;
     PosixJournalHandle& operator=(const PosixJournalHandle&) = delete;
@@ -630,15 +678,21 @@ public:
         if (MaybeFailure fault = injectedFault(FaultPoint::Write, name_)) {
             return fault;
         }
-        if (MaybeFailure failed = writeAll(fd_, text.data(), text.size())) {
+        std::size_t done = 0;
+        MaybeFailure failed = writeAll(fd_, text.data(), text.size(), done);
+        recordedWrite(path_, written_, text.data(), done);
+        written_ += done;
+        if (failed) {
             return failed;
         }
-        return flushed(fd_, true);
+        return flushed(fd_, DiskChange::Kind::FlushFile, path_, true);
     }
 
 private:
     int fd_;
+    fs::path path_;
     std::string name_;
+    std::uint64_t written_ = 0;
 };
 
 } // namespace
@@ -660,7 +714,7 @@ MaybeFailure createJournal(const fs::path& path, std::unique_ptr<JournalHandle>&
         ::close(fd);
         return failureFromErrno(error);
     }
-    handle = std::make_unique<PosixJournalHandle>(fd, nameOf(path));
+    handle = std::make_unique<PosixJournalHandle>(fd, path);
     return std::nullopt;
 }
 

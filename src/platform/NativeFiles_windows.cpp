@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -203,11 +204,45 @@ private:
     std::string name_;
 };
 
+// Tells a recording test (FaultInjection.h) of a change that succeeded.
+const fs::path noTarget;
+void recorded(DiskChange::Kind kind, const fs::path& path, const fs::path& target = noTarget)
+{
+    if (DiskChangeRecorder* recorder = diskChangeRecorder()) {
+        recorder->changed({.kind = kind, .path = path, .target = target});
+    }
+}
+// A new file has no read-only attribute: to the recording, an owner's rw.
+void recordedNewFile(const fs::path& path)
+{
+    if (DiskChangeRecorder* recorder = diskChangeRecorder()) {
+        recorder->changed({.kind = DiskChange::Kind::NewFile,
+                           .path = path,
+                           .target = noTarget,
+                           .offset = 0,
+                           .data = nullptr,
+                           .size = 0,
+                           .mode = 0600});
+    }
+}
+void recordedWrite(const fs::path& path, std::uint64_t offset, const void* data, std::size_t size)
+{
+    if (DiskChangeRecorder* recorder = diskChangeRecorder(); recorder && size > 0) {
+        recorder->changed({.kind = DiskChange::Kind::Write,
+                           .path = path,
+                           .target = noTarget,
+                           .offset = offset,
+                           .data = static_cast<const unsigned char*>(data),
+                           .size = size});
+    }
+}
+
 // Writes all of it in chunks that a DWORD can count; a write that takes
-// nothing means a full disk.
-MaybeFailure writeAll(HANDLE handle, const void* data, std::size_t size)
+// nothing means a full disk. written: what got written.
+MaybeFailure writeAll(HANDLE handle, const void* data, std::size_t size, std::size_t& written)
 {
     const char* next = static_cast<const char*>(data);
+    written = 0;
     while (size > 0) {
         DWORD done = 0;
         const DWORD wanted = static_cast<DWORD>(std::min(size, largestChunk));
@@ -218,6 +253,7 @@ MaybeFailure writeAll(HANDLE handle, const void* data, std::size_t size)
             return makeFailure(failure::diskFull);
         }
         next += done;
+        written += done;
         size -= done;
     }
     return std::nullopt;
@@ -242,7 +278,10 @@ MaybeFailure flushed(HANDLE handle)
 
 class WindowsWriteHandle final : public WriteHandle {
 public:
-    WindowsWriteHandle(HANDLE handle, std::string name) : handle_(handle), name_(std::move(name)) {}
+    WindowsWriteHandle(HANDLE handle, fs::path path)
+        : handle_(handle), path_(std::move(path)), name_(nameOf(path_))
+    {
+    }
 
     MaybeFailure write(const unsigned char* data, std::size_t size) override
     {
@@ -250,7 +289,11 @@ public:
         if (MaybeFailure injected = injectedFault(FaultPoint::Write, name_)) {
             return injected;
         }
-        return writeAll(handle_.get(), data, size);
+        std::size_t done = 0;
+        MaybeFailure failed = writeAll(handle_.get(), data, size, done);
+        recordedWrite(path_, written_, data, done);
+        written_ += done;
+        return failed;
     }
 
     MaybeFailure finish() override
@@ -264,6 +307,7 @@ public:
             handle_.close();
             return flushFailure;
         }
+        recorded(DiskChange::Kind::FlushFile, path_);
         if (!handle_.close()) {
             return lastFailure();
         }
@@ -272,7 +316,9 @@ public:
 
 private:
     Handle handle_;
+    fs::path path_;
     std::string name_;
+    std::uint64_t written_ = 0;
 };
 
 } // namespace
@@ -378,12 +424,17 @@ MaybeFailure startChange(FaultPoint point, const fs::path& path)
     return injectedFault(point, nameOf(path));
 }
 
-// A rename that is on the disk when it returns.
+// A rename that is on the disk when it returns: recorded as flushed with
+// the folder that receives the name.
 MaybeFailure moveWrittenThrough(const fs::path& source, const fs::path& target, DWORD flags = 0)
 {
     if (!::MoveFileExW(source.c_str(), target.c_str(), flags | MOVEFILE_WRITE_THROUGH)) {
         return lastFailure();
     }
+    recorded((flags & MOVEFILE_REPLACE_EXISTING) != 0 ? DiskChange::Kind::Rename
+                                                      : DiskChange::Kind::RenameNoReplace,
+             source, target);
+    recorded(DiskChange::Kind::FlushFolder, target.parent_path());
     return std::nullopt;
 }
 
@@ -400,6 +451,7 @@ MaybeFailure removeFile(const fs::path& path)
     if (!::DeleteFileW(path.c_str())) {
         return lastFailure();
     }
+    recorded(DiskChange::Kind::Unlink, path);
     return std::nullopt;
 }
 
@@ -431,13 +483,13 @@ MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handl
 {
     changingOperationPoint();
     handle.reset();
-    std::string name = nameOf(path);
     HANDLE created = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (created == INVALID_HANDLE_VALUE) {
         return lastFailure();
     }
-    handle = std::make_unique<WindowsWriteHandle>(created, std::move(name));
+    recordedNewFile(path);
+    handle = std::make_unique<WindowsWriteHandle>(created, path);
     return std::nullopt;
 }
 
@@ -463,6 +515,7 @@ MaybeFailure linkFile(const fs::path& existing, const fs::path& newName)
     if (!::CreateHardLinkW(newName.c_str(), existing.c_str(), nullptr)) {
         return lastFailure();
     }
+    recorded(DiskChange::Kind::Link, existing, newName);
     return std::nullopt;
 }
 
@@ -513,6 +566,7 @@ MaybeFailure makePrivateFolder(const fs::path& folder, FolderVisibility visibili
     if (!::CreateDirectoryW(folder.c_str(), nullptr)) {
         return lastFailure();
     }
+    recorded(DiskChange::Kind::MakeFolder, folder);
     // Where the attribute cannot be set the folder merely shows.
     if (visibility == FolderVisibility::Hidden) {
         (void)::SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_HIDDEN);
@@ -526,6 +580,7 @@ MaybeFailure removeEmptyFolder(const fs::path& folder)
     if (!::RemoveDirectoryW(folder.c_str())) {
         return lastFailure();
     }
+    recorded(DiskChange::Kind::RemoveFolder, folder);
     return std::nullopt;
 }
 
@@ -554,7 +609,8 @@ constexpr DWORD largestJournal = 4u << 20;
 
 class WindowsJournalHandle final : public JournalHandle {
 public:
-    WindowsJournalHandle(HANDLE handle, std::string name) : handle_(handle), name_(std::move(name))
+    WindowsJournalHandle(HANDLE handle, fs::path path)
+        : handle_(handle), path_(std::move(path)), name_(nameOf(path_))
     {
     }
 
@@ -564,15 +620,25 @@ public:
         if (MaybeFailure injected = injectedFault(FaultPoint::Write, name_)) {
             return injected;
         }
-        if (MaybeFailure failed = writeAll(handle_.get(), text.data(), text.size())) {
+        std::size_t done = 0;
+        MaybeFailure failed = writeAll(handle_.get(), text.data(), text.size(), done);
+        recordedWrite(path_, written_, text.data(), done);
+        written_ += done;
+        if (failed) {
             return failed;
         }
-        return flushed(handle_.get());
+        if (MaybeFailure flushFailure = flushed(handle_.get())) {
+            return flushFailure;
+        }
+        recorded(DiskChange::Kind::FlushFile, path_);
+        return std::nullopt;
     }
 
 private:
     Handle handle_;
+    fs::path path_;
     std::string name_;
+    std::uint64_t written_ = 0;
 };
 
 } // namespace
@@ -593,7 +659,8 @@ MaybeFailure createJournal(const fs::path& path, std::unique_ptr<JournalHandle>&
     if (created == INVALID_HANDLE_VALUE) {
         return lastFailure();
     }
-    handle = std::make_unique<WindowsJournalHandle>(created, std::move(name));
+    recordedNewFile(path);
+    handle = std::make_unique<WindowsJournalHandle>(created, path);
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 // the installation replaces is there, old or new.
 #include "ChildProcess.h"
 #include "FolderSnapshot.h"
+#include "SweepScenarios.h"
 #include "install/InstallRecovery.h"
 #include "platform/FaultInjection.h"
 #include "support/GameFolderBuilder.h"
@@ -15,202 +16,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace ptl::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string interrupted =
-    "The installation of skin 37 was interrupted. The game folder has been put back as it was "
-    "before.";
-
-// More than one copy buffer (64 KiB), so that kills fall inside a copy.
-std::string largeContent(char seed)
-{
-    std::string text(150 * 1024, seed);
-    for (std::size_t i = 0; i < text.size(); i += 97) {
-        text[i] = static_cast<char>('a' + i % 26);
-    }
-    return text;
-}
-
-struct FileContent {
-    std::string name;
-    std::string content;
-};
-
-// Skin 37 with every kind of file over a plane that has all of its own:
-// one replaced by a large file, letter-case twins (where the file system
-// keeps them apart), a read-only file only a deletion matches, Load files of
-// two planes, a file outside the deletion patterns that a copy replaces, and
-// names with a blank and with a Windows-1252 byte. Returns the game folder.
-fs::path makeGame(const TempFolder& root, const std::string& gameFolder, bool tpcFailsAtTheEnd)
-{
-    const GameFolderBuilder game(root, gameFolder);
-    game.gameFile("eaw.ini", "[eaw]\n");
-    game.gameFile("Paintloupe/PtL31.exe", "program");
-    game.descriptor(
-        37, Descriptor::quotedLine("109E", "Yellow 7").withIgnored("a", "b").withLineFeeds());
-    const FileContent skin37[] = {
-        {"P109E01.tpc", largeContent('n')}, {"P109E02.tpc", "new tpc 02"},
-        {"Cockpit.tpc", "new cockpit"},     {"P109E.3dz", "new 3dz"},
-        {"Load109E.dat", "new load"},       {"vcg_109E.dat", "new vcg"},
-    };
-    for (const auto& [target, content] : skin37) {
-        game.skinFile(37, target, content);
-    }
-    game.skinFile(38, "P109E01.tpc", "skin 38");
-
-    std::vector<FileContent> gameFiles = {
-        {"P109E01.tpc", largeContent('o')},
-        {"P109E02.tpc", "old tpc 02"},
-        {"P109E03.tpc", "old tpc 03"},
-        {"p109e.3DZ", "old 3dz, other case"},
-        {"VCG_109E.dat", "old vcg"},
-        {"Load109E.dat", "old load"},
-        {"Load190A.dat", "other plane's load"},
-        {"P190A01.tpc", "other plane's tpc"},
-        {"Cockpit.tpc", "old cockpit"},
-        {"P109E 06.tpc", "old tpc with a blank in its name"},
-    };
-    if (!onWindows()) {
-        // A Windows-1252 name copied over to a Linux disk: bytes, not UTF-8.
-        gameFiles.push_back({"P109E07\xE4.tpc", "old tpc with an a-umlaut"});
-    }
-    if (!fileNamesIgnoreCase()) {
-        gameFiles.push_back({"p109e02.TPC", "old tpc 02, the twin"});
-        gameFiles.push_back({"COCKPIT.TPC", "old cockpit, the twin"});
-    }
-    for (const auto& [name, content] : gameFiles) {
-        game.gameFile(name, content);
-    }
-    makeReadOnly(game.gameFile("P109E04.tpc", "old read-only tpc 04"));
-    if (tpcFailsAtTheEnd) {
-        // Listed last of the .tpc group; its copy fails on the read-only file.
-        game.skinFile(37, "P109E09.tpc", "new tpc 09");
-        makeReadOnly(game.gameFile("P109E09.tpc", "old read-only tpc 09"));
-    }
-    return game.game();
-}
-
-// Read-only fixtures first get their write permission back (Windows will
-// not remove a read-only file).
-void removeRun(const fs::path& folder)
-{
-    std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(folder, error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, error);
-    }
-    fs::remove_all(folder, error);
-}
-
-struct Scenario {
-    const char* name;
-    bool earlierEdition = false;
-    bool tpcFailsAtTheEnd = false;
-    bool withoutHardLinks = false;
-    // The program folder keeps replaced files; these skins were installed
-    // (to the end) before the job.
-    bool keepsSets = false;
-    std::vector<std::int16_t> installedBefore = {};
-    ChildJob::Mode mode = ChildJob::Mode::Install;
-    // Before the job, after those installations: the player changes a file
-    // by hand, and the original set is put back.
-    bool handChangeBefore = false;
-    bool originalBefore = false;
-    bool keepsNothing = false; // the question box's Yes
-    // As on ntfs-3g: no one-step no-replace rename (and no hard links).
-    bool withoutNoReplaceRename = false;
-};
-
-const Scenario scenarios[] = {
-    {"current edition, full plane", false, false, false},
-    {"earlier edition", true, false, false},
-    {"current edition, .tpc copy fails at the end", false, true, false},
-    {"current edition, no hard links", false, false, true},
-    {"current edition, first kept sets", false, false, false, true},
-    {"current edition, previous set replaced", false, false, false, true, {38}},
-    {"earlier edition, previous set replaced", true, false, false, true, {38}},
-    {"current edition, .tpc copy fails, kept sets stay", false, true, false, true, {38}},
-    {"putting back the previous set",
-     false,
-     false,
-     false,
-     true,
-     {38, 37},
-     ChildJob::Mode::RestorePrevious},
-    {"putting back the original set",
-     false,
-     false,
-     false,
-     true,
-     {37, 38},
-     ChildJob::Mode::RestoreOriginal},
-    {"earlier edition, putting back the original set",
-     true,
-     false,
-     false,
-     true,
-     {37, 38},
-     ChildJob::Mode::RestoreOriginal},
-    {"putting back the original over a hand change, which it keeps",
-     false,
-     false,
-     false,
-     true,
-     {37},
-     ChildJob::Mode::RestoreOriginal,
-     true},
-    {"undoing putting back the original",
-     false,
-     false,
-     false,
-     true,
-     {37, 38},
-     ChildJob::Mode::RestorePrevious,
-     true,
-     true},
-    {"installing without keeping, as after Yes",
-     false,
-     false,
-     false,
-     true,
-     {38},
-     ChildJob::Mode::Install,
-     false,
-     false,
-     true},
-    {"ntfs-3g: previous set replaced",
-     false,
-     false,
-     true,
-     true,
-     {38},
-     ChildJob::Mode::Install,
-     false,
-     false,
-     false,
-     true},
-    {"ntfs-3g: putting back the previous set",
-     false,
-     false,
-     true,
-     true,
-     {38, 37},
-     ChildJob::Mode::RestorePrevious,
-     false,
-     false,
-     false,
-     true},
-};
+using namespace sweep;
 
 std::string interruptedBox(const Scenario& scenario)
 {
@@ -229,45 +44,7 @@ std::string interruptedBox(const Scenario& scenario)
     case ChildJob::Mode::Recover:
         break;
     }
-    return interrupted;
-}
-
-ChildJob installJob(const Scenario& scenario, const fs::path& game)
-{
-    ChildJob job;
-    job.earlierEdition = scenario.earlierEdition;
-    job.withoutHardLinks = scenario.withoutHardLinks;
-    job.withoutNoReplaceRename = scenario.withoutNoReplaceRename;
-    job.keepsSets = scenario.keepsSets;
-    job.keepsNothing = scenario.keepsNothing;
-    job.mode = scenario.mode;
-    job.game = game;
-    return job;
-}
-
-// The game as the job finds it: made, and the earlier skins installed.
-fs::path prepareGame(const Scenario& scenario, const TempFolder& root,
-                     const std::string& gameFolder)
-{
-    const fs::path game = makeGame(root, gameFolder, scenario.tpcFailsAtTheEnd);
-    for (const std::int16_t skin : scenario.installedBefore) {
-        ChildJob earlier = installJob(scenario, game);
-        earlier.mode = ChildJob::Mode::Install;
-        earlier.skin = skin;
-        earlier.withoutHardLinks = false;
-        earlier.keepsNothing = false;
-        runJob(earlier);
-    }
-    if (scenario.handChangeBefore) {
-        GameFolderBuilder(root, gameFolder).gameFile("P109E01.tpc", "the player's own repaint");
-    }
-    if (scenario.originalBefore) {
-        ChildJob putBack = installJob(scenario, game);
-        putBack.mode = ChildJob::Mode::RestoreOriginal;
-        putBack.withoutHardLinks = false;
-        runJob(putBack);
-    }
-    return game;
+    return "The installation of skin " + std::to_string(scenario.skin) + rest;
 }
 
 // The names of the game folder that exist before and after with other
@@ -458,32 +235,6 @@ TEST_P(RecoveryKillPoints, ARecoveryCutShortAtAnyPointFinishesAtTheNextStart)
     std::cout << "[ kill points ] " << scenario.name << ", part " << part << " of " << recoveryParts
               << ": " << jobKills << " job kills, recoveries cut short: " << recoveryKills
               << std::endl;
-}
-
-// The test's name for a scenario: its words run together, each capitalised
-// ("current edition, full plane" becomes CurrentEditionFullPlane).
-std::string scenarioTestName(const Scenario& scenario)
-{
-    std::string name;
-    bool wordStart = true;
-    for (const char c : std::string_view(scenario.name)) {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-            wordStart = false;
-        } else {
-            wordStart = true;
-        }
-    }
-    return name;
-}
-
-std::vector<const Scenario*> allScenarios()
-{
-    std::vector<const Scenario*> all;
-    for (const Scenario& scenario : scenarios) {
-        all.push_back(&scenario);
-    }
-    return all;
 }
 
 std::vector<RecoveryPart> recoveryPartsToTry()
