@@ -189,7 +189,7 @@ TEST_P(KillPoints, EveryKillPointEndsAsBeforeOrAsAfterOnceTheProgramStartsAgain)
 // killed at every one of its own points. Those kill points are dealt out
 // over a few parts, each a test of its own, so that CTest runs them side by
 // side.
-constexpr std::size_t recoveryParts = 3;
+constexpr std::size_t recoveryParts = 6;
 
 struct RecoveryPart {
     const Scenario* scenario;
