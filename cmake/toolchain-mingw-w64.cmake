@@ -43,7 +43,10 @@ if(PAINTLOUPE_WINDOWS_QT)
       CACHE PATH "Its CMake packages")
 endif()
 
-# Test executables (and gtest discovery) run through wine. Debian's wine
-# package provides "wine"; a machine with only wine64 has that instead.
+# Test executables (and gtest discovery) run through wine, started by
+# scripts/lib/wine-run, which makes a second start only when wine failed to
+# start the program at all. Debian's wine package provides "wine"; a machine
+# with only wine64 has that instead.
 find_program(PAINTLOUPE_WINE NAMES wine wine64 REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${PAINTLOUPE_WINE})
+get_filename_component(PAINTLOUPE_WINE_RUN "${CMAKE_CURRENT_LIST_DIR}/../scripts/lib/wine-run" ABSOLUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${PAINTLOUPE_WINE_RUN})
