@@ -2,7 +2,7 @@
 // view, desktop and switchboard stand in for the window.
 #include "gallery/GalleryHandlers.h"
 
-#include "edition/EditionProfile.h"
+#include "edition/Editions.h"
 #include "gallery/GalleryFixture.h"
 #include "install/GameFolderFixture.h"
 #include "platform/FaultInjection.h"
@@ -178,8 +178,8 @@ TEST(GalleryButtons, PagingCancelAndExitGoWhereTheyShould)
     gallery::command1Click(g.context, gallery::exitButton);
     gallery::command1Click(g.context, gallery::buttonCount); // no such button
     gallery::closedFromTitleBar(g.context);
-    EXPECT_EQ(g.desktop.events, (std::vector<std::string>{"unload gallery", "load selection",
-                                                           "end", "end"}));
+    EXPECT_EQ(g.desktop.events,
+              (std::vector<std::string>{"unload gallery", "load selection", "end", "end"}));
     EXPECT_TRUE(g.desktop.boxes.empty());
 }
 
@@ -225,8 +225,8 @@ TEST(GalleryLoadToEaw, TheQuestionWhenNothingCanBeKeptAndBothAnswers)
         EXPECT_TRUE(desktop.boxes[0].yesNo);
         EXPECT_EQ(desktop.boxes[0].request.icon, MessageIcon::Warning);
         EXPECT_EQ(desktop.boxes[0].request.title, "PtL31");
-        EXPECT_TRUE(desktop.boxes[0].request.text.starts_with(
-            "The files it replaces cannot be kept in "));
+        EXPECT_TRUE(
+            desktop.boxes[0].request.text.starts_with("The files it replaces cannot be kept in "));
         EXPECT_TRUE(desktop.boxes[0].request.text.ends_with(
             "Install skin 37 anyway? The files it replaces could not be put back afterwards."));
         if (yes) {

@@ -1,6 +1,6 @@
 #include "state/Module1.h"
 
-#include "edition/EditionProfile.h"
+#include "edition/Editions.h"
 
 #include <gtest/gtest.h>
 

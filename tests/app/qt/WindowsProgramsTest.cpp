@@ -4,7 +4,7 @@
 // folder that is compared whole afterwards. The programs come from
 // scripts/build-windows; PAINTLOUPE_WINDOWS_PROGRAMS names their folder.
 #include "app/qt/WineDesktop.h"
-#include "edition/EditionProfile.h"
+#include "edition/Editions.h"
 #include "form/qt/FormText.h"
 #include "gallery/GalleryForm.h"
 #include "gallery/GalleryPages.h"
