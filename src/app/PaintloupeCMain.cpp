@@ -1,6 +1,6 @@
 // PaintloupeC, the earlier edition.
 #include "app/qt/ProgramStart.h"
-#include "edition/EditionProfile.h"
+#include "edition/Editions.h"
 
 int main(int argc, char** argv)
 {

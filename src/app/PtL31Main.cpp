@@ -1,6 +1,6 @@
 // PtL31, the current edition.
 #include "app/qt/ProgramStart.h"
-#include "edition/EditionProfile.h"
+#include "edition/Editions.h"
 
 int main(int argc, char** argv)
 {

@@ -1,9 +1,11 @@
-// Every value and behaviour in which the two editions differ lives here, and
-// only here. Each executable's main picks one profile; the shared code takes
-// the profile as a parameter and consults it instead of testing the edition.
+// Every value and behaviour in which the two editions differ, as one type;
+// the two profiles themselves are in edition/Editions.h. Each executable's
+// main picks one profile; the shared code takes the profile as a parameter
+// and consults it instead of testing the edition, and so includes only this
+// header: a changed edition value rebuilds only what names an edition.
 #pragma once
 
-#include "edition/EditionVersions.h"
+#include "edition/VersionData.h"
 
 #include <string_view>
 
@@ -50,40 +52,6 @@ struct EditionProfile {
     std::string_view printFailurePrefix; // start of the printing failure box
 
     VersionData version; // from cmake/EditionVersions.cmake
-};
-
-inline constexpr EditionProfile currentEdition{
-    .windowCaption = "Paintloupe 3.1",
-    .messageTitle = "PtL31",
-    .matchEntries = 2501,
-    .numberTextEntries = 2501,
-    .planeCodeHome = PlaneCodeHome::ProgramState,
-    .scanMethod = SkinScanMethod::HighestLeadingNumber,
-    .missingDescriptorStopsSearch = false,
-    .searchStopReport = SearchStopReport::NamedDescriptorBox,
-    .warnAboveSkinCount = 400,
-    .warnLastLine = "Just the first 400 can be shown.",
-    .deletesPlaneFilesFirst = true,
-    .copiesLoadAndVcgGroups = true,
-    .printFailurePrefix = "PtL - Error ",
-    .version = currentEditionVersion,
-};
-
-inline constexpr EditionProfile earlierEdition{
-    .windowCaption = "Paintloupe",
-    .messageTitle = "Ploupe1",
-    .matchEntries = 1501,
-    .numberTextEntries = 2001,
-    .planeCodeHome = PlaneCodeHome::SelectionWindow,
-    .scanMethod = SkinScanMethod::UnbrokenRun,
-    .missingDescriptorStopsSearch = true,
-    .searchStopReport = SearchStopReport::ErrorNumberBox,
-    .warnAboveSkinCount = 200,
-    .warnLastLine = "Just the first 200 can be shown.",
-    .deletesPlaneFilesFirst = false,
-    .copiesLoadAndVcgGroups = false,
-    .printFailurePrefix = "Error ",
-    .version = earlierEditionVersion,
 };
 
 } // namespace ptl

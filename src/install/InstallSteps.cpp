@@ -16,8 +16,8 @@ void Installation::deleteMatching(const std::string& pattern)
         if (native::isReadOnly(gameFolder_ / native::pathFromText(name))) {
             continue;
         }
-        if (copyTargets_.contains(folded(name))) {
-            deferred_[folded(name)].push_back(name);
+        if (copyTargets_.contains(platform::fold(name))) {
+            deferred_[platform::fold(name)].push_back(name);
             continue;
         }
         keeps.push_back(keepEntry(name));
@@ -71,7 +71,7 @@ std::optional<CopyFault> Installation::copyFile(const std::optional<fs::path>& s
 
 void Installation::deleteExact(const std::string& name)
 {
-    if (copyTargets_.contains(folded(name)) || made_.contains(name) ||
+    if (copyTargets_.contains(platform::fold(name)) || made_.contains(name) ||
         !native::existsWithExactName(inGame(name)) || native::isReadOnly(inGame(name))) {
         return;
     }
@@ -146,7 +146,7 @@ void Installation::moveIntoKeeping(const std::vector<JournalEntry>& keeps)
 
 void Installation::deleteDeferred(const std::string& target)
 {
-    const auto found = deferred_.find(folded(target));
+    const auto found = deferred_.find(platform::fold(target));
     if (found == deferred_.end()) {
         return;
     }
@@ -185,7 +185,8 @@ std::optional<CopyFault> Installation::copyTo(const std::optional<fs::path>& sou
     const auto index = platform::FolderIndex::ofFolder(gameFolder_);
     std::vector<std::string> matches;
     for (const auto& entry : index.entries()) {
-        if (besideTwins ? entry.name == target : folded(entry.name) == folded(target)) {
+        if (besideTwins ? entry.name == target
+                        : platform::fold(entry.name) == platform::fold(target)) {
             matches.push_back(entry.name);
         }
     }

@@ -9,6 +9,7 @@
 #include "install/KeptSkins.h"
 #include "install/SkinFileNames.h"
 #include "install/SkinInstaller.h"
+#include "platform/LetterCase.h"
 #include "platform/NativeFiles.h"
 #include "platform/ProtectedFolders.h"
 #include "state/Module1.h"
@@ -26,17 +27,6 @@ namespace ptl::steps {
 
 namespace fs = std::filesystem;
 namespace native = platform::native;
-
-inline std::string folded(std::string_view name)
-{
-    std::string text(name);
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return text;
-}
 
 // Why one store file did not arrive in the game folder, in words a player
 // understands: the file and the platform's reason.
@@ -65,7 +55,7 @@ public:
     // Names that the copies will write: a deletion leaves a game file of
     // such a name (any letter case) to the copy, which replaces it in one
     // step (or, should the copy fail, deletes it then).
-    void willCopyTo(const std::string& target) { copyTargets_.insert(folded(target)); }
+    void willCopyTo(const std::string& target) { copyTargets_.insert(platform::fold(target)); }
 
     // Deletion by pattern, passing over what cannot go: a deleted file is
     // moved into the keeping folder. A read-only file stays without being

@@ -1,6 +1,7 @@
 #include "install/KeptSkins.h"
 
 #include "install/SkinFileNames.h"
+#include "platform/LetterCase.h"
 #include "platform/NativeFiles.h"
 #include "platform/PeoplesText.h"
 
@@ -469,12 +470,7 @@ std::optional<KeptManifest> parseEarlierManifest(std::string_view written,
 
 std::string ownerPlane(std::string_view name, std::string_view changedPlane)
 {
-    std::string upper(name);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
+    const std::string upper = platform::fold(name);
     if (upper.size() == 12 && upper.starts_with("LOAD") && upper.ends_with(".DAT") &&
         isPlaneCode(std::string_view(upper).substr(4, 4))) {
         return upper.substr(4, 4);

@@ -1,5 +1,6 @@
 #include "install/KeptSkinsOfChange.h"
 
+#include "platform/LetterCase.h"
 #include "platform/TodayDate.h"
 
 #include <algorithm>
@@ -33,10 +34,10 @@ MaybeFailure keepWhatTheChangeReplaced(steps::Installation& change, const fs::pa
                                        std::string_view planeCode, const KeptChange& what,
                                        std::vector<std::string>& notes)
 {
-    const std::string ownPlane = steps::folded(planeCode);
+    const std::string ownPlane = platform::fold(planeCode);
     std::map<std::string, PlaneShare> shares;
     const auto shareOf = [&](const std::string& name) -> PlaneShare* {
-        const std::string owner = steps::folded(ownerPlane(name, planeCode));
+        const std::string owner = platform::fold(ownerPlane(name, planeCode));
         const auto found = shares.find(owner);
         if (found != shares.end()) {
             return &found->second;

@@ -2,6 +2,7 @@
 
 #include "install/InstallSteps.h"
 #include "install/KeptSkinsOfChange.h"
+#include "platform/LetterCase.h"
 #include "platform/PathResolution.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ std::string notRestored(KeptSet set, const KeptChange& change)
 
 bool sameNameAnyCase(std::string_view a, std::string_view b)
 {
-    return steps::folded(a) == steps::folded(b);
+    return platform::fold(a) == platform::fold(b);
 }
 
 unsigned modeOf(const fs::path& file)

@@ -2,6 +2,7 @@
 
 #include "install/SkinFileNames.h"
 #include "platform/FolderIndex.h"
+#include "platform/LetterCase.h"
 #include "platform/NativeFiles.h"
 #include "platform/PathResolution.h"
 #include "platform/VirtualStore.h"
@@ -14,17 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace native = platform::native;
-
-std::string folded(std::string_view name)
-{
-    std::string text(name);
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return text;
-}
 
 // The copies of the plane's skin files (which either replacement may delete
 // or keep) and of the files it writes, in the order of the listing.
@@ -46,15 +36,15 @@ std::optional<std::string> questionFor(const Module1& state, std::string_view pl
     for (const std::string& pattern : {"P" + code + "*.tpc", "P" + code + "*.3dz",
                                        "VCG_" + code + "*.dat", std::string("Load*.dat")}) {
         for (const std::string& name : copies.filesMatching(pattern)) {
-            touched.insert(folded(name));
+            touched.insert(platform::fold(name));
         }
     }
     for (const std::string& name : written) {
-        touched.insert(folded(name));
+        touched.insert(platform::fold(name));
     }
     std::vector<std::string> names;
     for (const auto& entry : copies.entries()) {
-        if (entry.regularFile && touched.contains(folded(entry.name))) {
+        if (entry.regularFile && touched.contains(platform::fold(entry.name))) {
             names.push_back(entry.name);
         }
     }

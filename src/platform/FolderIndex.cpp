@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 using detail::entryExists;
 using detail::fitsShortName;
-using detail::fold;
 using detail::isFolder;
 using detail::isOneComponent;
 using detail::parseShortName;
@@ -101,7 +100,7 @@ FolderIndex FolderIndex::ofFolderFor(const fs::path& folder, std::span<const std
     index.listed_ = !native::listFolder(folder, listed, [&](std::string_view name) {
         foldedName.assign(name);
         for (char& c : foldedName) {
-            c = detail::foldChar(c);
+            c = foldChar(c);
         }
         for (const std::string& wanted : folded) {
             if (foldedName == wanted) {

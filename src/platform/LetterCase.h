@@ -1,11 +1,12 @@
 // Letter case as Windows file names compare it here: ASCII letters fold to
-// upper case; every other byte stays as it is. Internal to src/platform.
+// upper case; every other byte stays as it is. The one rule for every
+// comparison of names and codes that ignores letter case.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace ptl::platform::detail {
+namespace ptl::platform {
 
 inline char foldChar(char c)
 {
@@ -21,4 +22,4 @@ inline std::string fold(std::string_view text)
     return folded;
 }
 
-} // namespace ptl::platform::detail
+} // namespace ptl::platform

@@ -4,8 +4,6 @@
 
 namespace ptl::platform {
 
-using detail::foldChar;
-
 namespace {
 
 bool equalFolded(std::string_view a, std::string_view b)

@@ -1,5 +1,6 @@
 #include "platform/ProtectedFolders.h"
 
+#include "platform/LetterCase.h"
 #include "platform/NativeFiles.h"
 
 namespace ptl::platform {
@@ -10,12 +11,7 @@ namespace fs = std::filesystem;
 
 std::string foldedComponent(const fs::path& component)
 {
-    std::string text = native::textFromName(component);
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
+    const std::string text = fold(native::textFromName(component));
     return text == "/" ? "\\" : text;
 }
 

@@ -1,6 +1,7 @@
 #include "selection/SkinSearch.h"
 
 #include "platform/FolderIndex.h"
+#include "platform/LetterCase.h"
 #include "platform/TextFile.h"
 #include "selection/DescriptorReadAhead.h"
 #include "selection/FieldReader.h"
@@ -32,17 +33,6 @@ public:
 private:
     platform::TextFile& file_;
 };
-
-std::string upperCased(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return out;
-}
 
 SearchStop stopOn(Failure failure, std::string descriptorName, std::string cause)
 {
@@ -138,7 +128,7 @@ ProbeOutcome evaluateDescriptor(const std::string& descriptorName, const MaybeFa
         return outcome;
     }
     Descriptor& descriptor = std::get<Descriptor>(read);
-    if (upperCased(descriptor.code) == planeCode) {
+    if (platform::fold(descriptor.code) == planeCode) {
         outcome.kind = ProbeOutcome::Kind::Match;
         outcome.skinName = std::move(descriptor.name);
     }

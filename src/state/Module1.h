@@ -3,14 +3,14 @@
 // run; every part of the program reads and writes the members by name.
 #pragma once
 
-#include "edition/EditionProfile.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace ptl {
+
+struct EditionProfile;
 
 // Empty, or a whole number. Empty counts as 0 in arithmetic.
 class NumberCell {
@@ -29,11 +29,8 @@ private:
 };
 
 struct Module1 {
-    explicit Module1(const EditionProfile& profile)
-        : skinNumbers(profile.matchEntries), skinNames(profile.matchEntries),
-          skinNumberTexts(profile.numberTextEntries), skinCaptions(profile.matchEntries)
-    {
-    }
+    // The result tables sized as the edition has them.
+    explicit Module1(const EditionProfile& profile);
 
     static constexpr int planeCodeEntries = 51;
 

@@ -1,5 +1,6 @@
 // The store scan and the skin search together, one body for both editions:
 // the same store gives each edition its own highest skin number and result.
+#include "edition/Editions.h"
 #include "selection/SkinScan.h"
 #include "selection/SkinSearch.h"
 #include "selection/SkinStoreFixture.h"

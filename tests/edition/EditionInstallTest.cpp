@@ -1,5 +1,6 @@
 // Copies that fail after the .tpc group, in both editions: passed over,
 // the rest installed, and every failed one named in the closing report.
+#include "edition/Editions.h"
 #include "install/GameFolderFixture.h"
 #include "platform/FaultInjection.h"
 

@@ -1,6 +1,6 @@
 // The Windows version resources are written by the build from the profiles'
 // version data: each resource must say what its profile says.
-#include "edition/EditionProfile.h"
+#include "edition/Editions.h"
 
 #include <gtest/gtest.h>
 

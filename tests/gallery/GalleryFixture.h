@@ -2,7 +2,7 @@
 // what it was asked to show, for the page routines.
 #pragma once
 
-#include "edition/EditionProfile.h"
+#include "edition/Editions.h"
 #include "gallery/GalleryForm.h"
 #include "gallery/GalleryPages.h"
 #include "state/Module1.h"

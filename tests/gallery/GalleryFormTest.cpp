@@ -1,4 +1,5 @@
 #include "gallery/GalleryForm.h"
+#include "edition/Editions.h"
 
 #include <gtest/gtest.h>
 

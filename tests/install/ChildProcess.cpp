@@ -1,6 +1,6 @@
 #include "ChildProcess.h"
 
-#include "edition/EditionProfile.h"
+#include "edition/Editions.h"
 #include "install/InstallRecovery.h"
 #include "install/SkinInstaller.h"
 #include "install/SkinRestore.h"

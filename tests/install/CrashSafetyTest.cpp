@@ -3,6 +3,7 @@
 // nothing recovered after a kill, and an unusual umask.
 #include "ChildProcess.h"
 #include "GameFolderFixture.h"
+#include "edition/Editions.h"
 #include "install/InstallJournal.h"
 #include "install/InstallRecovery.h"
 #include "platform/FaultInjection.h"

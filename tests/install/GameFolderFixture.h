@@ -3,7 +3,7 @@
 #pragma once
 
 #include "FolderSnapshot.h"
-#include "edition/EditionProfile.h"
+#include "edition/Editions.h"
 #include "install/SkinInstaller.h"
 #include "platform/NativeFiles.h"
 #include "state/Module1.h"

@@ -2,6 +2,7 @@
 // holds afterwards exactly the files, names and bytes it held before. Faults
 // that root would not feel come from the platform layer's fault seam.
 #include "GameFolderFixture.h"
+#include "edition/Editions.h"
 #include "install/InstallRecovery.h"
 #include "platform/FaultInjection.h"
 #include "support/HeldFile.h"

@@ -4,6 +4,7 @@
 #include "install/KeptSkins.h"
 #include "FolderSnapshot.h"
 #include "GameFolderFixture.h"
+#include "edition/Editions.h"
 #include "install/SkinRestore.h"
 #include "platform/FaultInjection.h"
 #include "platform/NativeFiles.h"

@@ -1,6 +1,7 @@
 // Successful installations on real game folders: which files go, which come,
 // under which names, compared over the whole game folder.
 #include "GameFolderFixture.h"
+#include "edition/Editions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Which skin a click on a gallery cell selects, across galleries of one run.
 #include "install/SkinSelection.h"
 #include "GameFolderFixture.h"
+#include "edition/Editions.h"
 #include "install/SkinFileNames.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "selection/GameFolder.h"
 #include "selection/BasePlaneTable.h"
 
+#include "edition/Editions.h"
 #include "platform/FaultInjection.h"
 #include "support/GameFolderBuilder.h"
 #include "support/PlatformRules.h"

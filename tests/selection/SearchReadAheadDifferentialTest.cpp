@@ -2,6 +2,7 @@
 // compared with the plain loop (every probe on the test's thread) over
 // generated stores with damage at random places, in both editions. Any
 // difference in the result, the stop or the entries written is a fault.
+#include "edition/Editions.h"
 #include "selection/DescriptorReadAhead.h"
 #include "selection/SkinScan.h"
 #include "selection/SkinSearch.h"

@@ -1,4 +1,5 @@
 #include "selection/SelectionForm.h"
+#include "edition/Editions.h"
 
 #include <gtest/gtest.h>
 

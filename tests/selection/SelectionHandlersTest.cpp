@@ -1,6 +1,7 @@
 // The selection window's handlers on its model, without widgets: a
 // recording view, desktop and switchboard stand in for the window.
 #include "selection/SelectionHandlers.h"
+#include "edition/Editions.h"
 
 #include "selection/BasePlaneTable.h"
 #include "selection/SkinStoreFixture.h"

@@ -1,4 +1,5 @@
 #include "selection/SkinSearch.h"
+#include "edition/Editions.h"
 
 #include "SkinStoreFixture.h"
 #include "platform/FaultInjection.h"

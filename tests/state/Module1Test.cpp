@@ -1,5 +1,7 @@
 #include "state/Module1.h"
 
+#include "edition/Editions.h"
+
 #include <gtest/gtest.h>
 
 namespace ptl {

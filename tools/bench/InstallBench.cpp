@@ -4,7 +4,7 @@
 // place (a durable copy), once without any sync.
 #include "RatioReporter.h"
 
-#include "edition/EditionProfile.h"
+#include "edition/Editions.h"
 #include "install/SkinInstaller.h"
 #include "state/Module1.h"
 

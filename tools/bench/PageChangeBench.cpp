@@ -12,7 +12,7 @@
 #include "SkinPicture.h"
 
 #include "app/qt/ProgramWindows.h"
-#include "edition/EditionProfile.h"
+#include "edition/Editions.h"
 #include "gallery/qt/GalleryWindow.h"
 #include "gallery/qt/PagePictures.h"
 #include "gallery/qt/WindowPrinter.h"

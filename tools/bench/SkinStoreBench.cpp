@@ -8,7 +8,7 @@
 #include "PageCacheEviction.h"
 #include "RatioReporter.h"
 
-#include "edition/EditionProfile.h"
+#include "edition/Editions.h"
 #include "selection/DescriptorReadAhead.h"
 #include "selection/SkinScan.h"
 #include "selection/SkinSearch.h"

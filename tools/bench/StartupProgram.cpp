@@ -3,7 +3,7 @@
 #include "FirstWindowExit.h"
 
 #include "app/qt/ProgramStart.h"
-#include "edition/EditionProfile.h"
+#include "edition/Editions.h"
 
 namespace {
 void endAtTheFirstWindow()

@@ -1,5 +1,7 @@
 #include "app/qt/ProgramIdentity.h"
 
+#include "form/qt/FormText.h"
+
 #include <QApplication>
 #include <QIcon>
 
@@ -11,21 +13,12 @@ static void loadProgramResources()
 
 namespace ptl {
 
-namespace {
-
-QString qs(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
-
 void applyProgramIdentity(const EditionProfile& profile)
 {
     loadProgramResources();
     const VersionData& version = profile.version;
-    QApplication::setApplicationName(qs(version.productName));
-    QApplication::setApplicationVersion(qs(version.displayVersion));
+    QApplication::setApplicationName(formText(version.productName));
+    QApplication::setApplicationVersion(formText(version.displayVersion));
     // No display name: the platform would append it to every window title,
     // and a message box's title bar must show the program title alone.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/paintloupe/icon.png")));

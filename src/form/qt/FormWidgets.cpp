@@ -47,11 +47,6 @@ void nameAfter(QWidget& widget, const std::string& name)
 
 } // namespace
 
-QString formText(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
 QRect pixelRect(const TwipsRect& rect, double zoom)
 {
     // The far edges are zoomed too, so that neighbours stay neighbours.

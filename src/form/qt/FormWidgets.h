@@ -6,6 +6,7 @@
 #pragma once
 
 #include "form/FormVocabulary.h"
+#include "form/qt/FormText.h"
 
 #include <QColor>
 #include <QFont>
@@ -23,7 +24,6 @@ class QWidget;
 
 namespace ptl {
 
-QString formText(std::string_view utf8);
 // Twips to logical pixels at a window's zoom (platform/WindowPlacement.h:
 // 1 as designed, less where the window would not fit its screen).
 QRect pixelRect(const TwipsRect& rect, double zoom = 1.0);

@@ -1,18 +1,14 @@
 #include "gallery/qt/GalleryWindow.h"
 
 #include "form/qt/FormButton.h"
+#include "form/qt/FormText.h"
 #include "form/qt/FormWidgets.h"
 #include "gallery/GalleryPages.h"
-#include "gallery/LoadToEaw.h"
 #include "gallery/RestoreMenu.h"
-#include "gallery/qt/DisplayText.h"
 #include "gallery/qt/GalleryWidgets.h"
 #include "gallery/qt/PagePictures.h"
 #include "gallery/qt/RestoreMenu.h"
 #include "gallery/qt/WindowPrinter.h"
-#include "install/SkinInstaller.h"
-#include "install/SkinSelection.h"
-#include "install/VirtualStoreCopies.h"
 #include "platform/TodayDate.h"
 #include "platform/Twips.h"
 #include "platform/qt/WindowFrame.h"
@@ -57,7 +53,7 @@ QWidget* GalleryWindow::shape1() const
 
 void GalleryWindow::buildWidgets()
 {
-    setWindowTitle(displayText(form_.caption));
+    setWindowTitle(formText(form_.caption));
     fillBackground(*this, form_.background);
     if (windowIcon().isNull() && !QApplication::windowIcon().isNull()) {
         setWindowIcon(QApplication::windowIcon());
@@ -91,7 +87,7 @@ void GalleryWindow::buildWidgets()
         connect(command1_[j], &QPushButton::clicked, this, [this, j] { command1Click(j); });
     }
     applyKeyboardOrder(*this, gallery::keyboardOrder);
-    command1_[gallery::loadButton]->setToolTip(displayText(loadButtonToolTip));
+    command1_[gallery::loadButton]->setToolTip(formText(loadButtonToolTip));
 }
 
 void GalleryWindow::contextMenuEvent(QContextMenuEvent* event)
@@ -258,10 +254,10 @@ void GalleryWindow::formLoad()
     frame_->onChange([this] { placeAtCorner(); });
     // Before the first page: its pictures are decoded to the cells' sizes.
     fitToScreen();
-    PagePictures pictures(image1_, form_);
-    GalleryContext context{windows_.state, form_, pictures, todayMonthDayYear()};
-    openGalleryPages(context);
-    pictures.show();
+    fillPage([this](PictureSource& pictures) {
+        GalleryContext page{windows_.state, form_, pictures, todayMonthDayYear()};
+        openGalleryPages(page);
+    });
     syncWidgets();
     placeAtCorner();
     show();
@@ -280,55 +276,33 @@ void GalleryWindow::unload()
     deleteLater();
 }
 
+GalleryWindowContext GalleryWindow::context()
+{
+    return {windows_, form_, *this};
+}
+
+void GalleryWindow::fillPage(const std::function<void(PictureSource&)>& pageRoutine)
+{
+    PagePictures pictures(image1_, form_);
+    pageRoutine(pictures);
+    pictures.show();
+}
+
+MaybeFailure GalleryWindow::printWindow()
+{
+    return printer_.printWindow(*this);
+}
+
 void GalleryWindow::image1Click(int cell)
 {
-    if (cell < 0 || cell >= gallery::cellCount) {
-        return;
-    }
-    frameCell(form_, cell);
-    selectSkinOfCell(windows_.state, cell, windows_.state.pageCount > 1);
-    syncWidgets();
+    GalleryWindowContext gallery = context();
+    gallery::image1Click(gallery, cell);
 }
 
 void GalleryWindow::command1Click(int index)
 {
-    const std::string title(windows_.profile.messageTitle);
-    switch (index) {
-    case gallery::loadButton:
-        loadToEaw(windows_);
-        return;
-    case gallery::cancelButton:
-        windows_.unloadGallery();
-        windows_.loadSelectionWindow();
-        return;
-    case gallery::nextButton:
-    case gallery::previousButton: {
-        PagePictures pictures(image1_, form_);
-        GalleryContext context{windows_.state, form_, pictures, todayMonthDayYear()};
-        if (index == gallery::nextButton) {
-            nextPage(context);
-        } else {
-            previousPage(context);
-        }
-        pictures.show();
-        syncWidgets();
-        return;
-    }
-    case gallery::exitButton:
-        windows_.desktop.endProgram();
-        return;
-    case gallery::printButton: {
-        if (const MaybeFailure failed = printer_.printWindow(*this)) {
-            windows_.desktop.showMessage({std::string(windows_.profile.printFailurePrefix) +
-                                              std::to_string(failed->number) + ":\r\n" +
-                                              failed->description,
-                                          MessageIcon::Information, title});
-        }
-        return;
-    }
-    default:
-        return;
-    }
+    GalleryWindowContext gallery = context();
+    gallery::command1Click(gallery, index);
 }
 
 void GalleryWindow::closeEvent(QCloseEvent* event)
@@ -337,9 +311,9 @@ void GalleryWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // The gallery is the program's only window: closing it ends the program.
     event->ignore();
-    windows_.desktop.endProgram();
+    GalleryWindowContext gallery = context();
+    gallery::closedFromTitleBar(gallery);
 }
 
 } // namespace ptl

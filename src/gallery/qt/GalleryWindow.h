@@ -14,12 +14,14 @@
 //
 // The window holds no state of its own beyond the model: it reads and writes
 // Module1 through the WindowSwitchboard, which also loads and unloads the two
-// windows. Message boxes and ending the program go through the DesktopSeams
-// there, printing through the WindowPrinter it is given, so tests can watch
-// both.
+// windows. Its events go to the Qt-free handlers (gallery/GalleryHandlers.h),
+// which decide what happens and which boxes it shows. Message boxes and
+// ending the program go through the DesktopSeams there, printing through the
+// WindowPrinter it is given, so tests can watch both.
 #pragma once
 
 #include "gallery/GalleryForm.h"
+#include "gallery/GalleryHandlers.h"
 #include "gallery/PictureSource.h"
 #include "gallery/qt/GalleryWidgets.h"
 
@@ -37,7 +39,7 @@ class WindowSwitchboard;
 class WindowPrinter;
 class WindowFrame;
 
-class GalleryWindow : public QWidget {
+class GalleryWindow : public QWidget, private GalleryView {
     Q_OBJECT
 public:
     GalleryWindow(WindowSwitchboard& windows, WindowPrinter& printer);
@@ -72,7 +74,13 @@ private:
     void openMenuFromKeyboard();
     // The widget of a stop of gallery::keyboardOrder; null for -1.
     QWidget* keyboardStop(int stop) const;
-    void syncWidgets();
+    GalleryWindowContext context();
+
+    // GalleryView
+    void syncWidgets() override;
+    void fillPage(const std::function<void(PictureSource&)>& pageRoutine) override;
+    MaybeFailure printWindow() override;
+
     void placeWindow();
     void fitToScreen();
     void placeAtCorner();

@@ -1,6 +1,6 @@
 // The gallery's right-click menu on screen (gallery/RestoreMenu.h): shown at
-// a point of the screen, it puts back the chosen set and reports a failure
-// as "Load to EAW" does; a restore that went through shows nothing.
+// a point of the screen, it hands the chosen entry to its handler
+// (gallery::restoreChosen in gallery/GalleryHandlers.h).
 #pragma once
 
 #include <QPoint>

@@ -8,6 +8,7 @@
 // Qt places windows in logical pixels, two screen pixels each here, while
 // openbox's frame is 1 pixel at the sides: an outer edge can then only be
 // placed to within the one screen pixel that Qt cannot address.
+#include "edition/Editions.h"
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
 #include "selection/BasePlaneTable.h"

@@ -7,6 +7,7 @@
 // and every move of a window manager's frame is recorded (xev on the root
 // window): no frame may move while it is on screen, so a window placed late
 // would be caught however briefly it stood elsewhere.
+#include "edition/Editions.h"
 #include "gallery/GalleryForm.h"
 #include "gallery/GalleryPages.h"
 #include "platform/Twips.h"

@@ -4,7 +4,8 @@
 // folder that is compared whole afterwards. The programs come from
 // scripts/build-windows; PAINTLOUPE_WINDOWS_PROGRAMS names their folder.
 #include "app/qt/WineDesktop.h"
-#include "edition/EditionProfile.h"
+#include "edition/Editions.h"
+#include "form/qt/FormText.h"
 #include "gallery/GalleryForm.h"
 #include "gallery/GalleryPages.h"
 #include "install/FolderDigest.h"
@@ -42,11 +43,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString qs(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 constexpr int windowWait = 30000; // a first start in a fresh prefix is slow
 
 // One desktop for the whole run: a wine prefix takes seconds to make.
@@ -83,8 +79,8 @@ protected:
     // A helper program built beside the two programs.
     fs::path besideThePrograms(const char* exeName) const { return programs() / exeName; }
     bool current() const { return &profile() == &currentEdition; }
-    QString caption() const { return qs(profile().windowCaption); }
-    QString boxTitle() const { return qs(profile().messageTitle); }
+    QString caption() const { return formText(profile().windowCaption); }
+    QString boxTitle() const { return formText(profile().messageTitle); }
     WineDesktop& x() const { return *desktop(); }
 
     std::unique_ptr<WineProgram> start(const fs::path& programFolder) const

@@ -1,5 +1,6 @@
 // One run through both windows in each edition: search, gallery, a failed
 // print, an installation, Cancel and GO again.
+#include "edition/Editions.h"
 #include "selection/qt/SelectionFixture.h"
 
 #include <map>

@@ -1,5 +1,6 @@
 // The windows of both editions on the same game folders, one test body per
 // behaviour and a row per edition where they differ.
+#include "edition/Editions.h"
 #include "selection/qt/SelectionFixture.h"
 
 #include <optional>

@@ -1,5 +1,6 @@
 // Each executable's name, version and window icon on the desktop.
 #include "app/qt/ProgramIdentity.h"
+#include "edition/Editions.h"
 
 #include <QApplication>
 #include <QIcon>

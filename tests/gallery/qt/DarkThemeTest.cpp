@@ -2,6 +2,7 @@
 // palette, light text on dark ground): the forms keep their designed light
 // colours, so their text must keep its designed dark colour. Measured on
 // what the widgets paint: the text's contrast with the ground it stands on.
+#include "edition/Editions.h"
 #include "gallery/qt/GalleryWidgets.h"
 #include "gallery/qt/GalleryWindow.h"
 #include "selection/qt/SelectionFixture.h"

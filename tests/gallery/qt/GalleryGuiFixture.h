@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/qt/ProgramWindows.h"
-#include "edition/EditionProfile.h"
+#include "edition/Editions.h"
 #include "gallery/qt/GalleryWindow.h"
 #include "gallery/qt/WindowPrinter.h"
 #include "state/Module1.h"

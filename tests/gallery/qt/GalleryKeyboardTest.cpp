@@ -1,6 +1,7 @@
 // The program without a mouse: real key events on the real windows, from the
 // plane list to an installed skin, the focus where a page button leaves it,
 // the focus marks, the right-click menu from the keyboard and Escape in a box.
+#include "edition/Editions.h"
 #include "gallery/qt/GalleryWidgets.h"
 #include "gallery/qt/GalleryWindow.h"
 #include "selection/qt/SelectionFixture.h"

@@ -1,6 +1,7 @@
 // The gallery among the program's real windows: opened by GO, left with
 // Cancel for another GO, and its thumbnail click and "Load to EAW" wired to
 // the installation.
+#include "edition/Editions.h"
 #include "gallery/qt/GalleryWindow.h"
 #include "selection/qt/SelectionFixture.h"
 

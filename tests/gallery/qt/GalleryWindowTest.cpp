@@ -1,4 +1,5 @@
 #include "GalleryGuiFixture.h"
+#include "edition/Editions.h"
 
 #include "gallery/qt/GalleryWidgets.h"
 #include "platform/Twips.h"

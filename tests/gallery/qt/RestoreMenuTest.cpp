@@ -2,6 +2,7 @@
 // its entries, and restores chosen by clicking them.
 #include "gallery/RestoreMenu.h"
 #include "app/qt/ProgramWindows.h"
+#include "edition/Editions.h"
 #include "gallery/qt/GalleryWindow.h"
 #include "install/GameFolderFixture.h"
 #include "platform/FaultInjection.h"

@@ -3,6 +3,7 @@
 // to EAW", the right-click menu, then look at the game folder. Skipped, with
 // the reason, where a tool is missing.
 #include "../FolderDigest.h"
+#include "edition/Editions.h"
 #include "gallery/GalleryForm.h"
 #include "gallery/GalleryPages.h"
 #include "platform/Twips.h"

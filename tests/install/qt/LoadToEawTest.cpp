@@ -2,6 +2,7 @@
 // user sees (message boxes, the button, the frame) and what the folder holds.
 #include "../GameFolderFixture.h"
 #include "app/qt/ProgramWindows.h"
+#include "edition/Editions.h"
 #include "gallery/qt/GalleryWindow.h"
 #include "support/qt/RecordingDesktop.h"
 #include "support/qt/RefusingPrinter.h"

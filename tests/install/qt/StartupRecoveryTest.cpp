@@ -1,6 +1,7 @@
 // The selection window's load finds what an installation cut short left in
 // the game folder, puts the folder back and says so in one box.
 #include "../FolderSnapshot.h"
+#include "edition/Editions.h"
 #include "install/InstallJournal.h"
 #include "selection/qt/SelectionFixture.h"
 

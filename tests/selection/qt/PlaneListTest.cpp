@@ -1,5 +1,6 @@
 // Combo1: only a choice from the list chooses a plane, by mouse or by the
 // arrow keys; typed text chooses nothing, even when it names an entry.
+#include "edition/Editions.h"
 #include "selection/qt/SelectionFixture.h"
 
 namespace ptl::test {

@@ -1,5 +1,6 @@
 // The selection window's controls where its form puts them: each expected
 // rectangle is the form's twips, converted at 15 twips to the pixel.
+#include "edition/Editions.h"
 #include "selection/qt/SelectionFixture.h"
 
 #include "platform/Twips.h"

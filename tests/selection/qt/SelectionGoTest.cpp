@@ -1,4 +1,5 @@
 // GO and Cancel of the selection window, driven through the real widgets.
+#include "edition/Editions.h"
 #include "selection/qt/SelectionFixture.h"
 
 #include <functional>

@@ -1,5 +1,6 @@
 // Form_Load of the selection window: what is on screen after it, for a sound
 // installation and for the faults it meets.
+#include "edition/Editions.h"
 #include "selection/qt/SelectionFixture.h"
 
 #include "platform/FaultInjection.h"

@@ -3,6 +3,7 @@
 // at all, as on a plain Windows. The caption font the program carries takes
 // the place of Arial Narrow, and every caption of the demo game, cut to its
 // 27 characters, is drawn whole, without an ellipsis.
+#include "edition/Editions.h"
 #include "gallery/qt/GalleryWidgets.h"
 #include "selection/qt/SelectionFixture.h"
 

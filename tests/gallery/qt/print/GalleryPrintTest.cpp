@@ -1,6 +1,7 @@
 // Print Page on a real CUPS server of the tests' own (scripts/test-cups).
 // Each case runs in a process of its own: libcups reads CUPS_SERVER once.
 #include "GalleryGuiFixture.h"
+#include "edition/Editions.h"
 
 #include "CupsServerLog.h"
 #include "gallery/qt/DefaultPrinter.h"

@@ -1,5 +1,6 @@
-// The window model holds its texts as UTF-8, already read by the name rule of
-// platform/NameText.h. They are shown as plain text, never as markup.
+// The models hold their texts as UTF-8, names already read by the name rule
+// of platform/NameText.h. Every Qt layer turns them into QStrings here; they
+// are shown as plain text, never as markup.
 #pragma once
 
 #include <QString>
@@ -8,7 +9,7 @@
 
 namespace ptl {
 
-QString displayText(std::string_view utf8);
+QString formText(std::string_view utf8);
 
 // A tooltip that shows text literally: tooltips take anything that looks
 // like markup as rich text, so the text goes in escaped and kept on one line.

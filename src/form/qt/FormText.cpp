@@ -1,8 +1,8 @@
-#include "gallery/qt/DisplayText.h"
+#include "form/qt/FormText.h"
 
 namespace ptl {
 
-QString displayText(std::string_view utf8)
+QString formText(std::string_view utf8)
 {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
@@ -12,7 +12,7 @@ QString literalToolTip(std::string_view utf8)
     if (utf8.empty()) {
         return {};
     }
-    return QStringLiteral("<p style='white-space:pre'>") + displayText(utf8).toHtmlEscaped() +
+    return QStringLiteral("<p style='white-space:pre'>") + formText(utf8).toHtmlEscaped() +
            QStringLiteral("</p>");
 }
 
