@@ -18,3 +18,14 @@ set(PAINTLOUPE_SUBSYSTEM_FLOORS
   gallery 3
   app 4)
 set(PAINTLOUPE_PROGRAM_SUBSYSTEMS app)
+
+# paintloupe_floor_of(<subsystem> <out>): its floor, or an empty <out>.
+function(paintloupe_floor_of subsystem out)
+  list(FIND PAINTLOUPE_SUBSYSTEM_FLOORS ${subsystem} at)
+  set(floor "")
+  if(at GREATER_EQUAL 0)
+    math(EXPR at "${at} + 1")
+    list(GET PAINTLOUPE_SUBSYSTEM_FLOORS ${at} floor)
+  endif()
+  set(${out} "${floor}" PARENT_SCOPE)
+endfunction()
