@@ -8,6 +8,7 @@
 #   PAINTLOUPE_RC_<file name>    the generated .rc of that executable
 #   PAINTLOUPE_RESOURCE_DIR      the folder that holds them
 #   PAINTLOUPE_GENERATED_DIR     the include folder of edition/EditionVersions.h
+#   <build folder>/programs.txt  the executables' file names, one a line
 #   target paintloupe_version_resources (Windows only): both .rc compiled
 
 include(${CMAKE_CURRENT_LIST_DIR}/EditionVersions.cmake)
@@ -61,6 +62,10 @@ configure_file(${PROJECT_SOURCE_DIR}/src/edition/EditionVersions.h.in
                ${PAINTLOUPE_GENERATED_DIR}/edition/EditionVersions.h @ONLY)
 # Cached: the tests, in another folder scope, use the names too.
 set(PAINTLOUPE_PROGRAMS ${_ptl_programs} CACHE INTERNAL "")
+# The scripts (scripts/build-windows) take the programs' names from here,
+# one a line.
+list(JOIN _ptl_programs "\n" _ptl_program_lines)
+file(WRITE ${PROJECT_BINARY_DIR}/programs.txt "${_ptl_program_lines}\n")
 
 if(WIN32)
   # Compiles both resources with the build's resource compiler (windres in

@@ -28,3 +28,17 @@ paintloupe_build() {
     for target in "$@"; do targets+=(--target "$target"); done
     cmake --build "$folder" --parallel "$PAINTLOUPE_JOBS" "${targets[@]}"
 }
+
+# paintloupe_names <array> <file>: sets the array to the names in the file,
+# one a line, that a configured build wrote (the programs, the fuzz
+# targets), so the scripts never keep a list of their own.
+paintloupe_names() {
+    local -n into=$1
+    local file=$2
+    if [[ ! -s $file ]]; then
+        echo "$file is missing or empty: the build's configuration writes it" >&2
+        return 1
+    fi
+    # shellcheck disable=SC2034 # the caller's array, by name
+    mapfile -t into <"$file"
+}

@@ -23,6 +23,12 @@ PAINTLOUPE_WINDOWS_TEST_PACKAGES=(
     "${PAINTLOUPE_WINDOWS_PACKAGES[@]}"
     wine wine64 fonts-wine xvfb xauth xdotool openbox x11-utils imagemagick
 )
+# The core and its tests under wine (scripts/test-windows): the cross
+# compiler (the -posix flavour: the -win32 one has no std::thread), wine, and
+# GoogleTest's sources (libgtest-dev) to build with the cross compiler.
+PAINTLOUPE_WINDOWS_CORE_TEST_PACKAGES=(
+    cmake ninja-build libgtest-dev g++-mingw-w64-x86-64-posix wine wine64
+)
 
 # Everything the whole test suite needs on top: the Windows cross build run
 # under wine, a CUPS server and its queue commands for the printing tests,
@@ -38,6 +44,7 @@ PAINTLOUPE_TEST_PACKAGES=(
     cups cups-client poppler-utils openbox xdotool x11-utils clang libclang-rt-dev imagemagick
     adduser clang-format-14
     "${PAINTLOUPE_WINDOWS_TEST_PACKAGES[@]}"
+    "${PAINTLOUPE_WINDOWS_CORE_TEST_PACKAGES[@]}"
 )
 
 # Installs those of the given packages that dpkg does not list as installed.

@@ -1,0 +1,97 @@
+# cmake -DSOURCE_DIR=<folder holding the subsystems> [-DSTAMP=<file>]
+#       -P CheckIncludeFloors.cmake
+# Fails, naming file and line, for every #include of a project header that
+# runs up a floor of cmake/IncludeFloors.cmake, crosses to a subsystem on the
+# same floor, or reaches from a Qt-free file into a qt/ layer. The build runs
+# it before compiling (STAMP is written when all is well), the tests too.
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/IncludeFloors.cmake)
+if(NOT IS_DIRECTORY "${SOURCE_DIR}")
+  message(FATAL_ERROR "CheckIncludeFloors: SOURCE_DIR '${SOURCE_DIR}' is not a folder")
+endif()
+
+set(subsystems)
+list(LENGTH PAINTLOUPE_SUBSYSTEM_FLOORS count)
+math(EXPR last "${count} - 1")
+foreach(i RANGE 0 ${last} 2)
+  math(EXPR j "${i} + 1")
+  list(GET PAINTLOUPE_SUBSYSTEM_FLOORS ${i} name)
+  list(GET PAINTLOUPE_SUBSYSTEM_FLOORS ${j} floor_${name})
+  list(APPEND subsystems ${name})
+endforeach()
+
+# <subsystem>[/qt] of a path below SOURCE_DIR or of an include's path; an
+# empty subsystem when the first folder is none of them.
+function(layer_of path out_subsystem out_qt)
+  string(REGEX MATCH "^([^/]+)/(qt/)?" head "${path}")
+  set(subsystem "${CMAKE_MATCH_1}")
+  if(NOT subsystem IN_LIST subsystems)
+    set(subsystem "")
+  endif()
+  set(${out_subsystem} "${subsystem}" PARENT_SCOPE)
+  if(CMAKE_MATCH_2)
+    set(${out_qt} TRUE PARENT_SCOPE)
+  else()
+    set(${out_qt} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp"
+     "${SOURCE_DIR}/*.h.in")
+list(SORT files)
+set(faults 0)
+foreach(file IN LISTS files)
+  layer_of("${file}" from from_qt)
+  if(from STREQUAL "")
+    continue()
+  endif()
+  set(from_name "${from}")
+  if(from_qt)
+    set(from_name "${from}/qt")
+  endif()
+  file(READ "${SOURCE_DIR}/${file}" text)
+  # One list element per line: the characters that CMake lists treat
+  # specially never matter to an include line.
+  string(REGEX REPLACE "[][;\\\\]" "_" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]+)[\">]")
+      continue()
+    endif()
+    set(quote "${CMAKE_MATCH_1}")
+    set(included "${CMAKE_MATCH_2}")
+    layer_of("${included}" to to_qt)
+    set(fault "")
+    if(to STREQUAL "")
+      # <QWidget>, <cups/cups.h>: not ours. A quoted include is always ours
+      # and names its subsystem.
+      if(quote STREQUAL "\"")
+        set(fault "names no subsystem folder (write \"<subsystem>/...\")")
+      endif()
+    elseif(to_qt AND NOT from_qt AND NOT from IN_LIST PAINTLOUPE_PROGRAM_SUBSYSTEMS)
+      set(fault "a Qt-free file of ${from} includes the Qt layer ${to}/qt")
+    elseif(NOT to STREQUAL from)
+      if(floor_${to} GREATER floor_${from})
+        set(fault "${to} (floor ${floor_${to}}) lies above ${from_name} (floor ${floor_${from}})")
+      elseif(floor_${to} EQUAL floor_${from})
+        set(fault "${to} and ${from} share floor ${floor_${from}} and never include each other")
+      endif()
+    endif()
+    if(fault)
+      # One unwrapped line each, as a compiler names a fault.
+      message(NOTICE "${SOURCE_DIR}/${file}:${number}: error: include \"${included}\": ${fault}")
+      math(EXPR faults "${faults} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults GREATER 0)
+  message(FATAL_ERROR "${faults} include(s) run against the floors of cmake/IncludeFloors.cmake")
+endif()
+list(LENGTH files checked)
+message(STATUS "Includes of ${checked} files keep the floors")
+if(STAMP)
+  file(TOUCH "${STAMP}")
+endif()

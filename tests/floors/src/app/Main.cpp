@@ -1,0 +1,2 @@
+#include "app/qt/Start.h"
+#include "edition/Profile.h"

@@ -1,0 +1,2 @@
+#include "gallery/qt/Window.h"
+#include "state/qt/Desktop.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/Names.h"
+#include "platform/qt/Frame.h"

@@ -1,0 +1,3 @@
+#include "selection/qt/Window.h"
+#include "form/qt/Button.h"
+#include "gallery/Pages.h"

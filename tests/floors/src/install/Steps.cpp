@@ -1,0 +1,2 @@
+#include "Steps.h"
+#include "state/Module.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "install/Steps.h"
+#include "platform/Text.h"

@@ -1,0 +1,4 @@
+#pragma once
+#include "platform/Names.h"
+
+#include <QWidget>

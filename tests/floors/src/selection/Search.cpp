@@ -1,0 +1,4 @@
+#include "gallery/Pages.h"
+#include "install/Steps.h"
+
+#include <string>

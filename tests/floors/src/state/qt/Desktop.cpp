@@ -1,0 +1,3 @@
+#include "state/Module.h"
+
+#include "install/Steps.h"
