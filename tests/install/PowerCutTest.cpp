@@ -47,15 +47,16 @@ std::string differences(const FolderSnapshot& now, const FolderSnapshot& expecte
 }
 
 // Where the states are written: a folder in memory where the system has one
-// (/dev/shm), so that the recovery's flushes cost nothing; what a cut keeps
-// is the model's to say, not the disk's.
+// (/dev/shm; under wine the same folder is Z:\dev\shm), so that the
+// recovery's flushes cost nothing; what a cut keeps is the model's to say,
+// not the disk's.
 class Scratch {
 public:
     explicit Scratch(const TempFolder& fallback)
     {
         std::error_code error;
-        const fs::path memory = "/dev/shm";
-        if (!onWindows() && fs::is_directory(memory, error)) {
+        const fs::path memory = onWindows() ? "Z:/dev/shm" : "/dev/shm";
+        if (fs::is_directory(memory, error)) {
             for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
                 const fs::path candidate =
                     memory / ("paintloupe-power-cut-" + std::to_string(std::random_device()()));
