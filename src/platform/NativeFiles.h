@@ -133,8 +133,8 @@ MaybeFailure makePrivateFolder(const std::filesystem::path& folder,
 // Removes a folder that is empty.
 MaybeFailure removeEmptyFolder(const std::filesystem::path& folder);
 // Makes the entries of a folder durable (names made, renamed or removed),
-// so that a power cut cannot take them back. Nothing to do on Windows,
-// where every rename is written through.
+// so that a power cut cannot take them back (on Windows, FlushFileBuffers
+// on the folder; its renames are written through besides).
 MaybeFailure syncFolder(const std::filesystem::path& folder);
 
 // Flushes that failed in this process so far, and the latest one's failure.

@@ -262,12 +262,27 @@ MaybeFailure writeAll(HANDLE handle, const void* data, std::size_t size, std::si
 std::size_t flushFailureCount = 0;
 Failure latestFlushFailure;
 
-// FlushFileBuffers through the fault seam, every failure counted.
-MaybeFailure flushed(HANDLE handle)
+// A file system that cannot flush a folder (FAT, some network shares)
+// keeps its entries as durably as it can.
+bool cannotFlushFolders(DWORD error)
+{
+    return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+           error == ERROR_INVALID_PARAMETER;
+}
+
+// FlushFileBuffers through the fault seam, every failure counted; a flush
+// that reached the disk is recorded as `kind` of path. No handle: only the
+// seam's point is passed.
+MaybeFailure flushed(HANDLE handle, DiskChange::Kind kind, const fs::path& path)
 {
     MaybeFailure failed = flushPoint();
-    if (!failed && handle != nullptr && !::FlushFileBuffers(handle)) {
-        failed = lastFailure();
+    if (!failed && handle != nullptr) {
+        if (::FlushFileBuffers(handle)) {
+            recorded(kind, path);
+        } else if (const DWORD error = ::GetLastError();
+                   kind != DiskChange::Kind::FlushFolder || !cannotFlushFolders(error)) {
+            failed = failureFromWin32(error);
+        }
     }
     if (failed) {
         ++flushFailureCount;
@@ -303,11 +318,11 @@ public:
         if (MaybeFailure injected = injectedFault(FaultPoint::Write, name_)) {
             return injected;
         }
-        if (MaybeFailure flushFailure = flushed(handle_.get())) {
+        if (MaybeFailure flushFailure =
+                flushed(handle_.get(), DiskChange::Kind::FlushFile, path_)) {
             handle_.close();
             return flushFailure;
         }
-        recorded(DiskChange::Kind::FlushFile, path_);
         if (!handle_.close()) {
             return lastFailure();
         }
@@ -584,12 +599,44 @@ MaybeFailure removeEmptyFolder(const fs::path& folder)
     return std::nullopt;
 }
 
-// Renames are written through; the seam's flush point stands for the
-// folder's flush all the same, so that its failures can be tried here too.
-MaybeFailure syncFolder(const fs::path&)
+namespace {
+
+// A handle that may flush the folder: FlushFileBuffers asks for the right to
+// write data, on a folder the right to add a file (or, where only that is
+// granted, a subfolder). NTFS then flushes the folder's entries; wine syncs
+// the folder itself (fsync).
+HANDLE openFolderToFlush(const fs::path& folder)
+{
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    for (const DWORD access : {DWORD(FILE_WRITE_DATA), DWORD(FILE_APPEND_DATA)}) {
+        handle = ::CreateFileW(folder.c_str(), access,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_ACCESS_DENIED) {
+            break;
+        }
+    }
+    return handle;
+}
+
+} // namespace
+
+MaybeFailure syncFolder(const fs::path& folder)
 {
     changingOperationPoint();
-    return flushed(nullptr);
+    Handle handle(openFolderToFlush(folder));
+    if (!handle.valid()) {
+        const DWORD error = ::GetLastError();
+        // A folder this user may not add to holds no name of ours made,
+        // renamed or linked in since: what is left unflushed there is only
+        // removals, as on a file system that cannot flush a folder.
+        if (error == ERROR_ACCESS_DENIED &&
+            hasAttribute(attributesOf(folder), FILE_ATTRIBUTE_DIRECTORY)) {
+            return flushed(nullptr, DiskChange::Kind::FlushFolder, folder);
+        }
+        return failureFromWin32(error);
+    }
+    return flushed(handle.get(), DiskChange::Kind::FlushFolder, folder);
 }
 
 std::size_t failedFlushes()
@@ -627,10 +674,10 @@ public:
         if (failed) {
             return failed;
         }
-        if (MaybeFailure flushFailure = flushed(handle_.get())) {
+        if (MaybeFailure flushFailure =
+                flushed(handle_.get(), DiskChange::Kind::FlushFile, path_)) {
             return flushFailure;
         }
-        recorded(DiskChange::Kind::FlushFile, path_);
         return std::nullopt;
     }
 

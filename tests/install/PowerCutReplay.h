@@ -28,11 +28,11 @@
 // A file's flush says nothing about its name, and a folder's flush nothing
 // about the content of its files.
 // On Windows (NTFS) the same rules hold with FlushFileBuffers as a file's
-// flush and a MoveFileEx with MOVEFILE_WRITE_THROUGH as a rename flushed with
-// its folder when it returns; Windows has no flush of a folder, and NTFS
-// writes its changes of names to its log in the order they were made, so of
-// (c) only the in-order prefixes apply there: a change of names that lasts
-// takes every earlier one with it.
+// flush and, on a handle to a folder, as the folder's flush, and a MoveFileEx
+// with MOVEFILE_WRITE_THROUGH as a rename flushed with its folder when it
+// returns; NTFS writes its changes of names to its log in the order they were
+// made, so of (c) only the in-order prefixes apply there: a change of names
+// that lasts takes every earlier one with it.
 //
 // Bound: at each cut, the states with no unflushed change lost, every single
 // change of names lost, every pair of them lost, every write in each of its

@@ -47,15 +47,16 @@ std::string differences(const FolderSnapshot& now, const FolderSnapshot& expecte
 }
 
 // Where the states are written: a folder in memory where the system has one
-// (/dev/shm), so that the recovery's flushes cost nothing; what a cut keeps
-// is the model's to say, not the disk's.
+// (/dev/shm; under wine the same folder is Z:\dev\shm), so that the
+// recovery's flushes cost nothing; what a cut keeps is the model's to say,
+// not the disk's.
 class Scratch {
 public:
     explicit Scratch(const TempFolder& fallback)
     {
         std::error_code error;
-        const fs::path memory = "/dev/shm";
-        if (!onWindows() && fs::is_directory(memory, error)) {
+        const fs::path memory = onWindows() ? "Z:/dev/shm" : "/dev/shm";
+        if (fs::is_directory(memory, error)) {
             for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
                 const fs::path candidate =
                     memory / ("paintloupe-power-cut-" + std::to_string(std::random_device()()));
@@ -141,14 +142,6 @@ class PowerCuts : public ::testing::TestWithParam<const Scenario*> {};
 TEST_P(PowerCuts, EveryStateEndsAsBeforeOrAsAfterOnceRecovered)
 {
     const Scenario& scenario = *GetParam();
-    // A job that stages kept sets before its end (restores too keep what
-    // they replace).
-    const bool stagesKeptFiles =
-        scenario.keepsSets && !scenario.tpcFailsAtTheEnd && !scenario.keepsNothing;
-    if (onWindows() && stagesKeptFiles) {
-        GTEST_SKIP() << "Windows has no flush of a folder: the names of the staged kept files "
-                        "are not ordered before the journal's end there";
-    }
     TempFolder root;
     const fs::path reference = root.path() / "reference";
     const fs::path game = prepareGame(scenario, root, "reference/EAW");
@@ -159,23 +152,6 @@ TEST_P(PowerCuts, EveryStateEndsAsBeforeOrAsAfterOnceRecovered)
         recorded(reference, [&] { runJob(installJob(scenario, game)); });
     outcomes.after = snapshotOf(game);
     ASSERT_EQ(outcomes.after == outcomes.before, scenario.tpcFailsAtTheEnd);
-    // Windows has no flush of a folder either for a new name made as a hard
-    // link: it lasts only once a later rename written through orders it
-    // (NTFS keeps changes of names in order). A link that no such rename
-    // follows before the journal's "complete" is not ordered before it there.
-    const auto complete = std::find_if(changes.begin(), changes.end(), [](const Change& change) {
-        return change.kind == Kind::Write && change.path.ends_with("journal.txt") &&
-               change.bytes.starts_with("complete");
-    });
-    const auto lastLink =
-        std::find_if(std::make_reverse_iterator(complete), changes.rend(),
-                     [](const Change& change) { return change.kind == Kind::Link; });
-    if (onWindows() && lastLink != changes.rend() &&
-        std::none_of(lastLink.base(), complete,
-                     [](const Change& change) { return change.kind == Kind::FlushFolder; })) {
-        GTEST_SKIP() << "Windows has no flush of a folder: a new name made as a hard link is not "
-                        "ordered before the journal's end there";
-    }
 
     // Replayed whole, the recording gives the folder the job left: nothing
     // the job changed escaped it.
