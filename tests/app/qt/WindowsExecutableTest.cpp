@@ -383,8 +383,8 @@ TEST(WindowsZip, HoldsTheProgramsTheReadMeAndTheirTrueChecksums)
     for (const auto& entry : fs::directory_iterator(inside)) {
         names.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(names, (std::set<std::string>{"PaintloupeC.exe", "PtL31.exe", "ReadMe.txt",
-                                            "SHA256SUMS.txt"}));
+    EXPECT_EQ(names, (std::set<std::string>{"LiberationSansNarrow-LICENSE.txt", "PaintloupeC.exe",
+                                            "PtL31.exe", "ReadMe.txt", "SHA256SUMS.txt"}));
 
     const auto contentOf = [&](const char* name) {
         QFile file(QString::fromStdString((inside / name).string()));
@@ -403,19 +403,20 @@ TEST(WindowsZip, HoldsTheProgramsTheReadMeAndTheirTrueChecksums)
         ASSERT_EQ(parts.size(), 3) << line.toStdString();
         listed[parts[2].toStdString()] = parts[0].toStdString();
     }
-    for (const char* name : {"PtL31.exe", "PaintloupeC.exe", "ReadMe.txt"}) {
+    for (const char* name :
+         {"PtL31.exe", "PaintloupeC.exe", "ReadMe.txt", "LiberationSansNarrow-LICENSE.txt"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(listed[name],
                   QCryptographicHash::hash(contentOf(name), QCryptographicHash::Sha256)
                       .toHex()
                       .toStdString());
     }
-    EXPECT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed.size(), 4u);
 
     const std::string readMe = contentOf("ReadMe.txt").toStdString();
-    for (const char* says :
-         {"Windows 10 or Windows 11, 64-bit", "Windows protected your PC", "SHA256SUMS.txt",
-          "certutil -hashfile Paintloupe-windows.zip SHA256", "Run anyway"}) {
+    for (const char* says : {"Windows 10 or Windows 11, 64-bit", "Windows protected your PC",
+                             "SHA256SUMS.txt", "LiberationSansNarrow-LICENSE.txt",
+                             "certutil -hashfile Paintloupe-windows.zip SHA256", "Run anyway"}) {
         EXPECT_NE(readMe.find(says), std::string::npos) << says;
     }
     for (std::size_t at = readMe.find('\n'); at != std::string::npos;
