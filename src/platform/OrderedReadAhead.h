@@ -54,6 +54,12 @@ struct ReadAheadShape {
     int quickThreads = 0;
     // A chunk that takes longer than this waited on the disk.
     std::chrono::microseconds slowChunk{2000};
+    // Each reader opens and closes its files in a file table of its own
+    // (useOwnFileTable, Processors.h), so that the readers and the consumer
+    // do not queue on one table's lock for every open and close. Only for
+    // work that opens files by name, or relative to descriptors opened
+    // before the read-ahead starts.
+    bool ownFileTables = false;
 };
 
 // Readers that a cold disk needs to be kept busy, whatever the processors.
@@ -343,6 +349,9 @@ private:
 
     void readChunks()
     {
+        if (shape_.ownFileTables) {
+            useOwnFileTable(); // where the system has none, the shared one serves
+        }
         Scratch scratch;
         std::vector<Result> results;
         bool grown = false;
