@@ -1,7 +1,8 @@
 #include "app/qt/ProgramIdentity.h"
 
+#include "app/qt/IconOnFirstUse.h"
+
 #include <QApplication>
-#include <QIcon>
 
 // The icon lives in a static library: pull its resource in by name.
 static void loadProgramResources()
@@ -28,7 +29,7 @@ void applyProgramIdentity(const EditionProfile& profile)
     QApplication::setApplicationVersion(qs(version.displayVersion));
     // No display name: the platform would append it to every window title,
     // and a message box's title bar must show the program title alone.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/paintloupe/icon.png")));
+    QApplication::setWindowIcon(iconOnFirstUse(QStringLiteral(":/paintloupe/icon.png")));
 }
 
 } // namespace ptl
