@@ -65,8 +65,9 @@ struct ReadAheadShape {
 // Readers that a cold disk needs to be kept busy, whatever the processors.
 int readAheadThreadCount();
 // Readers while the reads come from the page cache: with the consumer about
-// as many as the kernel serves opens in parallel without contention, and no
-// more than the processors this process may use.
+// as many as the kernel serves opens in parallel without contention (more
+// where each reader has a file table of its own), and no more than the
+// processors this process may use.
 int quickReadAheadThreadCount();
 
 // Result: what work() gives for one index. Scratch: state of one reader

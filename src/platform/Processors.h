@@ -19,5 +19,10 @@ long threadWaitsSoFar();
 // copy, and one it closes afterwards stays open in the copy until this
 // thread ends. False where the table stays shared.
 bool useOwnFileTable();
+#ifdef __linux__
+inline constexpr bool threadsCanOwnFileTables = true;
+#else
+inline constexpr bool threadsCanOwnFileTables = false;
+#endif
 
 } // namespace ptl::platform
