@@ -30,16 +30,29 @@ public:
     {
         return icon().pixmap(size, mode, state);
     }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override
-    {
-        return icon().pixmap(size, scale, mode, state);
-    }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
     {
         return icon().availableSizes(mode, state);
     }
     bool isNull() override { return icon().isNull(); }
+    // QIcon asks for pictures at a device pixel ratio through this hook,
+    // with the size already in device pixels.
+    void virtual_hook(int id, void* data) override
+    {
+        switch (id) {
+        case ScaledPixmapHook: {
+            auto& wanted = *static_cast<ScaledPixmapArgument*>(data);
+            wanted.pixmap =
+                icon().pixmap(wanted.size / wanted.scale, wanted.scale, wanted.mode, wanted.state);
+            break;
+        }
+        case IsNullHook:
+            *static_cast<bool*>(data) = icon().isNull();
+            break;
+        default:
+            QIconEngine::virtual_hook(id, data);
+        }
+    }
     QString key() const override { return QStringLiteral("IconOnFirstUse"); }
     QIconEngine* clone() const override { return new IconOnFirstUseEngine(*this); }
 
