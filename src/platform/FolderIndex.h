@@ -71,6 +71,11 @@ public:
 
     std::filesystem::path pathOf(const Entry& entry) const;
 
+    // Opens now the folder that opens through this index hold (otherwise
+    // opened at the first such open), for threads started afterwards that
+    // open files through the index from a file table of their own.
+    void holdFolderOpen() const { heldFolder(); }
+
     // An index over given entries instead of a real listing, for tests and
     // fuzzing of the lookups.
     static FolderIndex fromEntries(std::filesystem::path folder, std::vector<Entry> entries);

@@ -54,13 +54,20 @@ struct ReadAheadShape {
     int quickThreads = 0;
     // A chunk that takes longer than this waited on the disk.
     std::chrono::microseconds slowChunk{2000};
+    // Each reader opens and closes its files in a file table of its own
+    // (useOwnFileTable, Processors.h), so that the readers and the consumer
+    // do not queue on one table's lock for every open and close. Only for
+    // work that opens files by name, or relative to descriptors opened
+    // before the read-ahead starts.
+    bool ownFileTables = false;
 };
 
 // Readers that a cold disk needs to be kept busy, whatever the processors.
 int readAheadThreadCount();
 // Readers while the reads come from the page cache: with the consumer about
-// as many as the kernel serves opens in parallel without contention, and no
-// more than the processors this process may use.
+// as many as the kernel serves opens in parallel without contention (more
+// where each reader has a file table of its own), and no more than the
+// processors this process may use.
 int quickReadAheadThreadCount();
 
 // Result: what work() gives for one index. Scratch: state of one reader
@@ -343,6 +350,9 @@ private:
 
     void readChunks()
     {
+        if (shape_.ownFileTables) {
+            useOwnFileTable(); // where the system has none, the shared one serves
+        }
         Scratch scratch;
         std::vector<Result> results;
         bool grown = false;

@@ -36,4 +36,13 @@ long threadWaitsSoFar()
     return -1;
 }
 
+bool useOwnFileTable()
+{
+#ifdef __linux__
+    return ::unshare(CLONE_FILES) == 0;
+#else
+    return false;
+#endif
+}
+
 } // namespace ptl::platform

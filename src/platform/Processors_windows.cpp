@@ -15,4 +15,9 @@ long threadWaitsSoFar()
     return -1;
 }
 
+bool useOwnFileTable()
+{
+    return false; // handles belong to the process
+}
+
 } // namespace ptl::platform

@@ -85,6 +85,12 @@ public:
         if (shape.threads < 1) {
             return; // looked up, opened on this thread
         }
+        // Each reader opens its descriptors relative to the held folder from
+        // a file table of its own: opens and closes on several threads of
+        // one table queue on its lock (on the bench store about a tenth of
+        // the warm search's processor time).
+        store.holdFolderOpen();
+        shape.ownFileTables = true;
         readAhead_ = std::make_unique<platform::OrderedReadAhead<Outcome, platform::TextFile>>(
             listed_.size(), shape,
             [this](std::size_t i, platform::TextFile& file) {

@@ -9,6 +9,7 @@
 #include "RatioReporter.h"
 
 #include "edition/Editions.h"
+#include "platform/Processors.h"
 #include "selection/DescriptorReadAhead.h"
 #include "selection/SkinScan.h"
 #include "selection/SkinSearch.h"
@@ -177,12 +178,16 @@ std::vector<Listed> listDescriptors(DIR* dir, int last)
 }
 
 // Opens and reads the listed descriptors relative to the folder, on `threads`
-// threads sharing them out one by one. Gives the numbers read.
+// threads sharing them out one by one, each added thread with a file table of
+// its own as the search's readers have. Gives the numbers read.
 std::vector<int> readListed(int folderFd, const std::vector<Listed>& listed, int threads)
 {
     std::vector<char> read(listed.size(), 0);
     std::atomic<std::size_t> next{0};
-    auto reader = [&] {
+    auto reader = [&](bool ownTable) {
+        if (ownTable) {
+            ptl::platform::useOwnFileTable(); // as the search's readers do
+        }
         char buffer[512];
         for (std::size_t i = next++; i < listed.size(); i = next++) {
             const int fd = ::openat(folderFd, listed[i].name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -194,8 +199,8 @@ std::vector<int> readListed(int folderFd, const std::vector<Listed>& listed, int
     };
     std::vector<std::thread> pool;
     for (int t = 1; t < threads; ++t)
-        pool.emplace_back(reader);
-    reader();
+        pool.emplace_back(reader, true);
+    reader(false);
     for (std::thread& thread : pool)
         thread.join();
     std::vector<int> numbers;
@@ -284,8 +289,12 @@ constexpr int repetitions = 5;
         ->Repetitions(repetitions)                                                                 \
         ->ReportAggregatesOnly(true)                                                               \
         ->UseRealTime()
-// Processor time of all the process's threads, beside wall time.
-#define PTL_WARM_PROCESSOR(name) PTL_WARM(name)->MeasureProcessCPUTime()
+// Processor time of all the process's threads, beside wall time; more
+// repetitions, since on a shared machine the processor time of one search
+// varies by a fifth from one repetition to the next.
+constexpr int processorRepetitions = 12;
+#define PTL_WARM_PROCESSOR(name)                                                                   \
+    PTL_WARM(name)->Repetitions(processorRepetitions)->MeasureProcessCPUTime()
 PTL_WARM_PROCESSOR(SkinSearch);
 PTL_WARM_PROCESSOR(SkinSearchInOrder);
 PTL_WARM(BareOpenReadLoop);
@@ -410,6 +419,8 @@ int main(int argc, char** argv)
         {"search-1000-vs-in-order", "SmallStoreSearch/1", "SmallStoreSearchInOrder/1"},
         {"search-warm-processor-vs-in-order", "SkinSearch", "SkinSearchInOrder", true},
         {"search-warm-processor-vs-parallel-floor", "SkinSearch", "ParallelFloor", true},
+        // What reading on several processors costs in itself, beside one.
+        {"parallel-floor-processor-vs-openat-floor", "ParallelFloor", "OpenatFloor", true},
         {"search-cold-vs-parallel-floor", "ColdScanAndSearch", "ColdParallelFloor"},
         {"search-cold-vs-16-thread-floor", "ColdScanAndSearch", "ColdSixteenThreadFloor"},
         {"scan-vs-bare-listing", "SkinScan", "BareListing"},

@@ -1,9 +1,9 @@
 #include "app/qt/ProgramIdentity.h"
 
+#include "app/qt/IconOnFirstUse.h"
 #include "form/qt/FormText.h"
 
 #include <QApplication>
-#include <QIcon>
 
 // The icon lives in a static library: pull its resource in by name.
 static void loadProgramResources()
@@ -21,7 +21,7 @@ void applyProgramIdentity(const EditionProfile& profile)
     QApplication::setApplicationVersion(formText(version.displayVersion));
     // No display name: the platform would append it to every window title,
     // and a message box's title bar must show the program title alone.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/paintloupe/icon.png")));
+    QApplication::setWindowIcon(iconOnFirstUse(QStringLiteral(":/paintloupe/icon.png")));
 }
 
 } // namespace ptl

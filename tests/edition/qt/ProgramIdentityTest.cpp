@@ -2,11 +2,20 @@
 #include "app/qt/ProgramIdentity.h"
 #include "edition/Editions.h"
 
+#include "app/qt/IconOnFirstUse.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
+
+// The program's resources live in a static library: pulled in by name.
+static void loadProgramResources()
+{
+    Q_INIT_RESOURCE(paintloupe);
+}
 
 namespace ptl {
 namespace {
@@ -38,6 +47,40 @@ TEST(ProgramIdentity, NameVersionAndOneIconForBothEditions)
     QApplication::setApplicationName(QString());
     QApplication::setApplicationVersion(QString());
     QApplication::setWindowIcon(QIcon());
+}
+
+// Read at its first use, the icon answers as one read from the file at once:
+// the program's icon, and a file that is not there.
+TEST(ProgramIdentity, AnIconReadOnFirstUseAnswersAsOneReadAtOnce)
+{
+    loadProgramResources();
+    for (const QString& file : {QStringLiteral(":/paintloupe/icon.png"),
+                                QStringLiteral(":/paintloupe/no-such-icon.png")}) {
+        SCOPED_TRACE(file.toStdString());
+        const QIcon atOnce(file);
+        const QIcon onFirstUse = iconOnFirstUse(file);
+        EXPECT_EQ(onFirstUse.isNull(), atOnce.isNull());
+        EXPECT_EQ(onFirstUse.availableSizes(), atOnce.availableSizes());
+        for (const int side : {16, 32, 256}) {
+            EXPECT_EQ(onFirstUse.actualSize(QSize(side, side)),
+                      atOnce.actualSize(QSize(side, side)));
+            EXPECT_EQ(onFirstUse.pixmap(side, side).toImage(), atOnce.pixmap(side, side).toImage());
+            EXPECT_EQ(onFirstUse.pixmap(QSize(side, side), 2.0).toImage(),
+                      atOnce.pixmap(QSize(side, side), 2.0).toImage());
+        }
+        QImage painted(40, 40, QImage::Format_ARGB32_Premultiplied);
+        QImage expected = painted;
+        painted.fill(Qt::transparent);
+        expected.fill(Qt::transparent);
+        {
+            QPainter onto(&painted);
+            onFirstUse.paint(&onto, QRect(4, 4, 32, 32));
+            QPainter ontoExpected(&expected);
+            atOnce.paint(&ontoExpected, QRect(4, 4, 32, 32));
+        }
+        EXPECT_EQ(painted, expected);
+    }
+    EXPECT_FALSE(iconOnFirstUse(QStringLiteral(":/paintloupe/icon.png")).isNull());
 }
 
 } // namespace
