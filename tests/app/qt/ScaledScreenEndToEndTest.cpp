@@ -82,7 +82,8 @@ TEST(ScaledScreenEndToEnd, AtScaleTwoTheGalleryIsWholeAtTheCornerAndTheSelection
     const std::filesystem::path programFolder = game.gameFolder("Paintloupe");
 
     XDesktop x;
-    ASSERT_TRUE(x.start(screen.width, screen.height)) << "Xvfb with openbox did not start";
+    ASSERT_TRUE(x.start(screen.width, screen.height))
+        << "Xvfb with openbox did not start: " << x.failure;
     Child program;
     QProcessEnvironment environment = x.environment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

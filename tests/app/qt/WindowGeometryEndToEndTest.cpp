@@ -155,7 +155,7 @@ TEST_P(WindowGeometryEndToEnd, BothWindowsArePlacedByTheirOuterSizeAtEveryOpenin
     const fs::path programFolder = game.gameFolder("Paintloupe");
 
     XDesktop x;
-    ASSERT_TRUE(x.start()) << "Xvfb with openbox did not start";
+    ASSERT_TRUE(x.start()) << "Xvfb with openbox did not start: " << x.failure;
     // Into a file: a pipe that nobody reads during the run would fill up.
     const fs::path eventsFile = root.path() / "frame-events.txt";
     Child events;

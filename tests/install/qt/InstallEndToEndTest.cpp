@@ -129,7 +129,7 @@ TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinAndARightClickPutsTheOrig
     const FolderSnapshot before = expected;
 
     XDesktop x;
-    ASSERT_TRUE(x.start()) << "Xvfb with openbox did not start";
+    ASSERT_TRUE(x.start()) << "Xvfb with openbox did not start: " << x.failure;
     Child program;
     startProgram(program, x, made.programFolder);
     ASSERT_TRUE(program.process.waitForStarted(10000));
@@ -211,7 +211,7 @@ TEST(InstallEndToEnd, RealProgramKilledMidCopyPutsTheGameFolderBackAtItsNextStar
     const auto before = digestOf(game);
 
     XDesktop x;
-    ASSERT_TRUE(x.start()) << "Xvfb with openbox did not start";
+    ASSERT_TRUE(x.start()) << "Xvfb with openbox did not start: " << x.failure;
     {
         Child program;
         startProgram(program, x, made.programFolder);

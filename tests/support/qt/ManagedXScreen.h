@@ -37,7 +37,8 @@ inline bool waitFor(const std::function<bool()>& condition, int milliseconds,
 class Child {
 public:
     Child() = default;
-    ~Child()
+    ~Child() { end(); }
+    void end()
     {
         // Asked to end first, so that an X server removes its socket and lock.
         if (process.state() != QProcess::NotRunning) {
@@ -58,64 +59,34 @@ public:
     // Starts Xvfb (it takes the first free display under its own lock and
     // writes the number once clients can connect, so runs beside other X
     // servers never share one), then openbox, and waits until openbox owns
-    // the screen. Empty when ready, else what failed.
+    // the screen. Empty when ready, else what failed. On a machine that runs
+    // many such screens at once, a start now and then fails before the test
+    // has done anything; the screen is then made once more from nothing, and
+    // both reasons are given if that fails too.
     std::string start(int width, int height)
     {
-        // Only a ceiling: a test suite run in parallel on a busy machine
-        // starts many screens at once, and each is usually ready in well
-        // under a second.
-        constexpr int startCeiling = 60000;
-        xvfb_.process.start(QStringLiteral("Xvfb"),
-                            {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                             QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                             QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("%1x%2x24").arg(width).arg(height)});
-        if (!xvfb_.process.waitForStarted(10000)) {
-            return "Xvfb did not start";
+        const std::string first = startOnce(width, height);
+        if (first.empty()) {
+            return {};
         }
-        QByteArray number;
-        waitFor(
-            [&] {
-                xvfb_.process.waitForReadyRead(100);
-                number += xvfb_.process.readAllStandardOutput();
-                return number.contains('\n') || xvfb_.process.state() == QProcess::NotRunning;
-            },
-            startCeiling);
-        number = number.trimmed();
-        if (number.isEmpty()) {
-            return "Xvfb gave no display number";
+        const std::string firstSaid = first + whatTheySaid();
+        stop();
+        const std::string second = startOnce(width, height);
+        if (second.empty()) {
+            return {};
         }
-        display_ = QStringLiteral(":") + QString::fromLatin1(number);
-
-        windowManager_.process.setProcessEnvironment(environment());
-        windowManager_.process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!windowManager_.process.waitForStarted(10000)) {
-            return "openbox did not start";
-        }
-        // A window manager owns the screen once the root names its check
-        // window and that window names itself.
-        const bool owned = waitFor(
-            [&] {
-                if (windowManager_.process.state() == QProcess::NotRunning) {
-                    return true;
-                }
-                const QString root = xprop({QStringLiteral("-root")});
-                const QRegularExpressionMatch id =
-                    QRegularExpression(QStringLiteral("window id # (0x[0-9a-f]+)")).match(root);
-                return id.hasMatch() &&
-                       xprop({QStringLiteral("-id"), id.captured(1)}).contains(id.captured(1));
-            },
-            startCeiling);
-        if (!owned || windowManager_.process.state() == QProcess::NotRunning) {
-            return "openbox did not take the screen";
-        }
-        // It reads its configuration and theme just after, and only then
-        // manages new windows reliably.
-        QThread::msleep(1000);
-        return {};
+        return firstSaid + "; made once more: " + second + whatTheySaid();
     }
 
     const QString& display() const { return display_; }
+
+    // Ends the window manager, then the screen, as the destructor does.
+    void stop()
+    {
+        windowManager_.end();
+        xvfb_.end();
+        display_.clear();
+    }
 
     // The caller's environment pointed at this screen alone.
     QProcessEnvironment environment() const
@@ -166,6 +137,80 @@ public:
     }
 
 private:
+    std::string startOnce(int width, int height)
+    {
+        // Only a ceiling: a test suite run in parallel on a busy machine
+        // starts many screens at once, and each is usually ready in well
+        // under a second.
+        constexpr int startCeiling = 60000;
+        xvfb_.process.start(QStringLiteral("Xvfb"),
+                            {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                             QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                             QStringLiteral("-screen"), QStringLiteral("0"),
+                             QStringLiteral("%1x%2x24").arg(width).arg(height)});
+        if (!xvfb_.process.waitForStarted(10000)) {
+            return "Xvfb did not start";
+        }
+        QByteArray number;
+        waitFor(
+            [&] {
+                xvfb_.process.waitForReadyRead(100);
+                number += xvfb_.process.readAllStandardOutput();
+                return number.contains('\n') || xvfb_.process.state() == QProcess::NotRunning;
+            },
+            startCeiling);
+        number = number.trimmed();
+        if (number.isEmpty()) {
+            return "Xvfb gave no display number";
+        }
+        display_ = QStringLiteral(":") + QString::fromLatin1(number);
+
+        windowManager_.process.setProcessEnvironment(environment());
+        windowManager_.process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!windowManager_.process.waitForStarted(10000)) {
+            return "openbox did not start";
+        }
+        // A window manager owns the screen once the root names its check
+        // window and that window names itself.
+        const bool owned = waitFor(
+            [&] {
+                // (also takes in its state: one that ended is seen at once)
+                if (windowManager_.process.waitForFinished(0) ||
+                    windowManager_.process.state() == QProcess::NotRunning) {
+                    return true;
+                }
+                const QString root = xprop({QStringLiteral("-root")});
+                const QRegularExpressionMatch id =
+                    QRegularExpression(QStringLiteral("window id # (0x[0-9a-f]+)")).match(root);
+                return id.hasMatch() &&
+                       xprop({QStringLiteral("-id"), id.captured(1)}).contains(id.captured(1));
+            },
+            startCeiling);
+        if (!owned || windowManager_.process.state() == QProcess::NotRunning) {
+            return "openbox did not take the screen";
+        }
+        // It reads its configuration and theme just after, and only then
+        // manages new windows reliably.
+        QThread::msleep(1000);
+        return {};
+    }
+
+    // The last words of both programs on their error output, for a failure
+    // message.
+    std::string whatTheySaid()
+    {
+        std::string said;
+        const auto lastWords = [&](const char* name, Child& child) {
+            const QByteArray text = child.process.readAllStandardError().trimmed().right(300);
+            if (!text.isEmpty()) {
+                said += std::string(" (") + name + ": " + text.toStdString() + ")";
+            }
+        };
+        lastWords("Xvfb", xvfb_);
+        lastWords("openbox", windowManager_);
+        return said;
+    }
+
     QString xprop(QStringList window) const
     {
         window << QStringLiteral("_NET_SUPPORTING_WM_CHECK");

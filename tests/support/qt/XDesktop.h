@@ -29,10 +29,12 @@ inline std::string desktopToolMissing()
 
 class XDesktop {
 public:
-    // Starts the screen and waits until openbox owns it.
+    // Starts the screen and waits until openbox owns it; else `failure` says
+    // what went wrong.
     bool start(int width = 1280, int height = 1024)
     {
-        if (!screen_.start(width, height).empty()) {
+        failure = screen_.start(width, height);
+        if (!failure.empty()) {
             return false;
         }
         display = screen_.display();
@@ -113,6 +115,7 @@ public:
     }
 
     QString display;
+    std::string failure;
 
 private:
     ManagedXScreen screen_;
