@@ -134,8 +134,8 @@ public:
 private:
     bool mount(const fs::path& image)
     {
-        mounted_ = tool({"mount", "-t", "ext4", "-o", "loop,commit=600", image.string(),
-                         mountPoint_.string()});
+        mounted_ = tool(
+            {"mount", "-t", "ext4", "-o", "loop,commit=600", image.string(), mountPoint_.string()});
         return mounted_;
     }
     bool unmount()
