@@ -1,2 +1,3 @@
 #include "Steps.h"
+#include "platform/stray/Odd.h"
 #include "state/Module.h"

@@ -1,3 +1,4 @@
 #pragma once
 #include "install/Steps.h"
 #include "platform/Text.h"
+#include "platform/names/Rules.h"

@@ -1,0 +1,3 @@
+#include "platform/Names.h"
+#include "platform/files/Calls.h"
+#include "platform/text/Words.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/files/Calls.h"
+#include "platform/names/Rules.h"
