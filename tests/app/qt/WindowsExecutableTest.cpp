@@ -383,8 +383,10 @@ TEST(WindowsZip, HoldsTheProgramsTheReadMeAndTheirTrueChecksums)
     for (const auto& entry : fs::directory_iterator(inside)) {
         names.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(names, (std::set<std::string>{"LiberationSansNarrow-LICENSE.txt", "PaintloupeC.exe",
-                                            "PtL31.exe", "ReadMe.txt", "SHA256SUMS.txt"}));
+    EXPECT_EQ(names,
+              (std::set<std::string>{"GPL-3.txt", "LGPL-3.txt", "LiberationSansNarrow-LICENSE.txt",
+                                     "PaintloupeC.exe", "PtL31.exe", "Qt-copyright.txt",
+                                     "ReadMe.txt", "SHA256SUMS.txt"}));
 
     const auto contentOf = [&](const char* name) {
         QFile file(QString::fromStdString((inside / name).string()));
@@ -403,22 +405,27 @@ TEST(WindowsZip, HoldsTheProgramsTheReadMeAndTheirTrueChecksums)
         ASSERT_EQ(parts.size(), 3) << line.toStdString();
         listed[parts[2].toStdString()] = parts[0].toStdString();
     }
-    for (const char* name :
-         {"PtL31.exe", "PaintloupeC.exe", "ReadMe.txt", "LiberationSansNarrow-LICENSE.txt"}) {
+    const char* const listedNames[] = {
+        "PtL31.exe", "PaintloupeC.exe", "ReadMe.txt",      "LiberationSansNarrow-LICENSE.txt",
+        "GPL-3.txt", "LGPL-3.txt",      "Qt-copyright.txt"};
+    for (const char* name : listedNames) {
         SCOPED_TRACE(name);
         EXPECT_EQ(listed[name],
                   QCryptographicHash::hash(contentOf(name), QCryptographicHash::Sha256)
                       .toHex()
                       .toStdString());
     }
-    EXPECT_EQ(listed.size(), 4u);
+    EXPECT_EQ(listed.size(), std::size(listedNames));
 
     const std::string readMe = contentOf("ReadMe.txt").toStdString();
-    for (const char* says : {"Windows 10 or Windows 11, 64-bit", "Windows protected your PC",
-                             "SHA256SUMS.txt", "LiberationSansNarrow-LICENSE.txt",
-                             "certutil -hashfile Paintloupe-windows.zip SHA256", "Run anyway"}) {
+    for (const char* says :
+         {"Windows 10 or Windows 11, 64-bit", "Windows protected your PC", "SHA256SUMS.txt",
+          "LiberationSansNarrow-LICENSE.txt", "certutil -hashfile Paintloupe-windows.zip SHA256",
+          "Run anyway", "(LGPL-3.txt)", "Qt-copyright.txt",
+          "https://sources.debian.org/src/qt6-base/6."}) {
         EXPECT_NE(readMe.find(says), std::string::npos) << says;
     }
+    EXPECT_EQ(readMe.find("@QT_PACKAGE_VERSION@"), std::string::npos) << "Qt's version filled in";
     for (std::size_t at = readMe.find('\n'); at != std::string::npos;
          at = readMe.find('\n', at + 1)) {
         ASSERT_TRUE(at > 0 && readMe[at - 1] == '\r') << "CR LF throughout, at byte " << at;
