@@ -172,9 +172,7 @@ public:
 
     MaybeFailure finish() override
     {
-        changingOperationPoint();
-        // Asked here as well, so that an empty copy meets an armed fault too.
-        if (MaybeFailure fault = injectedFault(FaultPoint::Write, writes_.name())) {
+        if (MaybeFailure fault = writes_.finishing()) {
             return fault;
         }
         MaybeFailure synced = flushed(fd_, DiskChange::Kind::FlushFile, writes_.path());

@@ -298,9 +298,7 @@ public:
 
     MaybeFailure finish() override
     {
-        changingOperationPoint();
-        // Asked here as well, so that an empty copy meets an armed fault too.
-        if (MaybeFailure injected = injectedFault(FaultPoint::Write, writes_.name())) {
+        if (MaybeFailure injected = writes_.finishing()) {
             return injected;
         }
         if (MaybeFailure flushFailure =

@@ -22,7 +22,14 @@ public:
     }
 
     const std::filesystem::path& path() const { return path_; }
-    const std::string& name() const { return name_; }
+
+    // Before the last flush and close: asked here as well, so that an empty
+    // copy meets an armed fault too.
+    MaybeFailure finishing() const
+    {
+        changingOperationPoint();
+        return injectedFault(FaultPoint::Write, name_);
+    }
 
     // writeAll(data, size, done) writes all of it or fails; done: what got written.
     template <typename WriteAll>
