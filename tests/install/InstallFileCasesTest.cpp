@@ -37,9 +37,10 @@ struct FileCase {
     std::vector<std::string> readOnlyGame = {};
     std::vector<Fault> faults = {};
     // Empty: the installation goes through, and the game folder is the one
-    // before with `come` written over it. Else the message names this, and
-    // the game folder is as it was before.
+    // before less `gone`, with `come` written over it. Else the message names
+    // this, and the game folder is as it was before.
     std::string stopNames = {};
+    std::vector<std::string> gone = {};
     Files come = {};
     // A copy after the .tpc group that was passed over: the report names it.
     std::string skippedNames = {};
@@ -95,6 +96,12 @@ TEST(InstallFileCases, EachFileEndsAsTheInstallationMustLeaveIt)
          .gameFiles = {{"P109E01.tpc", "old"}},
          .readOnlyStore = {"37_P109E01.tpc", "37_P109E.3dz"},
          .come = {{"P109E01.tpc", "tpc"}, {"P109E.3dz", "3dz"}}},
+        {.label = "a folder that the deletion's pattern matches stays with what it holds",
+         .profile = currentEdition,
+         .storeFiles = {{"37_P109E01.tpc", "tpc"}},
+         .gameFiles = {{"P109E03.tpc", "old 3"}, {"P109E04.tpc/inside", "kept"}},
+         .gone = {"P109E03.tpc"},
+         .come = {{"P109E01.tpc", "tpc"}}},
         {.label = "read-only game .tpc in another letter case stops the installation",
          .profile = currentEdition,
          .storeFiles = {{"37_P109E01.tpc", "tpc"}, {"37_P109E02.tpc", "tpc 2"}},
@@ -148,6 +155,9 @@ TEST(InstallFileCases, EachFileEndsAsTheInstallationMustLeaveIt)
 
         if (c.stopNames.empty()) {
             EXPECT_FALSE(outcome.stopMessage) << *outcome.stopMessage;
+            for (const std::string& name : c.gone) {
+                expected.erase(name);
+            }
             for (const auto& [name, content] : c.come) {
                 expected[name] = content;
             }
