@@ -25,6 +25,24 @@ using detail::parseShortName;
 using detail::resolvePath;
 using detail::ShortName;
 
+namespace {
+
+std::vector<FolderIndex::Entry> entriesOf(std::vector<native::ListedEntry>& listed)
+{
+    std::vector<FolderIndex::Entry> entries;
+    entries.reserve(listed.size());
+    for (native::ListedEntry& item : listed) {
+        FolderIndex::Entry entry;
+        entry.name = std::move(item.name);
+        entry.regularFile = item.regularFile;
+        entry.plainFile = item.regularFile && !item.hidden;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+} // namespace
+
 FolderIndex FolderIndex::of(std::string_view folderText)
 {
     const std::optional<fs::path> folder = resolvePath(folderText).found;
@@ -42,14 +60,7 @@ FolderIndex FolderIndex::ofFolder(const fs::path& folder)
     index.held_ = std::make_shared<HeldFolder>();
     std::vector<native::ListedEntry> listed;
     index.listed_ = !native::listFolder(folder, listed);
-    index.entries_.reserve(listed.size());
-    for (native::ListedEntry& item : listed) {
-        Entry entry;
-        entry.name = std::move(item.name);
-        entry.regularFile = item.regularFile;
-        entry.plainFile = item.regularFile && !item.hidden;
-        index.entries_.push_back(std::move(entry));
-    }
+    index.entries_ = entriesOf(listed);
     return index;
 }
 
@@ -117,14 +128,7 @@ FolderIndex FolderIndex::ofFolderFor(const fs::path& folder, std::span<const std
     if (!index.listed_) {
         return index; // lookups fall back to the exact name, as for a full index
     }
-    index.entries_.reserve(listed.size());
-    for (native::ListedEntry& item : listed) {
-        Entry entry;
-        entry.name = std::move(item.name);
-        entry.regularFile = item.regularFile;
-        entry.plainFile = item.regularFile && !item.hidden;
-        index.entries_.push_back(std::move(entry));
-    }
+    index.entries_ = entriesOf(listed);
     return index;
 }
 

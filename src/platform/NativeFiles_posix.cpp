@@ -4,6 +4,7 @@
 #include "platform/NativeFiles.h"
 
 #include "platform/FaultInjection.h"
+#include "platform/RecordedWrites.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -55,17 +56,6 @@ void recorded(DiskChange::Kind kind, const fs::path& path, const fs::path& targe
 {
     if (DiskChangeRecorder* recorder = diskChangeRecorder()) {
         recorder->changed({.kind = kind, .path = path, .target = target});
-    }
-}
-void recordedWrite(const fs::path& path, std::uint64_t offset, const void* data, std::size_t size)
-{
-    if (DiskChangeRecorder* recorder = diskChangeRecorder(); recorder && size > 0) {
-        recorder->changed({.kind = DiskChange::Kind::Write,
-                           .path = path,
-                           .target = noTarget,
-                           .offset = offset,
-                           .data = static_cast<const unsigned char*>(data),
-                           .size = size});
     }
 }
 
@@ -162,9 +152,7 @@ MaybeFailure writeAll(int fd, const void* data, std::size_t size, std::size_t& d
 
 class PosixWriteHandle final : public WriteHandle {
 public:
-    PosixWriteHandle(int fd, fs::path path) : fd_(fd), path_(std::move(path)), name_(nameOf(path_))
-    {
-    }
+    PosixWriteHandle(int fd, const fs::path& path) : fd_(fd), writes_(path, nameOf(path)) {}
     ~PosixWriteHandle() override
     {
         if (fd_ >= 0) {
@@ -176,25 +164,18 @@ public:
 
     MaybeFailure write(const unsigned char* data, std::size_t size) override
     {
-        changingOperationPoint();
-        if (MaybeFailure fault = injectedFault(FaultPoint::Write, name_)) {
-            return fault;
-        }
-        std::size_t done = 0;
-        MaybeFailure failed = writeAll(fd_, data, size, done);
-        recordedWrite(path_, written_, data, done);
-        written_ += done;
-        return failed;
+        return writes_.write(data, size,
+                             [this](const void* from, std::size_t count, std::size_t& done) {
+                                 return writeAll(fd_, from, count, done);
+                             });
     }
 
     MaybeFailure finish() override
     {
-        changingOperationPoint();
-        // Asked here as well, so that an empty copy meets an armed fault too.
-        if (MaybeFailure fault = injectedFault(FaultPoint::Write, name_)) {
+        if (MaybeFailure fault = writes_.finishing()) {
             return fault;
         }
-        MaybeFailure synced = flushed(fd_, DiskChange::Kind::FlushFile, path_);
+        MaybeFailure synced = flushed(fd_, DiskChange::Kind::FlushFile, writes_.path());
         const int closed = ::close(fd_) == 0 ? 0 : errno;
         fd_ = -1;
         if (synced) {
@@ -208,9 +189,7 @@ public:
 
 private:
     int fd_;
-    fs::path path_;
-    std::string name_;
-    std::uint64_t written_ = 0;
+    RecordedWrites writes_;
 };
 
 } // namespace
@@ -664,35 +643,26 @@ constexpr std::size_t largestJournal = 4u << 20;
 
 class PosixJournalHandle final : public JournalHandle {
 public:
-    PosixJournalHandle(int fd, fs::path path)
-        : fd_(fd), path_(std::move(path)), name_(nameOf(path_))
-    {
-    }
+    PosixJournalHandle(int fd, const fs::path& path) : fd_(fd), writes_(path, nameOf(path)) {}
     ~PosixJournalHandle() override { ::close(fd_); } // the lock goes with it
     PosixJournalHandle(const PosixJournalHandle&) = delete;
     PosixJournalHandle& operator=(const PosixJournalHandle&) = delete;
 
     MaybeFailure append(std::string_view text) override
     {
-        changingOperationPoint();
-        if (MaybeFailure fault = injectedFault(FaultPoint::Write, name_)) {
-            return fault;
-        }
-        std::size_t done = 0;
-        MaybeFailure failed = writeAll(fd_, text.data(), text.size(), done);
-        recordedWrite(path_, written_, text.data(), done);
-        written_ += done;
-        if (failed) {
+        if (MaybeFailure failed =
+                writes_.write(text.data(), text.size(),
+                              [this](const void* from, std::size_t count, std::size_t& done) {
+                                  return writeAll(fd_, from, count, done);
+                              })) {
             return failed;
         }
-        return flushed(fd_, DiskChange::Kind::FlushFile, path_, true);
+        return flushed(fd_, DiskChange::Kind::FlushFile, writes_.path(), true);
     }
 
 private:
     int fd_;
-    fs::path path_;
-    std::string name_;
-    std::uint64_t written_ = 0;
+    RecordedWrites writes_;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/NativeFiles.h"
 
 #include "platform/FaultInjection.h"
+#include "platform/RecordedWrites.h"
 #include "platform/Utf8Sequences.h"
 
 #include <windows.h>
@@ -225,17 +226,6 @@ void recordedNewFile(const fs::path& path)
                            .mode = 0600});
     }
 }
-void recordedWrite(const fs::path& path, std::uint64_t offset, const void* data, std::size_t size)
-{
-    if (DiskChangeRecorder* recorder = diskChangeRecorder(); recorder && size > 0) {
-        recorder->changed({.kind = DiskChange::Kind::Write,
-                           .path = path,
-                           .target = noTarget,
-                           .offset = offset,
-                           .data = static_cast<const unsigned char*>(data),
-                           .size = size});
-    }
-}
 
 // Writes all of it in chunks that a DWORD can count; a write that takes
 // nothing means a full disk. written: what got written.
@@ -293,33 +283,26 @@ MaybeFailure flushed(HANDLE handle, DiskChange::Kind kind, const fs::path& path)
 
 class WindowsWriteHandle final : public WriteHandle {
 public:
-    WindowsWriteHandle(HANDLE handle, fs::path path)
-        : handle_(handle), path_(std::move(path)), name_(nameOf(path_))
+    WindowsWriteHandle(HANDLE handle, const fs::path& path)
+        : handle_(handle), writes_(path, nameOf(path))
     {
     }
 
     MaybeFailure write(const unsigned char* data, std::size_t size) override
     {
-        changingOperationPoint();
-        if (MaybeFailure injected = injectedFault(FaultPoint::Write, name_)) {
-            return injected;
-        }
-        std::size_t done = 0;
-        MaybeFailure failed = writeAll(handle_.get(), data, size, done);
-        recordedWrite(path_, written_, data, done);
-        written_ += done;
-        return failed;
+        return writes_.write(data, size,
+                             [this](const void* from, std::size_t count, std::size_t& done) {
+                                 return writeAll(handle_.get(), from, count, done);
+                             });
     }
 
     MaybeFailure finish() override
     {
-        changingOperationPoint();
-        // Asked here as well, so that an empty copy meets an armed fault too.
-        if (MaybeFailure injected = injectedFault(FaultPoint::Write, name_)) {
+        if (MaybeFailure injected = writes_.finishing()) {
             return injected;
         }
         if (MaybeFailure flushFailure =
-                flushed(handle_.get(), DiskChange::Kind::FlushFile, path_)) {
+                flushed(handle_.get(), DiskChange::Kind::FlushFile, writes_.path())) {
             handle_.close();
             return flushFailure;
         }
@@ -331,9 +314,7 @@ public:
 
 private:
     Handle handle_;
-    fs::path path_;
-    std::string name_;
-    std::uint64_t written_ = 0;
+    RecordedWrites writes_;
 };
 
 } // namespace
@@ -656,26 +637,22 @@ constexpr DWORD largestJournal = 4u << 20;
 
 class WindowsJournalHandle final : public JournalHandle {
 public:
-    WindowsJournalHandle(HANDLE handle, fs::path path)
-        : handle_(handle), path_(std::move(path)), name_(nameOf(path_))
+    WindowsJournalHandle(HANDLE handle, const fs::path& path)
+        : handle_(handle), writes_(path, nameOf(path))
     {
     }
 
     MaybeFailure append(std::string_view text) override
     {
-        changingOperationPoint();
-        if (MaybeFailure injected = injectedFault(FaultPoint::Write, name_)) {
-            return injected;
-        }
-        std::size_t done = 0;
-        MaybeFailure failed = writeAll(handle_.get(), text.data(), text.size(), done);
-        recordedWrite(path_, written_, text.data(), done);
-        written_ += done;
-        if (failed) {
+        if (MaybeFailure failed =
+                writes_.write(text.data(), text.size(),
+                              [this](const void* from, std::size_t count, std::size_t& done) {
+                                  return writeAll(handle_.get(), from, count, done);
+                              })) {
             return failed;
         }
         if (MaybeFailure flushFailure =
-                flushed(handle_.get(), DiskChange::Kind::FlushFile, path_)) {
+                flushed(handle_.get(), DiskChange::Kind::FlushFile, writes_.path())) {
             return flushFailure;
         }
         return std::nullopt;
@@ -683,9 +660,7 @@ public:
 
 private:
     Handle handle_;
-    fs::path path_;
-    std::string name_;
-    std::uint64_t written_ = 0;
+    RecordedWrites writes_;
 };
 
 } // namespace

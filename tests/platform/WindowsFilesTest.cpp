@@ -2,7 +2,7 @@
 // attributes, share modes, wide-character names. In the Windows build these
 // run natively under wine; on POSIX the same expectations hold through the
 // platform layer's own rules, and each case says where the cause differs.
-#include "CopyIntoPlace.h"
+#include "CopyByPrimitives.h"
 #include "platform/FaultInjection.h"
 #include "platform/FileListing.h"
 #include "platform/NativeFiles.h"
@@ -27,7 +27,7 @@ namespace ptl::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using test::copyIntoPlace;
+using test::copyByPrimitives;
 using test::GameFolderBuilder;
 using test::onWindows;
 using test::TempFolder;
@@ -183,7 +183,7 @@ TEST_F(GameFolderFiles, FileInUseIsNeitherReplacedNorDeleted)
     MaybeFailure replaceable = native::checkReplaceable(target);
     ASSERT_TRUE(replaceable.has_value());
     EXPECT_EQ(replaceable->number, failure::permissionDenied);
-    MaybeFailure copied = copyIntoPlace(skinSource(), temporary(), target);
+    MaybeFailure copied = copyByPrimitives(skinSource(), temporary(), target);
     ASSERT_TRUE(copied.has_value());
     EXPECT_EQ(copied->number, failure::permissionDenied);
 
@@ -204,7 +204,7 @@ TEST_F(GameFolderFiles, FileInUseIsNeitherReplacedNorDeleted)
 
     // Once the other program lets go, the same copy goes through.
     EXPECT_FALSE(native::checkReplaceable(target));
-    EXPECT_FALSE(copyIntoPlace(skinSource(), temporary(), target));
+    EXPECT_FALSE(copyByPrimitives(skinSource(), temporary(), target));
     EXPECT_EQ(game.read("P109E01.TPC"), "new skin");
 }
 
@@ -215,7 +215,7 @@ TEST_F(GameFolderFiles, ReadOnlyFileIsNeitherReplacedNorDeleted)
     makeReadOnly(target);
 
     EXPECT_TRUE(native::isReadOnly(target));
-    MaybeFailure copied = copyIntoPlace(skinSource(), temporary(), target);
+    MaybeFailure copied = copyByPrimitives(skinSource(), temporary(), target);
     ASSERT_TRUE(copied.has_value());
     EXPECT_EQ(copied->number, failure::pathFileAccess);
     EXPECT_EQ(game.read("P109E01.TPC"), "old skin");
@@ -296,8 +296,8 @@ TEST(WindowsFiles, NonAsciiNamesAreListedAndCopiedExactly)
     const std::optional<fs::path> source =
         resolveExisting(joined(game, "Addons\\Flugze~1\\" + storeName));
     ASSERT_TRUE(source.has_value());
-    ASSERT_FALSE(test::copyIntoPlace(*source, game.path() / ".ptl-1.tmp",
-                                     game.path() / native::pathFromText(targetName)));
+    ASSERT_FALSE(test::copyByPrimitives(*source, game.path() / ".ptl-1.tmp",
+                                        game.path() / native::pathFromText(targetName)));
 #ifdef _WIN32
     // The name on disk is the wide form of the text, not the text's bytes
     // read in some code page.

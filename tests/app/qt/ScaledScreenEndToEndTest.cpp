@@ -8,26 +8,17 @@
 // Qt places windows in logical pixels, two screen pixels each here, while
 // openbox's frame is 1 pixel at the sides: an outer edge can then only be
 // placed to within the one screen pixel that Qt cannot address.
+#include "ProgramOnDesktop.h"
 #include "edition/Editions.h"
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
-#include "selection/BasePlaneTable.h"
 #include "selection/SelectionForm.h"
-#include "support/GameFolderBuilder.h"
 #include "support/TempFolder.h"
 #include "support/qt/XDesktop.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ostream>
-
-namespace ptl {
-inline std::ostream& operator<<(std::ostream& out, const PixelRect& r)
-{
-    return out << r.width << "x" << r.height << " at " << r.left << "," << r.top;
-}
-} // namespace ptl
 
 namespace ptl::test {
 namespace {
@@ -71,27 +62,15 @@ TEST(ScaledScreenEndToEnd, AtScaleTwoTheGalleryIsWholeAtTheCornerAndTheSelection
     // designed four-row layout.
     constexpr int plane = 3;
     TempFolder root;
-    const GameFolderBuilder game(root, "EAW");
-    game.gameFile("eaw.ini", "[eaw]\n");
-    const std::string code(basePlaneTable[plane].code);
-    for (int number = 1; number <= 45; ++number) {
-        game.descriptor(
-            number,
-            Descriptor::quotedLine(code, "Skin " + std::to_string(number)).withIgnored("x", "y"));
-    }
-    const std::filesystem::path programFolder = game.gameFolder("Paintloupe");
+    const PlaneSkins planes[] = {{plane, 45}};
+    const std::filesystem::path programFolder = gameWithSkins(root, planes);
 
     XDesktop x;
     ASSERT_TRUE(x.start(screen.width, screen.height))
         << "Xvfb with openbox did not start: " << x.failure;
     Child program;
-    QProcessEnvironment environment = x.environment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
-    program.process.setProcessEnvironment(environment);
-    program.process.setWorkingDirectory(QString::fromStdString(programFolder.string()));
-    program.process.start(QStringLiteral(PTL31_EXECUTABLE), {});
-    ASSERT_TRUE(program.process.waitForStarted(10000));
+    ASSERT_TRUE(startProgram(program, x, QStringLiteral(PTL31_EXECUTABLE), programFolder,
+                             {{QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale)}}));
 
     const QString title = QStringLiteral("Paintloupe 3.1");
     const std::optional<QString> selection = x.window(title);

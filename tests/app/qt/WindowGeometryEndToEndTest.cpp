@@ -7,14 +7,13 @@
 // and every move of a window manager's frame is recorded (xev on the root
 // window): no frame may move while it is on screen, so a window placed late
 // would be caught however briefly it stood elsewhere.
+#include "ProgramOnDesktop.h"
 #include "edition/Editions.h"
 #include "gallery/GalleryForm.h"
 #include "gallery/GalleryPages.h"
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
-#include "selection/BasePlaneTable.h"
 #include "selection/SelectionForm.h"
-#include "support/GameFolderBuilder.h"
 #include "support/TempFolder.h"
 #include "support/qt/XDesktop.h"
 
@@ -24,16 +23,8 @@
 #include <QPoint>
 
 #include <map>
-#include <ostream>
 #include <string>
 #include <vector>
-
-namespace ptl {
-inline std::ostream& operator<<(std::ostream& out, const PixelRect& r)
-{
-    return out << r.width << "x" << r.height << " at " << r.left << "," << r.top;
-}
-} // namespace ptl
 
 namespace ptl::test {
 namespace {
@@ -42,11 +33,6 @@ namespace fs = std::filesystem;
 const SelectionForm layout = designedSelectionForm(currentEdition);
 
 const PixelRect screen{0, 0, 1280, 1024};
-
-struct PlaneOfTheRun {
-    int index; // in the plane list
-    int skins;
-};
 
 // The gallery's outer height for a result of this many skins.
 int galleryOuterHeight(int skins)
@@ -140,19 +126,9 @@ TEST_P(WindowGeometryEndToEnd, BothWindowsArePlacedByTheirOuterSizeAtEveryOpenin
     }
     // Five planes, the first five of the list, with results of one page of
     // one, two and four rows and of two and three pages.
-    const PlaneOfTheRun planes[] = {{0, 1}, {1, 6}, {2, 20}, {3, 21}, {4, 41}};
+    const PlaneSkins planes[] = {{0, 1}, {1, 6}, {2, 20}, {3, 21}, {4, 41}};
     TempFolder root;
-    const GameFolderBuilder game(root, "EAW");
-    game.gameFile("eaw.ini", "[eaw]\n");
-    int number = 1;
-    for (const PlaneOfTheRun& plane : planes) {
-        const std::string code(basePlaneTable[static_cast<std::size_t>(plane.index)].code);
-        for (int i = 0; i < plane.skins; ++i, ++number) {
-            game.descriptor(number, Descriptor::quotedLine(code, "Skin " + std::to_string(number))
-                                        .withIgnored("x", "y"));
-        }
-    }
-    const fs::path programFolder = game.gameFolder("Paintloupe");
+    const fs::path programFolder = gameWithSkins(root, planes);
 
     XDesktop x;
     ASSERT_TRUE(x.start()) << "Xvfb with openbox did not start: " << x.failure;
@@ -165,12 +141,7 @@ TEST_P(WindowGeometryEndToEnd, BothWindowsArePlacedByTheirOuterSizeAtEveryOpenin
                                                  QStringLiteral("substructure")});
     ASSERT_TRUE(events.process.waitForStarted(10000));
     Child program;
-    QProcessEnvironment environment = x.environment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    program.process.setProcessEnvironment(environment);
-    program.process.setWorkingDirectory(QString::fromStdString(programFolder.string()));
-    program.process.start(QStringLiteral(PTL31_EXECUTABLE), {});
-    ASSERT_TRUE(program.process.waitForStarted(10000));
+    ASSERT_TRUE(startProgram(program, x, QStringLiteral(PTL31_EXECUTABLE), programFolder));
 
     const QString title = QStringLiteral("Paintloupe 3.1");
     std::optional<QString> selection = x.window(title);
@@ -192,7 +163,7 @@ TEST_P(WindowGeometryEndToEnd, BothWindowsArePlacedByTheirOuterSizeAtEveryOpenin
 
     constexpr int openings = openingsPerRun;
     for (int round = 1; round <= openings; ++round) {
-        for (const PlaneOfTheRun& plane : planes) {
+        for (const PlaneSkins& plane : planes) {
             SCOPED_TRACE("program run " + std::to_string(GetParam()) + ", opening " +
                          std::to_string(round) + " with " + std::to_string(plane.skins) + " skins");
             expectSelectionCentred(x, *selection, "selection window as it appeared");

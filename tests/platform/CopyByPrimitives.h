@@ -1,6 +1,8 @@
-// A copy made of the platform's steps in the order the installation takes
-// them: the source opened, its content written to a new temporary file and
-// synced, that file renamed over the target in one step.
+// The platform's file primitives composed into one copy: the source opened,
+// its content written to a new temporary file and synced, that file renamed
+// over the target in one step. A test of the primitives, not of the
+// installation: what an installation does with its files is tested through
+// installSelectedSkin in tests/install.
 #pragma once
 
 #include "platform/FileChanges.h"
@@ -11,11 +13,10 @@
 
 namespace ptl::test {
 
-// On a failure the temporary file is removed again, as the installation
-// removes it.
-inline MaybeFailure copyIntoPlace(const std::filesystem::path& source,
-                                  const std::filesystem::path& temporary,
-                                  const std::filesystem::path& target)
+// On a failure the temporary file is removed again.
+inline MaybeFailure copyByPrimitives(const std::filesystem::path& source,
+                                     const std::filesystem::path& temporary,
+                                     const std::filesystem::path& target)
 {
     std::unique_ptr<platform::native::ReadHandle> reader;
     if (MaybeFailure failed = platform::native::openForRead(source, reader)) {

@@ -1,13 +1,14 @@
-// The file changes an installation makes in the game folder, step by step as
-// it takes them: the files a pattern selects deleted, content copied to a
-// temporary file and renamed over its target. Read-only files survive, and a
-// failed step leaves the old target as it was.
+// The platform's file primitives on their own: the files a pattern selects
+// deleted one by one, and content copied to a temporary file that is renamed
+// over its target (CopyByPrimitives.h). Read-only files survive, and a failed
+// primitive leaves the old target as it was. The installation's own use of
+// them is tested through installSelectedSkin (tests/install).
 #include "platform/FaultInjection.h"
 #include "platform/FileListing.h"
 #include "platform/FolderIndex.h"
 #include "platform/NativeFiles.h"
 
-#include "CopyIntoPlace.h"
+#include "CopyByPrimitives.h"
 #include "support/PlatformRules.h"
 #include "support/TempFolder.h"
 
@@ -116,25 +117,25 @@ TEST(DeleteByPattern, FilesThatCannotBeDeletedStayAndTheOthersGo)
     EXPECT_EQ(temp.read("game/Load190A.dat"), "protected");
 }
 
-class CopyIntoPlace : public ::testing::Test {
+class CopyByPrimitives : public ::testing::Test {
 protected:
-    CopyIntoPlace()
+    CopyByPrimitives()
     {
         temp.write("store/37_P109E01.tpc", "new skin");
         temp.makeFolder("game");
     }
     MaybeFailure copy(const std::string& storeName, const std::string& targetName)
     {
-        return test::copyIntoPlace(temp.path() / "store" / native::pathFromText(storeName),
-                                   temp.path() / "game" / ".ptl-1.tmp",
-                                   temp.path() / "game" / native::pathFromText(targetName));
+        return test::copyByPrimitives(temp.path() / "store" / native::pathFromText(storeName),
+                                      temp.path() / "game" / ".ptl-1.tmp",
+                                      temp.path() / "game" / native::pathFromText(targetName));
     }
     std::vector<std::string> game() const { return namesIn(temp.path() / "game"); }
 
     TempFolder temp;
 };
 
-TEST_F(CopyIntoPlace, WritesANewTargetAndReplacesAnOldOne)
+TEST_F(CopyByPrimitives, WritesANewTargetAndReplacesAnOldOne)
 {
     EXPECT_EQ(number(copy("37_P109E01.tpc", "P109E01.tpc")), 0);
     EXPECT_EQ(game(), std::vector<std::string>{"P109E01.tpc"});
@@ -146,7 +147,7 @@ TEST_F(CopyIntoPlace, WritesANewTargetAndReplacesAnOldOne)
     EXPECT_EQ(temp.read("game/P109E01.tpc"), "other skin");
 }
 
-TEST_F(CopyIntoPlace, CopiesLargeAndOddContentByteExact)
+TEST_F(CopyByPrimitives, CopiesLargeAndOddContentByteExact)
 {
     std::string content;
     for (int i = 0; i < 200000; ++i) {
@@ -161,7 +162,7 @@ TEST_F(CopyIntoPlace, CopiesLargeAndOddContentByteExact)
     EXPECT_EQ(temp.read("game/empty.3dz"), "");
 }
 
-TEST_F(CopyIntoPlace, ReadOnlyTargetFailsAndStaysIntact)
+TEST_F(CopyByPrimitives, ReadOnlyTargetFailsAndStaysIntact)
 {
     for (const char* existing : {"P109E01.tpc", "P109E01.TPC"}) {
         SCOPED_TRACE(existing);
@@ -177,7 +178,7 @@ TEST_F(CopyIntoPlace, ReadOnlyTargetFailsAndStaysIntact)
     }
 }
 
-TEST_F(CopyIntoPlace, FolderOfTheTargetNameFails)
+TEST_F(CopyByPrimitives, FolderOfTheTargetNameFails)
 {
     temp.write("game/p109e01.tpc/inside", "kept");
     EXPECT_EQ(number(copy("37_P109E01.tpc", "p109e01.tpc")), failure::pathFileAccess);
@@ -185,7 +186,7 @@ TEST_F(CopyIntoPlace, FolderOfTheTargetNameFails)
     EXPECT_EQ(temp.read("game/p109e01.tpc/inside"), "kept");
 }
 
-TEST_F(CopyIntoPlace, FailedStepLeavesOldTargetAndNoTemporaryFile)
+TEST_F(CopyByPrimitives, FailedStepLeavesOldTargetAndNoTemporaryFile)
 {
     temp.write("game/P109E01.tpc", "old skin");
     temp.write("game/p109e02.tpc", "old skin 2");
@@ -212,31 +213,31 @@ TEST_F(CopyIntoPlace, FailedStepLeavesOldTargetAndNoTemporaryFile)
     }
 }
 
-TEST_F(CopyIntoPlace, MissingOrUnreadableSourceOrMissingFolderFails)
+TEST_F(CopyByPrimitives, MissingOrUnreadableSourceOrMissingFolderFails)
 {
     temp.makeFolder("store/37_folder.tpc");
     EXPECT_EQ(number(copy("37_P109E09.tpc", "P109E09.tpc")), failure::fileNotFound);
     EXPECT_EQ(number(copy("37_folder.tpc", "folder.tpc")), failure::pathFileAccess);
-    EXPECT_TRUE(test::copyIntoPlace(temp.path() / "store" / "37_P109E01.tpc",
-                                    temp.path() / "nogame" / ".ptl-1.tmp",
-                                    temp.path() / "nogame" / "P109E01.tpc"));
+    EXPECT_TRUE(test::copyByPrimitives(temp.path() / "store" / "37_P109E01.tpc",
+                                       temp.path() / "nogame" / ".ptl-1.tmp",
+                                       temp.path() / "nogame" / "P109E01.tpc"));
     EXPECT_EQ(game(), std::vector<std::string>{});
     EXPECT_EQ(namesIn(temp.path()), (std::vector<std::string>{"game", "store"}));
 }
 
-TEST_F(CopyIntoPlace, CopyOfAReadOnlySourceIsWritable)
+TEST_F(CopyByPrimitives, CopyOfAReadOnlySourceIsWritable)
 {
     makeReadOnly(temp.path() / "store" / "37_P109E01.tpc");
     ASSERT_EQ(number(copy("37_P109E01.tpc", "P109E01.tpc")), 0);
     EXPECT_FALSE(native::isReadOnly(temp.path() / "game" / "P109E01.tpc"));
-    // A later installation must be able to replace it.
+    // A later copy must be able to replace it.
     temp.write("store/38_P109E01.tpc", "next");
     EXPECT_EQ(number(copy("38_P109E01.tpc", "P109E01.tpc")), 0);
     EXPECT_EQ(temp.read("game/P109E01.tpc"), "next");
 }
 
 #ifndef _WIN32
-TEST_F(CopyIntoPlace, ListedOddNamesCopyByteExactIntoTheTargetFolder)
+TEST_F(CopyByPrimitives, ListedOddNamesCopyByteExactIntoTheTargetFolder)
 {
     const std::vector<std::string> names = {
         "37_Zo\xc3\xab.tpc",
@@ -264,7 +265,7 @@ TEST_F(CopyIntoPlace, ListedOddNamesCopyByteExactIntoTheTargetFolder)
     EXPECT_EQ(namesIn(temp.path()), (std::vector<std::string>{"game", "store"}));
 }
 
-TEST_F(CopyIntoPlace, TargetFolderWithoutWritePermissionFailsUnlessRoot)
+TEST_F(CopyByPrimitives, TargetFolderWithoutWritePermissionFailsUnlessRoot)
 {
     if (test::runningAsRoot()) {
         GTEST_SKIP() << "root writes into a folder without write permission";
