@@ -661,7 +661,7 @@ MaybeFailure applyKeptChanges(const fs::path& planeFolder, const std::vector<Jou
     // the change: nothing is renamed or removed through a link.
     for (const JournalEntry& entry : entries) {
         const auto place =
-            entry.kind == JournalEntry::Kind::SetKept || entry.kind == JournalEntry::Kind::DropKept
+            entry.kind == JournalEntry::Kind::SetPart || entry.kind == JournalEntry::Kind::DropPart
                 ? partPlace(planeFolder, entry.name)
                 : std::nullopt;
         if (place && linkAmongKeptFiles(place->first)) {
@@ -670,8 +670,8 @@ MaybeFailure applyKeptChanges(const fs::path& planeFolder, const std::vector<Jou
     }
     std::vector<fs::path> changed;
     for (const JournalEntry& entry : entries) {
-        if (entry.kind != JournalEntry::Kind::SetKept &&
-            entry.kind != JournalEntry::Kind::DropKept) {
+        if (entry.kind != JournalEntry::Kind::SetPart &&
+            entry.kind != JournalEntry::Kind::DropPart) {
             continue;
         }
         const auto place = partPlace(planeFolder, entry.name);
@@ -679,7 +679,7 @@ MaybeFailure applyKeptChanges(const fs::path& planeFolder, const std::vector<Jou
             continue;
         }
         const auto& [folder, set] = *place;
-        if (auto failed = entry.kind == JournalEntry::Kind::SetKept ? setPart(folder, set)
+        if (auto failed = entry.kind == JournalEntry::Kind::SetPart ? setPart(folder, set)
                                                                     : dropPart(folder, set)) {
             return failed;
         }
@@ -702,7 +702,7 @@ void discardStagedChanges(const fs::path& planeFolder, const std::vector<Journal
 {
     std::vector<fs::path> staging;
     for (const JournalEntry& entry : entries) {
-        if (entry.kind != JournalEntry::Kind::SetKept) {
+        if (entry.kind != JournalEntry::Kind::SetPart) {
             continue;
         }
         const auto place = partPlace(planeFolder, entry.name);
