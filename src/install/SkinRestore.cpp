@@ -122,6 +122,22 @@ KeptChange changeOfRestore(const KeptManifest& chosen, KeptSet set, std::string_
     return change;
 }
 
+// The notes of the restore, then those of keeping what it replaced.
+std::vector<std::string> withNotesOfTheKeeping(std::vector<std::string> told,
+                                               const std::vector<std::string>& notes,
+                                               const KeptManifest& chosen,
+                                               const std::string& manifestPath)
+{
+    for (const std::string& note : notes) {
+        // Putting back an original set without its manifest writes that
+        // anew, which its own note says already.
+        if (!chosen.fromFiles || !note.starts_with(manifestPath)) {
+            told.push_back(note);
+        }
+    }
+    return told;
+}
+
 } // namespace
 
 KeptSetsOfPlane keptSetsOf(const Module1& state, std::string_view planeCode)
@@ -186,14 +202,7 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
     if (auto failed = finishReplacement(restore, *place, outcome)) {
         return stop(restore.cannotWrite(*failed));
     }
-    for (const std::string& note : notes) {
-        // Putting back an original set without its manifest writes that
-        // anew, which its own note says already.
-        if (!chosen->fromFiles || !note.starts_with(manifestPath)) {
-            told.push_back(note);
-        }
-    }
-    outcome.notes = std::move(told);
+    outcome.notes = withNotesOfTheKeeping(std::move(told), notes, *chosen, manifestPath);
     return outcome;
 }
 
