@@ -24,6 +24,10 @@ set(PAINTLOUPE_SUBSYSTEM_FLOORS
   gallery 3
   app 4)
 set(PAINTLOUPE_PROGRAM_SUBSYSTEMS app)
+# The installation: a file transaction that knows no skins, under the skin
+# operations directly in install/.
+set(PAINTLOUPE_INNER_FLOORS_install
+  transaction 0)
 
 # paintloupe_floor_of(<subsystem> <out>): its floor, or an empty <out>.
 function(paintloupe_floor_of subsystem out)

@@ -329,6 +329,40 @@ std::string manifestText(const KeptManifest& manifest)
     return platform::withPeoplesLineEnds(text);
 }
 
+namespace {
+
+// One "kept <name> mode <bits>" or "made <name>" line of a manifest; false
+// when it is none.
+bool addManifestLine(const std::vector<std::string_view>& parts, KeptManifest& manifest)
+{
+    if (parts.size() < 2) {
+        return false;
+    }
+    const auto name = plainNameFromText(parts[1]);
+    if (!name || *name == manifestFileName || manifest.names(*name)) {
+        return false;
+    }
+    const bool kept = parts[0] == "kept" && parts.size() == 4 && parts[2] == "mode";
+    if (!kept && (parts[0] != "made" || parts.size() != 2)) {
+        return false;
+    }
+    const auto mode = kept ? modeBits(parts[3]) : std::optional<unsigned>(0);
+    if (!mode) {
+        return false;
+    }
+    if (!isSkinFileName(*name)) {
+        // Not ours to act on, whatever the line says.
+        manifest.ignored.push_back(*name);
+    } else if (kept) {
+        manifest.kept.push_back({*name, *mode});
+    } else {
+        manifest.made.push_back(*name);
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<KeptManifest> parseManifest(std::string_view written)
 {
     const std::string lines = platform::withLineFeeds(written);
@@ -353,30 +387,8 @@ std::optional<KeptManifest> parseManifest(std::string_view written)
             }
             manifest.change = *change;
             first = false;
-            continue;
-        }
-        if (parts.size() < 2) {
+        } else if (!addManifestLine(parts, manifest)) {
             return std::nullopt;
-        }
-        const auto name = plainNameFromText(parts[1]);
-        if (!name || *name == manifestFileName || manifest.names(*name)) {
-            return std::nullopt;
-        }
-        const bool kept = parts[0] == "kept" && parts.size() == 4 && parts[2] == "mode";
-        if (!kept && (parts[0] != "made" || parts.size() != 2)) {
-            return std::nullopt;
-        }
-        const auto mode = kept ? modeBits(parts[3]) : std::optional<unsigned>(0);
-        if (!mode) {
-            return std::nullopt;
-        }
-        if (!isSkinFileName(*name)) {
-            // Not ours to act on, whatever the line says.
-            manifest.ignored.push_back(*name);
-        } else if (kept) {
-            manifest.kept.push_back({*name, *mode});
-        } else {
-            manifest.made.push_back(*name);
         }
     }
     if (first) {
@@ -413,6 +425,38 @@ void addSkinFileNames(std::string_view text, KeptManifest& manifest)
     }
 }
 
+// One line of an earlier set; false when it is none.
+bool addEarlierLine(const std::vector<std::string_view>& parts, KeptManifest& manifest)
+{
+    const bool none = parts.size() == 4 && parts[0] == "none" && parts[1] == "skin";
+    if (!none && (parts.size() != 5 || parts[2] != "skin")) {
+        return false;
+    }
+    const auto skin = skinNumber(parts[none ? 2 : 3]);
+    const auto date = plainNameFromText(parts[none ? 3 : 4]);
+    if (!skin || !date) {
+        return false;
+    }
+    manifest.change.skin = *skin;
+    manifest.date = *date;
+    if (none) {
+        return true;
+    }
+    const auto name = plainNameFromText(parts[1]);
+    if (!name || *name == manifestFileName || manifest.names(*name) ||
+        (parts[0] != "kept" && parts[0] != "made")) {
+        return false;
+    }
+    if (!isSkinFileName(*name)) {
+        manifest.ignored.push_back(*name);
+    } else if (parts[0] == "kept") {
+        manifest.kept.push_back({*name});
+    } else {
+        manifest.made.push_back(*name);
+    }
+    return true;
+}
+
 std::optional<KeptManifest> parseEarlierManifest(std::string_view written,
                                                  std::string_view planeCode)
 {
@@ -432,33 +476,10 @@ std::optional<KeptManifest> parseEarlierManifest(std::string_view written,
         }
         const auto parts = words(text.substr(0, end));
         text.remove_prefix(end + 1);
-        const bool none = parts.size() == 4 && parts[0] == "none" && parts[1] == "skin";
-        if (!none && (parts.size() != 5 || parts[2] != "skin")) {
+        if (!addEarlierLine(parts, manifest)) {
             return std::nullopt;
         }
-        const auto skin = skinNumber(parts[none ? 2 : 3]);
-        const auto date = plainNameFromText(parts[none ? 3 : 4]);
-        if (!skin || !date) {
-            return std::nullopt;
-        }
-        manifest.change.skin = *skin;
-        manifest.date = *date;
         any = true;
-        if (none) {
-            continue;
-        }
-        const auto name = plainNameFromText(parts[1]);
-        if (!name || *name == manifestFileName || manifest.names(*name) ||
-            (parts[0] != "kept" && parts[0] != "made")) {
-            return std::nullopt;
-        }
-        if (!isSkinFileName(*name)) {
-            manifest.ignored.push_back(*name);
-        } else if (parts[0] == "kept") {
-            manifest.kept.push_back({*name});
-        } else {
-            manifest.made.push_back(*name);
-        }
     }
     if (!any) {
         return std::nullopt;
@@ -661,7 +682,7 @@ MaybeFailure applyKeptChanges(const fs::path& planeFolder, const std::vector<Jou
     // the change: nothing is renamed or removed through a link.
     for (const JournalEntry& entry : entries) {
         const auto place =
-            entry.kind == JournalEntry::Kind::SetKept || entry.kind == JournalEntry::Kind::DropKept
+            entry.kind == JournalEntry::Kind::SetPart || entry.kind == JournalEntry::Kind::DropPart
                 ? partPlace(planeFolder, entry.name)
                 : std::nullopt;
         if (place && linkAmongKeptFiles(place->first)) {
@@ -670,8 +691,8 @@ MaybeFailure applyKeptChanges(const fs::path& planeFolder, const std::vector<Jou
     }
     std::vector<fs::path> changed;
     for (const JournalEntry& entry : entries) {
-        if (entry.kind != JournalEntry::Kind::SetKept &&
-            entry.kind != JournalEntry::Kind::DropKept) {
+        if (entry.kind != JournalEntry::Kind::SetPart &&
+            entry.kind != JournalEntry::Kind::DropPart) {
             continue;
         }
         const auto place = partPlace(planeFolder, entry.name);
@@ -679,7 +700,7 @@ MaybeFailure applyKeptChanges(const fs::path& planeFolder, const std::vector<Jou
             continue;
         }
         const auto& [folder, set] = *place;
-        if (auto failed = entry.kind == JournalEntry::Kind::SetKept ? setPart(folder, set)
+        if (auto failed = entry.kind == JournalEntry::Kind::SetPart ? setPart(folder, set)
                                                                     : dropPart(folder, set)) {
             return failed;
         }
@@ -702,7 +723,7 @@ void discardStagedChanges(const fs::path& planeFolder, const std::vector<Journal
 {
     std::vector<fs::path> staging;
     for (const JournalEntry& entry : entries) {
-        if (entry.kind != JournalEntry::Kind::SetKept) {
+        if (entry.kind != JournalEntry::Kind::SetPart) {
             continue;
         }
         const auto place = partPlace(planeFolder, entry.name);

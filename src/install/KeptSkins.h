@@ -23,7 +23,8 @@
 // "previous:190A".
 #pragma once
 
-#include "install/InstallJournal.h"
+#include "install/transaction/Journal.h"
+#include "install/transaction/StagedParts.h"
 #include "platform/Failure.h"
 
 #include <cstdint>
@@ -146,5 +147,30 @@ MaybeFailure applyKeptChanges(const std::filesystem::path& planeFolder,
 // After an undo: the staged parts go.
 void discardStagedChanges(const std::filesystem::path& planeFolder,
                           const std::vector<JournalEntry>& entries);
+
+// The kept sets of one plane as the parts an installation's or a restore's
+// transaction swaps in at its end.
+class KeptPlaneParts : public StagedParts {
+public:
+    explicit KeptPlaneParts(std::filesystem::path planeFolder)
+        : planeFolder_(std::move(planeFolder))
+    {
+    }
+    const std::filesystem::path& planeFolder() const { return planeFolder_; }
+
+    MaybeFailure apply(const std::vector<JournalEntry>& entries) const override
+    {
+        return applyKeptChanges(planeFolder_, entries);
+    }
+    void discard(const std::vector<JournalEntry>& entries) const override
+    {
+        discardStagedChanges(planeFolder_, entries);
+    }
+    // Of any plane, and the folders a change made for them.
+    void tidy() const override { tidyKeptFolder(planeFolder_.parent_path()); }
+
+private:
+    std::filesystem::path planeFolder_;
+};
 
 } // namespace ptl

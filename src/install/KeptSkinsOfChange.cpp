@@ -28,11 +28,17 @@ struct PlaneShare {
     std::vector<std::string> made;
 };
 
-} // namespace
+// A set to be staged once every one is recorded.
+struct Staging {
+    fs::path folder;
+    KeptSet set;
+    std::vector<KeptSource> files;
+    KeptManifest manifest;
+};
 
-MaybeFailure keepWhatTheChangeReplaced(steps::Installation& change, const fs::path& planeFolder,
-                                       std::string_view planeCode, const KeptChange& what,
-                                       std::vector<std::string>& notes)
+// What the change kept and made, by the plane each file belongs to.
+std::map<std::string, PlaneShare> sharesOf(const FileTransaction& change,
+                                           const fs::path& planeFolder, std::string_view planeCode)
 {
     const std::string ownPlane = platform::fold(planeCode);
     std::map<std::string, PlaneShare> shares;
@@ -64,18 +70,70 @@ MaybeFailure keepWhatTheChangeReplaced(steps::Installation& change, const fs::pa
             share->made.push_back(name);
         }
     }
+    return shares;
+}
 
+// The original set gains what no earlier change had changed. One that is
+// there but not whole is left as it is.
+void growOriginal(const PlaneShare& share, const KeptChange& what, const std::string& today,
+                  std::vector<Staging>& staging, std::vector<JournalEntry>& changes,
+                  std::vector<std::string>& notes)
+{
+    const fs::path originalFolder = keptSetFolder(share.folder, KeptSet::Original);
+    const auto original = readKeptSet(share.folder, KeptSet::Original);
+    if (!original && native::entryExists(originalFolder)) {
+        return;
+    }
+    KeptManifest grown = original.value_or(KeptManifest{what, today, {}, {}});
+    std::vector<KeptSource> files;
+    for (const KeptFile& file : grown.kept) {
+        files.push_back({originalFolder / native::pathFromText(file.name), file});
+    }
+    // A manifest that could not be read is written anew, from the files the
+    // set holds; and one that named what is no skin file loses that.
+    bool gained = !original || original->fromFiles || !original->ignored.empty();
+    if (original && original->fromFiles) {
+        notes.push_back(
+            native::textFromPath(originalFolder / native::pathFromText(manifestFileName)) +
+            " could not be read: " + reasonOf(manifestProblem(share.folder, KeptSet::Original)) +
+            "\nIt has been written anew from the files it keeps; the names of "
+            "files made since it was first kept are no longer known.");
+        grown.change = what;
+        grown.date = today;
+        grown.fromFiles = false;
+    }
+    grown.ignored.clear();
+    for (const KeptSource& source : share.kept) {
+        if (!grown.names(source.file.name)) {
+            grown.kept.push_back(source.file);
+            files.push_back(source);
+            gained = true;
+        }
+    }
+    for (const std::string& name : share.made) {
+        if (!grown.names(name)) {
+            grown.made.push_back(name);
+            gained = true;
+        }
+    }
+    if (gained) {
+        changes.push_back({JournalEntry::Kind::SetPart, "original" + share.part, {}});
+        staging.push_back({share.folder, KeptSet::Original, std::move(files), grown});
+    }
+}
+
+} // namespace
+
+MaybeFailure keepWhatTheChangeReplaced(FileTransaction& change, const fs::path& planeFolder,
+                                       std::string_view planeCode, const KeptChange& what,
+                                       std::vector<std::string>& notes)
+{
+    const std::map<std::string, PlaneShare> shares = sharesOf(change, planeFolder, planeCode);
     // First every set to be staged is recorded, then staged.
-    struct Staging {
-        fs::path folder;
-        KeptSet set;
-        std::vector<KeptSource> files;
-        KeptManifest manifest;
-    };
     std::vector<Staging> staging;
     std::vector<JournalEntry> changes;
     const std::string today = todayMonthDayYear();
-    for (auto& [owner, share] : shares) {
+    for (const auto& [owner, share] : shares) {
         if (!share.part.empty()) {
             // Checked for the change's own plane before it began.
             if (const auto link = linkAmongKeptFiles(share.folder)) {
@@ -88,53 +146,9 @@ MaybeFailure keepWhatTheChangeReplaced(steps::Installation& change, const fs::pa
         for (const KeptSource& source : share.kept) {
             previous.kept.push_back(source.file);
         }
-        changes.push_back({JournalEntry::Kind::SetKept, "previous" + share.part, {}});
+        changes.push_back({JournalEntry::Kind::SetPart, "previous" + share.part, {}});
         staging.push_back({share.folder, KeptSet::Previous, share.kept, previous});
-
-        // The original set gains what no earlier change had changed. One
-        // that is there but not whole is left as it is.
-        const fs::path originalFolder = keptSetFolder(share.folder, KeptSet::Original);
-        const auto original = readKeptSet(share.folder, KeptSet::Original);
-        if (!original && native::entryExists(originalFolder)) {
-            continue;
-        }
-        KeptManifest grown = original.value_or(KeptManifest{what, today, {}, {}});
-        std::vector<KeptSource> files;
-        for (const KeptFile& file : grown.kept) {
-            files.push_back({originalFolder / native::pathFromText(file.name), file});
-        }
-        // A manifest that could not be read is written anew, from the files
-        // the set holds; and one that named what is no skin file loses that.
-        bool gained = !original || original->fromFiles || !original->ignored.empty();
-        if (original && original->fromFiles) {
-            notes.push_back(
-                native::textFromPath(originalFolder / native::pathFromText(manifestFileName)) +
-                " could not be read: " +
-                reasonOf(manifestProblem(share.folder, KeptSet::Original)) +
-                "\nIt has been written anew from the files it keeps; the names of "
-                "files made since it was first kept are no longer known.");
-            grown.change = what;
-            grown.date = today;
-            grown.fromFiles = false;
-        }
-        grown.ignored.clear();
-        for (const KeptSource& source : share.kept) {
-            if (!grown.names(source.file.name)) {
-                grown.kept.push_back(source.file);
-                files.push_back(source);
-                gained = true;
-            }
-        }
-        for (const std::string& name : share.made) {
-            if (!grown.names(name)) {
-                grown.made.push_back(name);
-                gained = true;
-            }
-        }
-        if (gained) {
-            changes.push_back({JournalEntry::Kind::SetKept, "original" + share.part, {}});
-            staging.push_back({share.folder, KeptSet::Original, std::move(files), grown});
-        }
+        growOriginal(share, what, today, staging, changes, notes);
     }
     if (auto failed = change.record(changes)) {
         return failed;

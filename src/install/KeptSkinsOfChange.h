@@ -5,8 +5,8 @@
 // change. Staged before the journal's "complete".
 #pragma once
 
-#include "install/InstallSteps.h"
 #include "install/KeptSkins.h"
+#include "install/transaction/FileTransaction.h"
 
 #include <filesystem>
 #include <string>
@@ -18,7 +18,7 @@ namespace ptl {
 // planeFolder: the kept sets of the plane the change was made for. An
 // original set whose manifest could not be read is written anew from its
 // files; notes gets the sentence that tells the player so.
-MaybeFailure keepWhatTheChangeReplaced(steps::Installation& change,
+MaybeFailure keepWhatTheChangeReplaced(FileTransaction& change,
                                        const std::filesystem::path& planeFolder,
                                        std::string_view planeCode, const KeptChange& what,
                                        std::vector<std::string>& notes);

@@ -1,7 +1,7 @@
 #include "install/SkinFileNames.h"
 
+#include "install/transaction/Journal.h"
 #include "platform/NamePatterns.h"
-#include "platform/NativeFiles.h"
 
 namespace ptl {
 
@@ -17,20 +17,15 @@ std::optional<std::string> targetNameOf(std::string_view listedName)
         return std::nullopt;
     }
     const std::string_view target = listedName.substr(underscore + 1);
-    if (target.empty() || target == "." || target == "..") {
+    if (!isPlainFileName(target)) {
         return std::nullopt;
-    }
-    for (const char c : target) {
-        if (platform::native::isSeparator(c) || c == '/' || c == '\\' || c == ':' || c == '\0') {
-            return std::nullopt;
-        }
     }
     return std::string(target);
 }
 
 bool isSkinFileName(std::string_view name)
 {
-    if (!targetNameOf("0_" + std::string(name))) {
+    if (!isPlainFileName(name)) {
         return false;
     }
     for (const std::string_view pattern : {"*.tpc", "*.3dz", "Load*.dat", "vcg*.dat"}) {

@@ -1,7 +1,7 @@
 #include "install/SkinRestore.h"
 
-#include "install/InstallSteps.h"
 #include "install/KeptSkinsOfChange.h"
+#include "install/Replacement.h"
 #include "platform/LetterCase.h"
 #include "platform/PathResolution.h"
 
@@ -58,6 +58,86 @@ bool alreadyThere(const fs::path& gameFolder, const fs::path& setFolder, const K
            modeOf(game) == file.mode;
 }
 
+// Told once the restore is done: names in the set that it left alone, and a
+// set put back without its manifest.
+std::vector<std::string> notesOnTheSet(const KeptManifest& chosen, const fs::path& planeFolder,
+                                       KeptSet set, const std::string& manifestPath)
+{
+    std::vector<std::string> told;
+    if (!chosen.ignored.empty()) {
+        std::string note = "These names in the kept files of " + native::textFromPath(planeFolder) +
+                           " are not skin files of the plane and were left alone:";
+        for (const std::string& name : chosen.ignored) {
+            note += '\n';
+            note += encodedName(name);
+        }
+        told.push_back(std::move(note));
+    }
+    if (chosen.fromFiles) {
+        told.push_back(manifestPath +
+                       " could not be read: " + reasonOf(manifestProblem(planeFolder, set)) +
+                       "\nThe files of the set have been put back" +
+                       (set == KeptSet::Original ? " and the list written anew" : "") +
+                       "; files made since it was kept are not known and have been left where "
+                       "they are.");
+    }
+    return told;
+}
+
+// The set's files back in the game folder; the fault that stops the restore.
+std::optional<CopyFault> putFilesBack(FileTransaction& restore, const KeptManifest& chosen,
+                                      const fs::path& gameFolder, const fs::path& setFolder)
+{
+    // Names that were not there go first, so that a kept file of the same
+    // name in another letter case comes back beside nothing.
+    for (const std::string& name : chosen.made) {
+        restore.deleteExact(name);
+    }
+    for (std::size_t i = 0; i < chosen.kept.size(); ++i) {
+        const KeptFile& file = chosen.kept[i];
+        if (alreadyThere(gameFolder, setFolder, file)) {
+            continue;
+        }
+        const bool twin = std::any_of(
+            chosen.kept.begin(), chosen.kept.begin() + static_cast<std::ptrdiff_t>(i),
+            [&](const KeptFile& earlier) { return sameNameAnyCase(earlier.name, file.name); });
+        if (auto fault = restore.copyFile(setFolder / native::pathFromText(file.name), file.name,
+                                          file.name, twin, file.mode)) {
+            return fault;
+        }
+    }
+    return std::nullopt;
+}
+
+// What the restore replaced becomes the plane's previous set: putting that
+// back undoes the restore.
+KeptChange changeOfRestore(const KeptManifest& chosen, KeptSet set, std::string_view planeCode)
+{
+    KeptChange change = chosen.change;
+    if (set == KeptSet::Original) {
+        change = {KeptChange::Kind::PuttingBackOriginal, 0, std::string(planeCode)};
+    } else {
+        change.undone = !change.undone;
+    }
+    return change;
+}
+
+// The notes of the restore, then those of keeping what it replaced.
+std::vector<std::string> withNotesOfTheKeeping(std::vector<std::string> told,
+                                               const std::vector<std::string>& notes,
+                                               const KeptManifest& chosen,
+                                               const std::string& manifestPath)
+{
+    for (const std::string& note : notes) {
+        // Putting back an original set without its manifest writes that
+        // anew, which its own note says already.
+        if (!chosen.fromFiles || !note.starts_with(manifestPath)) {
+            told.push_back(note);
+        }
+    }
+    return told;
+}
+
 } // namespace
 
 KeptSetsOfPlane keptSetsOf(const Module1& state, std::string_view planeCode)
@@ -86,7 +166,7 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
     }
     outcome.attempted = true;
     const std::string notDone = notRestored(set, chosen->change);
-    const auto place = steps::prepareReplacement(state, planeCode, notDone, outcome);
+    const auto place = prepareReplacement(state, planeCode, notDone, outcome);
     if (!place) {
         return outcome;
     }
@@ -96,88 +176,33 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
     }
     const fs::path planeFolder = *place->keptPlane;
     const fs::path setFolder = keptSetFolder(planeFolder, set);
-
-    // Told once the restore is done: names in the set that it left alone,
-    // and a set put back without its manifest.
-    std::vector<std::string> told;
-    if (!chosen->ignored.empty()) {
-        std::string note = "These names in the kept files of " + native::textFromPath(planeFolder) +
-                           " are not skin files of the plane and were left alone:";
-        for (const std::string& name : chosen->ignored) {
-            note += '\n';
-            note += encodedName(name);
-        }
-        told.push_back(std::move(note));
-    }
     const std::string manifestPath =
         native::textFromPath(setFolder / native::pathFromText(manifestFileName));
-    const bool ownManifestNoted = chosen->fromFiles;
-    if (chosen->fromFiles) {
-        told.push_back(manifestPath +
-                       " could not be read: " + reasonOf(manifestProblem(planeFolder, set)) +
-                       "\nThe files of the set have been put back" +
-                       (set == KeptSet::Original ? " and the list written anew" : "") +
-                       "; files made since it was kept are not known and have been left where "
-                       "they are.");
-    }
+    std::vector<std::string> told = notesOnTheSet(*chosen, planeFolder, set, manifestPath);
 
-    steps::Installation restore(state, place->gameFolder);
+    FileTransaction restore(place->gameFolder);
     const auto stop = [&](const std::string& cause) {
-        outcome.stopMessage =
-            notDone + "\n" + cause + steps::afterUndo(place->gameFolder, restore.undo(planeFolder));
-        if (outcome.recoveredFirst) {
-            outcome.stopMessage = *outcome.recoveredFirst + "\n" + *outcome.stopMessage;
-            outcome.recoveredFirst.reset();
-        }
+        stopReplacement(restore, *place, notDone, cause, outcome);
         return outcome;
     };
-    if (auto failed = restore.begin({chosen->change.skin, std::string(planeCode),
-                                     place->programName, std::string(keptSetName(set))})) {
+    if (auto failed =
+            beginReplacement(restore, {chosen->change.skin, std::string(planeCode),
+                                       place->programName, std::string(keptSetName(set))})) {
         return stop(restore.cannotWrite(*failed));
     }
-    // Names that were not there go first, so that a kept file of the same
-    // name in another letter case comes back beside nothing.
-    for (const std::string& name : chosen->made) {
-        restore.deleteExact(name);
-    }
-    for (std::size_t i = 0; i < chosen->kept.size(); ++i) {
-        const KeptFile& file = chosen->kept[i];
-        if (alreadyThere(place->gameFolder, setFolder, file)) {
-            continue;
-        }
-        const bool twin = std::any_of(
-            chosen->kept.begin(), chosen->kept.begin() + static_cast<std::ptrdiff_t>(i),
-            [&](const KeptFile& earlier) { return sameNameAnyCase(earlier.name, file.name); });
-        if (const auto fault = restore.copyFile(setFolder / native::pathFromText(file.name),
-                                                file.name, file.name, twin, file.mode)) {
-            return stop(fault->text);
-        }
-    }
-
-    // What the restore replaced becomes the plane's previous set: putting
-    // that back undoes the restore.
-    KeptChange change = chosen->change;
-    if (set == KeptSet::Original) {
-        change = {KeptChange::Kind::PuttingBackOriginal, 0, std::string(planeCode)};
-    } else {
-        change.undone = !change.undone;
+    if (const auto fault = putFilesBack(restore, *chosen, place->gameFolder, setFolder)) {
+        return stop(fault->text);
     }
     std::vector<std::string> notes;
-    if (auto failed = keepWhatTheChangeReplaced(restore, planeFolder, planeCode, change, notes)) {
+    if (auto failed = keepWhatTheChangeReplaced(restore, planeFolder, planeCode,
+                                                changeOfRestore(*chosen, set, planeCode), notes)) {
         return stop("The files it replaces could not be kept in " +
                     native::textFromPath(planeFolder) + ": " + reasonOf(*failed));
     }
-    if (auto failed = steps::finishReplacement(restore, *place, outcome)) {
+    if (auto failed = finishReplacement(restore, *place, outcome)) {
         return stop(restore.cannotWrite(*failed));
     }
-    for (const std::string& note : notes) {
-        // Putting back an original set without its manifest writes that
-        // anew, which its own note says already.
-        if (!ownManifestNoted || !note.starts_with(manifestPath)) {
-            told.push_back(note);
-        }
-    }
-    outcome.notes = std::move(told);
+    outcome.notes = withNotesOfTheKeeping(std::move(told), notes, *chosen, manifestPath);
     return outcome;
 }
 

@@ -4,12 +4,12 @@
 // they are. What the restore deletes or overwrites is kept as the plane's
 // previous set, exactly as an installation keeps what it replaces, so the
 // restore can itself be undone. One undoable whole, with the installation's
-// crash safety and its failure messages (InstallSteps.h).
+// crash safety and its failure messages (Replacement.h).
 #pragma once
 
 #include "edition/EditionProfile.h"
+#include "install/InstallOutcome.h"
 #include "install/KeptSkins.h"
-#include "install/SkinInstaller.h"
 #include "state/Module1.h"
 
 #include <optional>

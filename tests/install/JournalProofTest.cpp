@@ -113,8 +113,8 @@ bool namedBy(const JournalContent& content, const std::string& exactPath)
                 return true;
             }
             break;
-        case JournalEntry::Kind::SetKept:
-        case JournalEntry::Kind::DropKept: {
+        case JournalEntry::Kind::SetPart:
+        case JournalEntry::Kind::DropPart: {
             // "previous", or "previous:190A" for another plane's set.
             const auto colon = entry.name.find(':');
             const std::string part = entry.name.substr(0, colon);

@@ -1,0 +1,155 @@
+#include "install/Replacement.h"
+
+#include "install/InstallRecovery.h"
+#include "install/KeptSkins.h"
+#include "platform/NativeFiles.h"
+#include "platform/PathResolution.h"
+
+namespace ptl {
+
+namespace fs = std::filesystem;
+namespace native = platform::native;
+
+namespace {
+
+// What an earlier installation left when it was cut short goes first; false
+// when the new one may not begin.
+bool finishEarlier(const fs::path& gameFolder, const std::string& notDone, InstallOutcome& outcome)
+{
+    const RecoveryOutcome earlier = recoverInterruptedInstallation(gameFolder);
+    switch (earlier.result) {
+    case RecoveryOutcome::Result::Stuck:
+        outcome.stopMessage = notDone + "\n" + earlier.message;
+        return false;
+    case RecoveryOutcome::Result::Running:
+        outcome.stopMessage =
+            notDone + "\nAnother Paintloupe is installing a skin into this game folder.";
+        return false;
+    case RecoveryOutcome::Result::RolledBack:
+        outcome.recoveredFirst = earlier.message;
+        break;
+    case RecoveryOutcome::Result::NothingToDo:
+    case RecoveryOutcome::Result::ClearedAway:
+        break;
+    }
+    const fs::path keeping = keepingFolderIn(gameFolder);
+    if (native::entryExists(keeping)) {
+        // A completed installation whose files could not all be removed.
+        outcome.stopMessage = notDone + "\nThe folder " + native::textFromPath(keeping) +
+                              " of an earlier installation could not be removed.";
+        return false;
+    }
+    return true;
+}
+
+// The kept sets live in the program's folder, which the journal names by its
+// one name in the game folder.
+void findKeptPlane(const Module1& state, std::string_view planeCode, ReplacementPlace& place)
+{
+    if (state.programDir.empty()) {
+        return;
+    }
+    const auto program = platform::resolveExisting(state.programDir);
+    std::error_code error;
+    if (program && program->parent_path() == place.gameFolder &&
+        fs::is_directory(fs::status(*program, error))) {
+        place.programName = native::textFromName(program->filename());
+        place.keptPlane = keptPlaneFolder(*program, planeCode);
+    }
+}
+
+} // namespace
+
+std::optional<ReplacementPlace> prepareReplacement(const Module1& state, std::string_view planeCode,
+                                                   const std::string& notDone,
+                                                   InstallOutcome& outcome)
+{
+    const auto gameFolder = platform::resolveExisting(state.gameDir);
+    std::error_code error;
+    if (!gameFolder || !fs::is_directory(fs::status(*gameFolder, error))) {
+        outcome.stopMessage = notDone + "\nThe game folder " + state.gameDir + " cannot be found.";
+        return std::nullopt;
+    }
+    if (!finishEarlier(*gameFolder, notDone, outcome)) {
+        return std::nullopt;
+    }
+    ReplacementPlace place{*gameFolder, {}, {}};
+    findKeptPlane(state, planeCode, place);
+    if (place.keptPlane) {
+        if (const auto link = linkAmongKeptFiles(*place.keptPlane)) {
+            outcome.stopMessage = notDone + "\n" + *link +
+                                  " is a link, which Paintloupe does not follow. Nothing has "
+                                  "been changed.";
+            return std::nullopt;
+        }
+        tidyKeptPlaneFolder(*place.keptPlane);
+    }
+    return place;
+}
+
+std::string afterUndo(const fs::path& keepingFolder, const std::vector<UndoProblem>& problems)
+{
+    if (problems.empty()) {
+        return "\nThe game folder is as it was before.";
+    }
+    std::string text = "\nThe game folder could not be restored completely:";
+    for (const UndoProblem& problem : problems) {
+        text += "\n" + problem.name + ": " + problem.description;
+    }
+    return text + "\n" + whereTheFilesAre(keepingFolder);
+}
+
+std::vector<UndoProblem> undoReplacement(FileTransaction& change, const ReplacementPlace& place)
+{
+    if (!place.keptPlane) {
+        return change.undo();
+    }
+    const KeptPlaneParts parts(*place.keptPlane);
+    return change.undo(&parts);
+}
+
+void stopReplacement(FileTransaction& change, const ReplacementPlace& place,
+                     const std::string& notDone, const std::string& cause, InstallOutcome& outcome)
+{
+    outcome.stopMessage =
+        notDone + "\n" + cause + afterUndo(change.keepingFolder(), undoReplacement(change, place));
+    if (outcome.recoveredFirst) {
+        outcome.stopMessage = *outcome.recoveredFirst + "\n" + *outcome.stopMessage;
+        outcome.recoveredFirst.reset();
+    }
+}
+
+MaybeFailure finishReplacement(FileTransaction& change, const ReplacementPlace& place,
+                               InstallOutcome& outcome)
+{
+    if (auto failed = change.complete()) {
+        return failed;
+    }
+    // Still held: another copy that starts now waits for the kept sets.
+    if (place.keptPlane) {
+        MaybeFailure failed = KeptPlaneParts(*place.keptPlane).apply(change.entries());
+        if (!failed) {
+            failed = change.diskFailure();
+        }
+        if (failed) {
+            change.release();
+            // The journal stays: the next start finishes the kept sets.
+            outcome.leftBehind = "The kept files in " + native::textFromPath(*place.keptPlane) +
+                                 " could not be updated: " + reasonOf(*failed) +
+                                 "\nPaintloupe will finish this at its next start.";
+            return std::nullopt;
+        }
+    }
+    change.release();
+    MaybeFailure failed = change.clearAway();
+    if (!failed) {
+        failed = change.diskFailure();
+    }
+    if (failed) {
+        outcome.leftBehind = "The folder " + native::textFromPath(change.keepingFolder()) +
+                             " with the replaced files could not be removed: " + reasonOf(*failed);
+    }
+    return std::nullopt;
+}
+
+} // namespace ptl

@@ -1,0 +1,420 @@
+#include "install/transaction/FileTransaction.h"
+
+#include "platform/FaultInjection.h"
+#include "platform/FileChanges.h"
+#include "platform/FolderIndex.h"
+#include "platform/LetterCase.h"
+#include "platform/ProtectedFolders.h"
+
+#include <algorithm>
+
+namespace ptl {
+
+namespace fs = std::filesystem;
+namespace native = platform::native;
+
+FileTransaction::FileTransaction(fs::path folder)
+    : folderText_(native::textFromPath(folder)),
+      journal_(TransactionFolders::of(std::move(folder))),
+      failedFlushesBefore_(native::failedFlushes())
+{
+}
+
+void FileTransaction::willCopyTo(const std::string& target)
+{
+    copyTargets_.insert(platform::fold(target));
+}
+
+void FileTransaction::deleteMatching(const std::string& pattern)
+{
+    const auto index = platform::FolderIndex::ofFolder(folder());
+    std::vector<JournalEntry> keeps;
+    for (const std::string& name : index.filesMatching(pattern)) {
+        if (native::isReadOnly(inFolder(name))) {
+            continue;
+        }
+        if (copyTargets_.contains(platform::fold(name))) {
+            deferred_[platform::fold(name)].push_back(name);
+            continue;
+        }
+        keeps.push_back(keepEntry(name));
+    }
+    moveIntoKeeping(keeps);
+}
+
+MaybeFailure FileTransaction::settleDeletions()
+{
+    if (auto failed = native::syncFolder(journal_.keepingFolder())) {
+        return failed;
+    }
+    if (auto failed = native::syncFolder(folder())) {
+        return failed;
+    }
+    return diskFailure();
+}
+
+MaybeFailure FileTransaction::diskFailure() const
+{
+    return native::failedFlushes() > failedFlushesBefore_
+               ? MaybeFailure(native::latestFailedFlush())
+               : std::nullopt;
+}
+
+std::optional<CopyFault> FileTransaction::copyFile(const std::optional<fs::path>& source,
+                                                   const std::string& label,
+                                                   const std::string& target, bool besideTwins,
+                                                   std::optional<unsigned> mode)
+{
+    auto fault = copyTo(source, label, target, besideTwins, mode);
+    if (fault) {
+        deleteDeferred(target);
+    }
+    return fault;
+}
+
+void FileTransaction::deleteExact(const std::string& name)
+{
+    if (copyTargets_.contains(platform::fold(name)) || made_.contains(name) ||
+        !native::existsWithExactName(inFolder(name)) || native::isReadOnly(inFolder(name))) {
+        return;
+    }
+    moveIntoKeeping({keepEntry(name)});
+}
+
+std::vector<std::pair<std::string, std::string>> FileTransaction::keptFiles() const
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    std::set<std::string> seen;
+    for (const JournalEntry& entry : journal_.entries()) {
+        if (entry.kind == JournalEntry::Kind::Keep && !seen.contains(entry.name) &&
+            native::entryExists(inKeeping(entry.kept))) {
+            seen.insert(entry.name);
+            files.emplace_back(entry.kept, entry.name);
+        }
+    }
+    return files;
+}
+
+std::vector<std::string> FileTransaction::madeFiles() const
+{
+    std::vector<std::string> names;
+    for (const JournalEntry& entry : journal_.entries()) {
+        if (entry.kind == JournalEntry::Kind::Create &&
+            native::existsWithExactName(inFolder(entry.name))) {
+            names.push_back(entry.name);
+        }
+    }
+    return names;
+}
+
+std::vector<UndoProblem> FileTransaction::undo(const StagedParts* parts)
+{
+    journal_.close();
+    if (!journal_.begun()) {
+        return {}; // the keeping folder could not even be made
+    }
+    if (parts) {
+        parts->discard(journal_.entries());
+    }
+    auto problems = undoSteps(journal_.folders(), journal_.entries());
+    if (problems.empty()) {
+        if (auto failed = clearKeepingFolder(journal_.folders(), journal_.entries())) {
+            problems.push_back({native::textFromPath(journal_.keepingFolder()), reasonOf(*failed)});
+        }
+    }
+    return problems;
+}
+
+MaybeFailure FileTransaction::complete()
+{
+    if (auto failed = settleDeletions()) {
+        return failed;
+    }
+    if (auto failed = journal_.record({JournalEntry{}})) {
+        return failed;
+    }
+    platform::pausePoint("complete");
+    return std::nullopt;
+}
+
+std::string FileTransaction::cannotWrite(const Failure& failed) const
+{
+    return "The game folder " + folderText_ + " cannot be written: " + reasonOf(failed) +
+           whatToDoAbout(failed);
+}
+
+std::string FileTransaction::notReplaced(const std::string& name, const Failure& failed) const
+{
+    if (failed.inUse) {
+        return inUseSentence(name + " in the game folder") + " Close the game and try again.";
+    }
+    return name + " in the game folder could not be replaced: " + failed.description +
+           whatToDoAbout(failed);
+}
+
+std::string FileTransaction::whatToDoAbout(const Failure& failed) const
+{
+    if (failed.number != failure::permissionDenied || failed.inUse) {
+        return {};
+    }
+    std::string advice(1, '\n');
+    advice += platform::writePermissionAdvice(folder(), platform::programFilesFolders());
+    return advice;
+}
+
+void FileTransaction::moveIntoKeeping(const std::vector<JournalEntry>& keeps)
+{
+    if (keeps.empty() || journal_.record(keeps)) {
+        return;
+    }
+    for (const JournalEntry& keep : keeps) {
+        (void)native::renameNoReplace(inFolder(keep.name), inKeeping(keep.kept));
+    }
+}
+
+void FileTransaction::deleteDeferred(const std::string& target)
+{
+    const auto found = deferred_.find(platform::fold(target));
+    if (found == deferred_.end()) {
+        return;
+    }
+    std::vector<JournalEntry> keeps;
+    for (const std::string& name : found->second) {
+        if (native::entryExists(inFolder(name)) && !made_.contains(name)) {
+            keeps.push_back(keepEntry(name));
+        }
+    }
+    deferred_.erase(found);
+    moveIntoKeeping(keeps);
+}
+
+std::optional<CopyFault> FileTransaction::copyTo(const std::optional<fs::path>& source,
+                                                 const std::string& label,
+                                                 const std::string& target, bool besideTwins,
+                                                 std::optional<unsigned> mode)
+{
+    const std::function<CopyFault(const Failure&)> copyFailed = [&](const Failure& failed) {
+        if (failed.inUse) {
+            return CopyFault{inUseSentence(label) +
+                             " Close the program that uses it and try again."};
+        }
+        return CopyFault{label + " could not be copied as " + target + ": " + failed.description};
+    };
+    Replaced replaced{namesOf(target, besideTwins), {}, {}, false};
+    if (auto fault = checkReplaceable(replaced.matches)) {
+        return fault;
+    }
+    // The source file opens before anything changes.
+    std::error_code error;
+    if (!source || !fs::is_regular_file(fs::status(*source, error))) {
+        return copyFailed(makeFailure(source ? failure::pathFileAccess : failure::fileNotFound));
+    }
+    std::unique_ptr<native::ReadHandle> reader;
+    if (auto failed = native::openForRead(*source, reader)) {
+        return copyFailed(*failed);
+    }
+    const std::string temporary = ".ptl-" + std::to_string(++serial_) + ".tmp";
+    if (auto fault = recordPlan(target, temporary, replaced)) {
+        return fault;
+    }
+    if (auto fault = writeTemporary(reader, temporary, mode, copyFailed)) {
+        return fault;
+    }
+    if (auto fault = keepFirstMatch(temporary, replaced)) {
+        return fault;
+    }
+    if (auto fault = putInPlace(temporary, target, replaced)) {
+        return fault;
+    }
+    removeTwins(replaced);
+    return std::nullopt;
+}
+
+std::vector<std::string> FileTransaction::namesOf(const std::string& target, bool besideTwins) const
+{
+    // Every file of that name in any letter case: on a case-sensitive file
+    // system there may be several.
+    const auto index = platform::FolderIndex::ofFolder(folder());
+    std::vector<std::string> matches;
+    for (const auto& entry : index.entries()) {
+        if (besideTwins ? entry.name == target
+                        : platform::fold(entry.name) == platform::fold(target)) {
+            matches.push_back(entry.name);
+        }
+    }
+    std::sort(matches.begin(), matches.end(), [&](const std::string& a, const std::string& b) {
+        return (a == target) > (b == target) || ((a == target) == (b == target) && a < b);
+    });
+    return matches;
+}
+
+std::optional<CopyFault>
+FileTransaction::checkReplaceable(const std::vector<std::string>& matches) const
+{
+    for (const std::string& name : matches) {
+        const fs::path path = inFolder(name);
+        std::error_code error;
+        if (!fs::is_regular_file(fs::status(path, error))) {
+            return CopyFault{name + " in the game folder is not a file."};
+        }
+        if (native::isReadOnly(path)) {
+            return CopyFault{name + " in the game folder is read-only."};
+        }
+        if (auto failed = native::checkReplaceable(path)) {
+            return CopyFault{notReplaced(name, *failed)};
+        }
+    }
+    return std::nullopt;
+}
+
+// The plan, recorded before its first step. The temporary file comes last:
+// it is the trace of the new file, so a journal cut inside the plan no longer
+// names it, and the cut is told by it (Journal.h).
+std::optional<CopyFault> FileTransaction::recordPlan(const std::string& target,
+                                                     const std::string& temporary,
+                                                     Replaced& replaced)
+{
+    const auto& matches = replaced.matches;
+    std::vector<JournalEntry> plan;
+    for (const std::string& name : matches) {
+        if (!made_.contains(name)) {
+            plan.push_back(keepEntry(name));
+            replaced.keptAs[name] = plan.back().kept;
+        }
+    }
+    const bool newName = matches.empty() || matches.front() != target;
+    if (newName) {
+        plan.push_back({JournalEntry::Kind::Create, target, {}});
+    }
+    plan.push_back({JournalEntry::Kind::Temporary, temporary, {}});
+    if (auto failed = journal_.record(plan)) {
+        return CopyFault{cannotWrite(*failed)};
+    }
+    return std::nullopt;
+}
+
+// The new content, complete and on the disk.
+std::optional<CopyFault>
+FileTransaction::writeTemporary(std::unique_ptr<native::ReadHandle>& reader,
+                                const std::string& temporary, std::optional<unsigned> mode,
+                                const std::function<CopyFault(const Failure&)>& fault)
+{
+    std::unique_ptr<native::WriteHandle> writer;
+    if (auto failed = native::createNew(inKeeping(temporary), writer, folder())) {
+        return fault(*failed);
+    }
+    if (auto failed = platform::copyContent(*reader, *writer)) {
+        writer.reset();
+        (void)native::removeFile(inKeeping(temporary));
+        return fault(*failed);
+    }
+    writer.reset();
+    reader.reset();
+    if (mode) {
+        std::error_code modeError;
+        fs::permissions(inKeeping(temporary), static_cast<fs::perms>(*mode),
+                        fs::perm_options::replace, modeError);
+    }
+    return std::nullopt;
+}
+
+// The first match stays in place, kept by a second name, until the new file
+// replaces it in one step; without hard links it is moved aside first.
+std::optional<CopyFault> FileTransaction::keepFirstMatch(const std::string& temporary,
+                                                         Replaced& replaced)
+{
+    if (replaced.matches.empty()) {
+        return std::nullopt;
+    }
+    const std::string& first = replaced.matches.front();
+    if (made_.contains(first) ||
+        !native::linkFile(inFolder(first), inKeeping(replaced.keptAs[first]))) {
+        replaced.inPlace = first;
+    } else if (auto failed =
+                   native::renameNoReplace(inFolder(first), inKeeping(replaced.keptAs[first]))) {
+        (void)native::removeFile(inKeeping(temporary));
+        return CopyFault{notReplaced(first, *failed)};
+    } else {
+        replaced.movedAside = true;
+    }
+    if (!made_.contains(first)) {
+        // The old file's second name must last through a power cut before
+        // the rename that takes its first one.
+        if (auto failed = native::syncFolder(journal_.keepingFolder())) {
+            putBack(temporary, replaced);
+            return CopyFault{cannotWrite(*failed), true};
+        }
+    }
+    return std::nullopt;
+}
+
+// A new name comes as a second name of the temporary file, which stays in the
+// keeping folder until the end: so every step leaves a file there that its
+// journal line names, and a journal cut short by anything but the end of the
+// program (a disk check, a sync tool) is told by what it no longer names.
+// Without hard links the file is renamed in instead.
+std::optional<CopyFault> FileTransaction::putInPlace(const std::string& temporary,
+                                                     const std::string& target, Replaced& replaced)
+{
+    const std::string over = replaced.inPlace.value_or(target);
+    const bool linked =
+        replaced.matches.empty() && !native::linkFile(inKeeping(temporary), inFolder(target));
+    if (linked) {
+        if (auto failed = native::syncFolder(folder())) {
+            return CopyFault{cannotWrite(*failed), true};
+        }
+    } else if (auto failed = native::replaceFile(inKeeping(temporary), inFolder(over))) {
+        putBack(temporary, replaced);
+        return CopyFault{notReplaced(over, *failed)};
+    }
+    if (auto failed = diskFailure()) {
+        return CopyFault{cannotWrite(*failed), true};
+    }
+    made_.erase(over);
+    made_.insert(over != target ? takeNewCase(over, target) : target);
+    return std::nullopt;
+}
+
+void FileTransaction::putBack(const std::string& temporary, Replaced& replaced)
+{
+    (void)native::removeFile(inKeeping(temporary));
+    if (replaced.movedAside) {
+        const std::string& first = replaced.matches.front();
+        (void)native::renameNoReplace(inKeeping(replaced.keptAs[first]), inFolder(first));
+    }
+}
+
+// Other-case twins go once the new file is in place.
+void FileTransaction::removeTwins(Replaced& replaced)
+{
+    for (std::size_t i = 1; i < replaced.matches.size(); ++i) {
+        const std::string& twin = replaced.matches[i];
+        // One that cannot go (in use) stays beside the new file.
+        if (made_.contains(twin)) {
+            (void)native::removeFile(inFolder(twin));
+            made_.erase(twin);
+        } else {
+            (void)native::renameNoReplace(inFolder(twin), inKeeping(replaced.keptAs[twin]));
+        }
+    }
+}
+
+std::string FileTransaction::takeNewCase(const std::string& name, const std::string& target)
+{
+    (void)native::renameNoReplace(inFolder(name), inFolder(target));
+    if (native::existsWithExactName(inFolder(target))) {
+        return target;
+    }
+    const std::string passing = ".ptl-" + std::to_string(++serial_) + ".tmp";
+    if (journal_.record({{JournalEntry::Kind::Temporary, passing, {}}}) ||
+        native::renameNoReplace(inFolder(name), inKeeping(passing))) {
+        return name;
+    }
+    if (native::renameNoReplace(inKeeping(passing), inFolder(target))) {
+        (void)native::renameNoReplace(inKeeping(passing), inFolder(name));
+        return name;
+    }
+    return target;
+}
+
+} // namespace ptl

@@ -1,0 +1,189 @@
+// One undoable whole of changes to the files of one folder. Its journal
+// (Journal.h) is written before the first change and names each step before
+// it is taken; files are never destroyed before the end, only moved into the
+// keeping folder or given a second name there. So whatever ends it, between
+// any two file-system operations, the folder ends up either exactly as it was
+// before (names, letter case, bytes, read-only flags), once the undo has run
+// in this process or at the next start (Recovery.h), or exactly as the
+// complete transaction leaves it; after either, nothing of the transaction's
+// own remains.
+//
+// Every copy writes the new content into a temporary file in the keeping
+// folder (on the folder's volume) and syncs it; only then is the old file
+// kept, as a second name where the file system allows it, and the temporary
+// file renamed over it: a reader of the folder sees the old file or the new
+// one at every instant. A file that a later copy replaces is therefore not
+// deleted first but replaced by that copy.
+#pragma once
+
+#include "install/transaction/Journal.h"
+#include "install/transaction/StagedParts.h"
+#include "install/transaction/Undo.h"
+#include "platform/NativeFiles.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ptl {
+
+// Why one file did not arrive in the folder, in words a player understands:
+// the file and the platform's reason.
+struct CopyFault {
+    std::string text;
+    // The disk failed under it (a flush): the whole change stops, whichever
+    // file the copy was of.
+    bool stops = false;
+};
+
+class FileTransaction {
+public:
+    explicit FileTransaction(std::filesystem::path folder);
+
+    // headerTexts: the journal's first lines, as the layer above reads them.
+    MaybeFailure begin(const std::vector<std::string>& headerTexts)
+    {
+        return journal_.begin(headerTexts);
+    }
+    MaybeFailure record(const std::vector<JournalEntry>& entries)
+    {
+        return journal_.record(entries);
+    }
+
+    // Names that the copies will write: a deletion leaves a file of such a
+    // name (any letter case) to the copy, which replaces it in one step (or,
+    // should the copy fail, deletes it then).
+    void willCopyTo(const std::string& target);
+
+    // Deletion by pattern, passing over what cannot go: a deleted file is
+    // moved into the keeping folder. A read-only file stays without being
+    // moved, as a failed deletion: a move would get through where a
+    // deletion fails.
+    void deleteMatching(const std::string& pattern);
+
+    // The moves so far last through a power cut: complete() settles them
+    // before the journal's end.
+    MaybeFailure settleDeletions();
+
+    // A flush that failed since this change began, wherever it was.
+    MaybeFailure diskFailure() const;
+
+    // Copies source into the folder as target, shown as label, replacing
+    // every file of that name in any letter case. besideTwins: only a file of
+    // exactly the target's name is replaced, so that letter-case twins (kept
+    // where the file system holds them apart) come back side by side. mode:
+    // the permission bits the file gets.
+    std::optional<CopyFault> copyFile(const std::optional<std::filesystem::path>& source,
+                                      const std::string& label, const std::string& target,
+                                      bool besideTwins = false,
+                                      std::optional<unsigned> mode = std::nullopt);
+
+    // Deletes one file under exactly its name, as a deletion by pattern
+    // would: kept, and a read-only one stays.
+    void deleteExact(const std::string& name);
+
+    // The files this transaction deleted or replaced, as they are in the
+    // keeping folder: (name there, name in the folder), in the order kept.
+    std::vector<std::pair<std::string, std::string>> keptFiles() const;
+
+    // The files this transaction made under names that were not there
+    // before it.
+    std::vector<std::string> madeFiles() const;
+
+    // parts: the layer above's parts, whose staged changes go too.
+    std::vector<UndoProblem> undo(const StagedParts* parts = nullptr);
+
+    // Marks the transaction complete once all its renames are on the disk;
+    // from then on its kept files are no longer needed (clearAway). The
+    // journal stays held until release, so that no other copy of the
+    // program takes the completed journal for one that was cut short.
+    MaybeFailure complete();
+    void release() { journal_.close(); }
+
+    MaybeFailure clearAway() { return clearCompleted(journal_.folders(), journal_.entries()); }
+
+    const std::filesystem::path& folder() const { return journal_.folders().folder; }
+    const std::vector<JournalEntry>& entries() const { return journal_.entries(); }
+    const std::filesystem::path& keepingFolder() const { return journal_.keepingFolder(); }
+    std::string cannotWrite(const Failure& failed) const;
+    // "<name> in the game folder could not be replaced: ..." or, for a file
+    // that another program holds, what to do about it.
+    std::string notReplaced(const std::string& name, const Failure& failed) const;
+
+private:
+    // The files of the target's name that a copy replaces, the target's own
+    // name first.
+    struct Replaced {
+        std::vector<std::string> matches;
+        std::map<std::string, std::string> keptAs; // name -> name in the keeping folder
+        std::optional<std::string> inPlace;        // the first match, replaced in place
+        bool movedAside = false;                   // the first match, moved aside first
+    };
+
+    // After a refusal by the folder's permissions: what to do, as a
+    // sentence of its own; nothing after other failures.
+    std::string whatToDoAbout(const Failure& failed) const;
+
+    JournalEntry keepEntry(const std::string& name)
+    {
+        return {JournalEntry::Kind::Keep, name, std::to_string(++serial_) + "-" + name};
+    }
+
+    std::filesystem::path inFolder(const std::string& name) const
+    {
+        return folder() / platform::native::pathFromText(name);
+    }
+    std::filesystem::path inKeeping(const std::string& name) const
+    {
+        return journal_.folders().inKeeping(name);
+    }
+
+    // Records the keeps, then moves each file; one that cannot move (in
+    // use) stays, as a failed deletion would leave it.
+    void moveIntoKeeping(const std::vector<JournalEntry>& keeps);
+
+    // A copy whose target stayed where it was: the deletions left that file
+    // to it, so it goes now, as it would have gone before the copy.
+    void deleteDeferred(const std::string& target);
+
+    // The steps of one copy, in their order.
+    std::optional<CopyFault> copyTo(const std::optional<std::filesystem::path>& source,
+                                    const std::string& label, const std::string& target,
+                                    bool besideTwins, std::optional<unsigned> mode);
+    std::vector<std::string> namesOf(const std::string& target, bool besideTwins) const;
+    std::optional<CopyFault> checkReplaceable(const std::vector<std::string>& matches) const;
+    std::optional<CopyFault> recordPlan(const std::string& target, const std::string& temporary,
+                                        Replaced& replaced);
+    std::optional<CopyFault> writeTemporary(std::unique_ptr<platform::native::ReadHandle>& reader,
+                                            const std::string& temporary,
+                                            std::optional<unsigned> mode,
+                                            const std::function<CopyFault(const Failure&)>& fault);
+    std::optional<CopyFault> keepFirstMatch(const std::string& temporary, Replaced& replaced);
+    std::optional<CopyFault> putInPlace(const std::string& temporary, const std::string& target,
+                                        Replaced& replaced);
+    // A copy that stopped after the first match was moved aside: it comes
+    // back, and the temporary file goes.
+    void putBack(const std::string& temporary, Replaced& replaced);
+    void removeTwins(Replaced& replaced);
+
+    // Gives a file replaced in place the new letter case; returns the name
+    // it has then. Where a rename that changes only the case is a no-op
+    // (wine on a case-sensitive disk), the file goes through the keeping
+    // folder, recorded as a temporary file on the way.
+    std::string takeNewCase(const std::string& name, const std::string& target);
+
+    std::string folderText_;
+    JournalWriter journal_;
+    std::set<std::string> copyTargets_;                        // folded names
+    std::map<std::string, std::vector<std::string>> deferred_; // folded -> names there
+    std::set<std::string> made_;                               // files this transaction wrote
+    int serial_ = 0;
+    std::size_t failedFlushesBefore_;
+};
+
+} // namespace ptl

@@ -1,0 +1,347 @@
+#include "install/transaction/Journal.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace ptl {
+
+namespace fs = std::filesystem;
+namespace native = platform::native;
+
+namespace {
+
+// CRC-32 (the polynomial of zip and PNG), continued from an earlier value.
+std::uint32_t crcContinued(std::uint32_t crc, std::string_view bytes)
+{
+    crc = ~crc;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+std::optional<std::string> decoded(std::string_view text)
+{
+    std::string name;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte <= 0x20 || byte >= 0x7F) {
+            return std::nullopt; // never written unencoded
+        }
+        if (text[i] != '%') {
+            name += text[i];
+            continue;
+        }
+        unsigned value = 0;
+        if (i + 2 >= text.size()) {
+            return std::nullopt;
+        }
+        const auto [end, error] =
+            std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16);
+        if (error != std::errc() || end != text.data() + i + 3) {
+            return std::nullopt;
+        }
+        name += static_cast<char>(value);
+        i += 2;
+    }
+    return name;
+}
+
+bool isNumber(std::string_view text)
+{
+    return !text.empty() && text.size() <= 9 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "<n>-<name>", as FileTransaction::keepEntry names a kept file.
+bool isKeptNameFor(std::string_view kept, std::string_view name)
+{
+    const auto dash = kept.find('-');
+    return dash != std::string_view::npos && isNumber(kept.substr(0, dash)) &&
+           kept.substr(dash + 1) == name;
+}
+
+// ".ptl-<n>.tmp", the temporary files of the copies.
+bool isTemporaryName(std::string_view name)
+{
+    constexpr std::string_view head = ".ptl-";
+    constexpr std::string_view tail = ".tmp";
+    return name.size() > head.size() + tail.size() && name.starts_with(head) &&
+           name.ends_with(tail) &&
+           isNumber(name.substr(head.size(), name.size() - head.size() - tail.size()));
+}
+
+// "word rest" split at the first blank.
+std::pair<std::string_view, std::string_view> firstWord(std::string_view line)
+{
+    const auto blank = line.find(' ');
+    if (blank == std::string_view::npos) {
+        return {line, {}};
+    }
+    return {line.substr(0, blank), line.substr(blank + 1)};
+}
+
+// A file the journal names: one the transaction deletes or writes.
+std::optional<std::string> fileName(std::string_view text, const JournalFormat& format)
+{
+    auto name = plainNameFromText(text);
+    return name && format.isFileName(*name) ? name : std::nullopt;
+}
+
+std::optional<JournalEntry> parseEntry(std::string_view word, std::string_view rest,
+                                       const JournalFormat& format)
+{
+    using Kind = JournalEntry::Kind;
+    if (word == "keep") {
+        const auto [kept, name] = firstWord(rest);
+        const auto keptName = plainNameFromText(kept);
+        const auto file = fileName(name, format);
+        if (!keptName || !file || !isKeptNameFor(*keptName, *file)) {
+            return std::nullopt;
+        }
+        return JournalEntry{Kind::Keep, *file, *keptName};
+    }
+    if (word == "set" || word == "drop") {
+        if (!format.isPartName(rest)) {
+            return std::nullopt;
+        }
+        return JournalEntry{word == "set" ? Kind::SetPart : Kind::DropPart, std::string(rest), {}};
+    }
+    if (word == "temp") {
+        const auto name = plainNameFromText(rest);
+        if (!name || !isTemporaryName(*name)) {
+            return std::nullopt;
+        }
+        return JournalEntry{Kind::Temporary, *name, {}};
+    }
+    if (word == "create") {
+        const auto file = fileName(rest, format);
+        if (!file) {
+            return std::nullopt;
+        }
+        return JournalEntry{Kind::Create, *file, {}};
+    }
+    return std::nullopt;
+}
+
+// One line's text, the checksum taken off; linesBefore counts the lines
+// before it, the first included.
+bool parseLine(std::string_view line, std::size_t linesBefore, const JournalFormat& format,
+               JournalRecord& record)
+{
+    const auto [word, rest] = firstWord(line);
+    if (word == "complete") {
+        record.complete = rest == std::to_string(linesBefore);
+        return record.complete;
+    }
+    if (record.entries.empty() && format.headerLine(word, rest)) {
+        return true;
+    }
+    auto entry = parseEntry(word, rest, format);
+    // The header comes first.
+    if (!entry || !format.headerWhole()) {
+        return false;
+    }
+    record.entries.push_back(std::move(*entry));
+    return true;
+}
+
+// Every entry but Complete, whose line carries the count of the lines
+// before it.
+std::string entryText(const JournalEntry& entry)
+{
+    switch (entry.kind) {
+    case JournalEntry::Kind::Keep:
+        return "keep " + encodedName(entry.kept) + " " + encodedName(entry.name);
+    case JournalEntry::Kind::Temporary:
+        return "temp " + encodedName(entry.name);
+    case JournalEntry::Kind::Create:
+        return "create " + encodedName(entry.name);
+    case JournalEntry::Kind::SetPart:
+        return "set " + entry.name;
+    case JournalEntry::Kind::DropPart:
+        return "drop " + entry.name;
+    case JournalEntry::Kind::Complete:
+        break;
+    }
+    return "complete";
+}
+
+} // namespace
+
+// Names are bytes that may hold blanks, line ends or anything else: every
+// byte outside the visible ASCII range, and '%' itself, becomes %XX.
+std::string encodedName(std::string_view name)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F || c == '%') {
+            text += '%';
+            text += hex[byte >> 4];
+            text += hex[byte & 0xF];
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+bool isPlainFileName(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..") {
+        return false;
+    }
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return native::isSeparator(c) || c == '/' || c == '\\' || c == ':' || c == '\0';
+    });
+}
+
+// A name from the journal must stay one plain name in its folder: the file
+// lies in the folder the transaction changes, where anything could have been
+// written into it.
+std::optional<std::string> plainNameFromText(std::string_view text)
+{
+    auto name = decoded(text);
+    if (!name || !isPlainFileName(*name) || *name == keepingFolderName) {
+        return std::nullopt;
+    }
+    return name;
+}
+
+fs::path keepingFolderIn(const fs::path& folder)
+{
+    return folder / native::pathFromText(keepingFolderName);
+}
+
+TransactionFolders TransactionFolders::of(fs::path folder)
+{
+    fs::path keeping = keepingFolderIn(folder);
+    return {std::move(folder), std::move(keeping)};
+}
+
+fs::path TransactionFolders::inKeeping(std::string_view name) const
+{
+    return keeping / native::pathFromText(name);
+}
+
+std::string JournalLines::add(std::string_view text)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    crc_ = crcContinued(crc_, text);
+    crc_ = crcContinued(crc_, "\n");
+    ++count_;
+    std::string line(text);
+    line += ' ';
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        line += hex[(crc_ >> shift) & 0xF];
+    }
+    line += '\n';
+    return line;
+}
+
+std::string checkedLines(const std::vector<std::string>& texts)
+{
+    JournalLines lines;
+    std::string text;
+    for (const std::string& line : texts) {
+        text += lines.add(line);
+    }
+    return text;
+}
+
+std::string entryLineText(const JournalEntry& entry, std::size_t linesBefore)
+{
+    return entry.kind == JournalEntry::Kind::Complete ? "complete " + std::to_string(linesBefore)
+                                                      : entryText(entry);
+}
+
+JournalRecord parseJournalWith(std::string_view text, const JournalFormat& format)
+{
+    JournalRecord record;
+    JournalLines check;
+    // Only whole lines count: the last one may have been cut short. A line
+    // end may have become CR LF on the way (the checksum covers the text).
+    for (auto end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        constexpr std::size_t sumSize = 9; // " XXXXXXXX"
+        const bool proves =
+            line.size() > sumSize && line[line.size() - sumSize] == ' ' &&
+            check.add(line.substr(0, line.size() - sumSize)) == std::string(line) + "\n";
+        const std::string_view body = proves ? line.substr(0, line.size() - sumSize) : line;
+        const bool fits = proves && !record.complete &&
+                          (check.count() == 1 ? body == format.firstLine
+                                              : parseLine(body, check.count() - 1, format, record));
+        if (!fits) {
+            record.damaged = true;
+            return record;
+        }
+        record.begun = true;
+    }
+    return record;
+}
+
+JournalWriter::JournalWriter(TransactionFolders folders) : folders_(std::move(folders)) {}
+
+MaybeFailure JournalWriter::begin(const std::vector<std::string>& headerTexts)
+{
+    if (auto failed =
+            native::makePrivateFolder(folders_.keeping, native::FolderVisibility::Hidden)) {
+        return failed;
+    }
+    begun_ = true;
+    if (auto failed = native::createJournal(folders_.inKeeping(journalFileName), handle_)) {
+        return failed;
+    }
+    std::string text;
+    for (const std::string& line : headerTexts) {
+        text += lines_.add(line);
+    }
+    if (auto failed = handle_->append(text)) {
+        broken_ = failed;
+        return failed;
+    }
+    // The folder's own name and the journal's must last through a power cut.
+    if (auto failed = native::syncFolder(folders_.keeping)) {
+        return failed;
+    }
+    return native::syncFolder(folders_.folder);
+}
+
+MaybeFailure JournalWriter::record(const std::vector<JournalEntry>& entries)
+{
+    if (broken_) {
+        return broken_;
+    }
+    if (!handle_) {
+        return makeFailure(failure::pathFileAccess);
+    }
+    // Counted on a copy: a failed addition adds nothing.
+    JournalLines lines = lines_;
+    std::string text;
+    for (const JournalEntry& entry : entries) {
+        text += lines.add(entryLineText(entry, lines.count()));
+    }
+    if (auto failed = handle_->append(text)) {
+        broken_ = failed;
+        return failed;
+    }
+    lines_ = lines;
+    entries_.insert(entries_.end(), entries.begin(), entries.end());
+    return std::nullopt;
+}
+
+void JournalWriter::close()
+{
+    handle_.reset();
+}
+
+} // namespace ptl

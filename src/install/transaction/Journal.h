@@ -1,0 +1,151 @@
+// The journal of one transaction on the files of one folder: a small text
+// file in the transaction's own hidden keeping folder inside that folder,
+// written before the first change and added to before every step, each
+// addition on the disk before the step is taken. Whatever ends the program,
+// the journal names everything the transaction may have changed, so that the
+// next start can undo it.
+//
+// The keeping folder's name is the same for every transaction in a folder,
+// so a later start finds it. It holds the journal, the files the transaction
+// replaced or deleted ("<n>-<name>", the same file under a second name or
+// moved there) and the temporary files of the copies.
+//
+// The file is one line per fact, names percent-encoded, each line ending in
+// a blank, a checksum and '\n'. A first line names the format, the header
+// lines of the layer that runs the transaction follow, then its steps:
+//   keep 1-P109E03.tpc P109E03.tpc    a file, kept under the first name
+//   temp .ptl-2.tmp                   a temporary file of a copy
+//   create P109E02.tpc                a file the transaction makes
+//   set previous                      a staged part takes its place at the end
+//   drop previous                     a part goes at the end
+//   complete 9                        nothing is to be undone any more; the
+//                                     count of the lines before it
+// The checksum of a line is the CRC-32 of every line's text up to and with
+// its own, so that a line changed, lost, moved or taken from another journal
+// breaks the chain. A line without its '\n' was cut short by the end of the
+// program and was not acted on. A journal cut at a line end cannot be told
+// from one whose transaction was killed there: so nothing in the keeping
+// folder goes unless the journal names it (Undo.h).
+#pragma once
+
+#include "platform/Failure.h"
+#include "platform/NativeFiles.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ptl {
+
+inline constexpr std::string_view keepingFolderName = ".paintloupe-undo";
+inline constexpr std::string_view journalFileName = "journal.txt";
+// The journal of a completed change takes this name before the keeping
+// folder is cleared: a name that no cut of the file can take back.
+inline constexpr std::string_view completedJournalName = "complete.txt";
+
+std::filesystem::path keepingFolderIn(const std::filesystem::path& folder);
+
+// The folder a transaction changes and its keeping folder, found once.
+struct TransactionFolders {
+    std::filesystem::path folder;
+    std::filesystem::path keeping;
+
+    static TransactionFolders of(std::filesystem::path folder);
+    std::filesystem::path inKeeping(std::string_view name) const;
+};
+
+struct JournalEntry {
+    enum class Kind { Keep, Temporary, Create, SetPart, DropPart, Complete };
+    Kind kind = Kind::Complete;
+    // The file (Keep, Create), the temporary file, or the part of the layer
+    // above that is swapped in or dropped at the end (SetPart, DropPart).
+    std::string name;
+    std::string kept; // Keep: the name in the keeping folder
+
+    friend bool operator==(const JournalEntry&, const JournalEntry&) = default;
+};
+
+// The lines a journal is made of, each given its checksum as it is added.
+class JournalLines {
+public:
+    // "<text> <checksum>\n"
+    std::string add(std::string_view text);
+    std::size_t count() const { return count_; }
+
+private:
+    std::uint32_t crc_ = 0;
+    std::size_t count_ = 0;
+};
+
+// Names as the journal (and the layer above's own lists) write them, and
+// back: nothing unless the text is one plain file name.
+std::string encodedName(std::string_view name);
+std::optional<std::string> plainNameFromText(std::string_view text);
+// Exactly one plain name in a folder: not empty, "." or "..", without a path
+// separator, a drive or stream colon.
+bool isPlainFileName(std::string_view name);
+
+// What the layer that runs a transaction adds to its journal's format: its
+// first line, its header lines, and which names its steps may carry.
+struct JournalFormat {
+    std::string_view firstLine;
+    // Reads one header line ("word rest"); false when it is none of its own.
+    std::function<bool(std::string_view word, std::string_view rest)> headerLine;
+    // Whether the header read so far lets steps follow.
+    std::function<bool()> headerWhole;
+    // The files a Keep or Create may name.
+    std::function<bool(std::string_view)> isFileName;
+    // The parts a SetPart or DropPart may name.
+    std::function<bool(std::string_view)> isPartName;
+};
+
+// What a journal proves of its transaction.
+struct JournalRecord {
+    bool begun = false;                // its first line is there
+    std::vector<JournalEntry> entries; // in the order they were written
+    bool complete = false;
+    // A whole line that does not prove itself or names what no transaction
+    // of ours writes: nothing may be undone by guess.
+    bool damaged = false;
+};
+JournalRecord parseJournalWith(std::string_view text, const JournalFormat& format);
+
+// A step's line (a Complete entry gives the "complete" line with its count).
+std::string entryLineText(const JournalEntry& entry, std::size_t linesBefore);
+// Lines of any text, each checked.
+std::string checkedLines(const std::vector<std::string>& texts);
+
+// Writes the journal of the transaction running in this process.
+class JournalWriter {
+public:
+    explicit JournalWriter(TransactionFolders folders);
+
+    // Makes the keeping folder and the journal, with its first lines.
+    MaybeFailure begin(const std::vector<std::string>& headerTexts);
+    // Adds the entries in one write that is on the disk when this returns.
+    // After a failed addition every later one fails too, so that the file
+    // never holds a line glued to a half-written one.
+    MaybeFailure record(const std::vector<JournalEntry>& entries);
+    // Lets go of the file (it stays on the disk).
+    void close();
+
+    const std::vector<JournalEntry>& entries() const { return entries_; }
+    const TransactionFolders& folders() const { return folders_; }
+    const std::filesystem::path& keepingFolder() const { return folders_.keeping; }
+    bool begun() const { return begun_; }
+
+private:
+    TransactionFolders folders_;
+    std::unique_ptr<platform::native::JournalHandle> handle_;
+    JournalLines lines_;
+    std::vector<JournalEntry> entries_;
+    bool begun_ = false;
+    MaybeFailure broken_; // the failure that broke the file, for every later addition
+};
+
+} // namespace ptl

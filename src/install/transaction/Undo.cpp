@@ -1,0 +1,194 @@
+#include "install/transaction/Undo.h"
+
+#include "platform/NativeFiles.h"
+
+#include <algorithm>
+#include <set>
+
+namespace ptl {
+
+namespace fs = std::filesystem;
+namespace native = platform::native;
+
+namespace {
+
+// Undoes one step; true when it moved a file of the folder.
+bool undoStep(const TransactionFolders& folders, const JournalEntry& entry,
+              std::vector<UndoProblem>& problems)
+{
+    switch (entry.kind) {
+    case JournalEntry::Kind::Create: {
+        // Only under exactly its own name: on Windows a name in another
+        // letter case would find the player's file it replaced.
+        const fs::path made = folders.folder / native::pathFromText(entry.name);
+        if (!native::existsWithExactName(made)) {
+            return false;
+        }
+        if (auto failed = native::removeFile(made)) {
+            problems.push_back({entry.name, reasonOf(*failed)});
+        }
+        return true;
+    }
+    case JournalEntry::Kind::Keep: {
+        // Still there under its second name: the step happened (or the
+        // file is a second name of the one in place), so it goes back.
+        const fs::path kept = folders.inKeeping(entry.kept);
+        if (!native::entryExists(kept)) {
+            return false;
+        }
+        if (auto failed =
+                native::moveOver(kept, folders.folder / native::pathFromText(entry.name))) {
+            problems.push_back({entry.name, reasonOf(*failed)});
+        }
+        return true;
+    }
+    case JournalEntry::Kind::Temporary: {
+        const fs::path temporary = folders.inKeeping(entry.name);
+        if (native::entryExists(temporary)) {
+            (void)native::removeFile(temporary); // cleared with the folder otherwise
+        }
+        return false;
+    }
+    case JournalEntry::Kind::SetPart:
+    case JournalEntry::Kind::DropPart:
+    case JournalEntry::Kind::Complete:
+        break; // the parts of the layer above are not in the folder
+    }
+    return false;
+}
+
+// The names in the keeping folder that the entries account for.
+std::set<std::string> namedInKeeping(const std::vector<JournalEntry>& entries,
+                                     const std::set<std::string>& journals)
+{
+    std::set<std::string> named = journals;
+    for (const JournalEntry& entry : entries) {
+        if (entry.kind == JournalEntry::Kind::Keep) {
+            named.insert(entry.kept);
+        } else if (entry.kind == JournalEntry::Kind::Temporary) {
+            named.insert(entry.name);
+        }
+    }
+    return named;
+}
+
+// The journals go last, once the folder holds nothing else for good.
+MaybeFailure removeJournals(const TransactionFolders& folders,
+                            const std::vector<std::string>& journalsThere)
+{
+    if (!journalsThere.empty()) {
+        // Emptied for good before the journal goes: a power cut must never
+        // leave the folder holding files without the journal that names them.
+        if (auto failed = native::syncFolder(folders.keeping)) {
+            return failed;
+        }
+    }
+    for (const std::string& journal : journalsThere) {
+        if (auto failed = native::removeFile(folders.inKeeping(journal))) {
+            return failed;
+        }
+    }
+    // No flush after: a power cut that loses the removal leaves the folder
+    // empty, and the next start removes an empty one.
+    return native::removeEmptyFolder(folders.keeping);
+}
+
+} // namespace
+
+std::vector<UndoProblem> undoSteps(const TransactionFolders& folders,
+                                   const std::vector<JournalEntry>& entries)
+{
+    std::vector<UndoProblem> problems;
+    bool moved = false;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        moved = undoStep(folders, *it, problems) || moved;
+    }
+    if (moved) {
+        // The files must be back for good before the journal may go.
+        if (auto failed = native::syncFolder(folders.folder)) {
+            problems.push_back({native::textFromPath(folders.folder), reasonOf(*failed)});
+        }
+    }
+    return problems;
+}
+
+MaybeFailure clearKeepingFolder(const TransactionFolders& folders,
+                                const std::vector<JournalEntry>& entries)
+{
+    if (!native::entryExists(folders.keeping)) {
+        return std::nullopt;
+    }
+    const std::set<std::string> journals{std::string(journalFileName),
+                                         std::string(completedJournalName)};
+    const std::set<std::string> named = namedInKeeping(entries, journals);
+    std::vector<native::ListedEntry> listed;
+    if (auto failed = native::listOwnFolder(folders.keeping, listed)) {
+        return failed;
+    }
+    MaybeFailure firstFailure;
+    std::vector<std::string> journalsThere;
+    bool strays = false;
+    for (const native::ListedEntry& entry : listed) {
+        if (!named.contains(entry.name)) {
+            strays = true;
+        } else if (journals.contains(entry.name)) {
+            journalsThere.push_back(entry.name);
+        } else if (auto failed = native::removeFile(folders.inKeeping(entry.name))) {
+            // A link of that name goes itself; a folder stays.
+            if (!firstFailure) {
+                firstFailure = std::move(failed);
+            }
+        }
+    }
+    if (firstFailure) {
+        return firstFailure;
+    }
+    if (strays) {
+        return Failure{
+            failure::pathFileAccess,
+            "it holds files that the record of the steps does not name; they have been left "
+            "where they are"};
+    }
+    return removeJournals(folders, journalsThere);
+}
+
+MaybeFailure clearCompleted(const TransactionFolders& folders,
+                            const std::vector<JournalEntry>& entries)
+{
+    const fs::path journal = folders.inKeeping(journalFileName);
+    if (native::entryExists(journal)) {
+        if (auto failed =
+                native::renameNoReplace(journal, folders.inKeeping(completedJournalName))) {
+            return failed;
+        }
+    }
+    return clearKeepingFolder(folders, entries);
+}
+
+std::vector<std::string> filesInKeepingFolder(const fs::path& keeping)
+{
+    std::vector<native::ListedEntry> entries;
+    std::vector<std::string> names;
+    if (native::listOwnFolder(keeping, entries)) {
+        return names;
+    }
+    for (const native::ListedEntry& entry : entries) {
+        if (entry.name != journalFileName && entry.name != completedJournalName) {
+            names.push_back(entry.name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string whereTheFilesAre(const fs::path& keeping)
+{
+    std::string text =
+        "The files that are not back yet are in " + native::textFromPath(keeping) + ":";
+    for (const std::string& name : filesInKeepingFolder(keeping)) {
+        text += "\n" + name;
+    }
+    return text;
+}
+
+} // namespace ptl
