@@ -22,7 +22,7 @@ struct PictureControl {
     bool border = true;
     // The border's line, which no platform theme recolours.
     Colour borderColour = Colour::fromRgb(0, 0, 0);
-    std::string tooltip; // as shown: UTF-8 (platform/NameText.h)
+    std::string tooltip; // as shown: UTF-8 (platform/text/NameText.h)
     // The path text of the picture last loaded into the cell; empty while it
     // shows none.
     std::string picture;

@@ -4,7 +4,7 @@
 #include "install/SkinRestore.h"
 #include "install/SkinSelection.h"
 #include "install/VirtualStoreCopies.h"
-#include "platform/TodayDate.h"
+#include "platform/os/TodayDate.h"
 
 #include <string>
 

@@ -10,7 +10,7 @@
 #include "gallery/RestoreMenu.h"
 #include "install/KeptSkins.h"
 #include "install/SkinInstaller.h"
-#include "platform/Failure.h"
+#include "platform/text/Failure.h"
 #include "state/DesktopSeams.h"
 #include "state/WindowSwitchboard.h"
 

@@ -1,6 +1,6 @@
 #include "gallery/GalleryPages.h"
 
-#include "platform/NameText.h"
+#include "platform/text/NameText.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // system's answers are sorted into these kinds by the platform's printer.
 #pragma once
 
-#include "platform/Failure.h"
+#include "platform/text/Failure.h"
 
 #include <string_view>
 

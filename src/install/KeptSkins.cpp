@@ -1,9 +1,9 @@
 #include "install/KeptSkins.h"
 
 #include "install/SkinFileNames.h"
-#include "platform/LetterCase.h"
-#include "platform/NativeFiles.h"
-#include "platform/PeoplesText.h"
+#include "platform/names/LetterCase.h"
+#include "platform/os/NativeFiles.h"
+#include "platform/text/PeoplesText.h"
 
 #include <algorithm>
 #include <charconv>

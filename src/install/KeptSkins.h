@@ -25,7 +25,7 @@
 
 #include "install/transaction/Journal.h"
 #include "install/transaction/StagedParts.h"
-#include "platform/Failure.h"
+#include "platform/text/Failure.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "install/KeptSkinsOfChange.h"
 
-#include "platform/LetterCase.h"
-#include "platform/TodayDate.h"
+#include "platform/names/LetterCase.h"
+#include "platform/os/TodayDate.h"
 
 #include <algorithm>
 #include <map>

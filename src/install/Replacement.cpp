@@ -2,8 +2,8 @@
 
 #include "install/InstallRecovery.h"
 #include "install/KeptSkins.h"
-#include "platform/NativeFiles.h"
-#include "platform/PathResolution.h"
+#include "platform/files/PathResolution.h"
+#include "platform/os/NativeFiles.h"
 
 namespace ptl {
 

@@ -1,7 +1,7 @@
 #include "install/SkinFileNames.h"
 
 #include "install/transaction/Journal.h"
-#include "platform/NamePatterns.h"
+#include "platform/names/NamePatterns.h"
 
 namespace ptl {
 

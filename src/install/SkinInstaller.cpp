@@ -8,8 +8,8 @@
 #include "install/KeptSkinsOfChange.h"
 #include "install/Replacement.h"
 #include "install/SkinFileNames.h"
-#include "platform/FileListing.h"
-#include "platform/PathResolution.h"
+#include "platform/files/FileListing.h"
+#include "platform/files/PathResolution.h"
 
 #include <filesystem>
 

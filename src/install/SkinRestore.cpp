@@ -2,8 +2,8 @@
 
 #include "install/KeptSkinsOfChange.h"
 #include "install/Replacement.h"
-#include "platform/LetterCase.h"
-#include "platform/PathResolution.h"
+#include "platform/files/PathResolution.h"
+#include "platform/names/LetterCase.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "install/SkinSelection.h"
 
-#include "platform/LeadingNumber.h"
+#include "platform/text/LeadingNumber.h"
 
 #include <cstddef>
 

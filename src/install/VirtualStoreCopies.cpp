@@ -1,11 +1,11 @@
 #include "install/VirtualStoreCopies.h"
 
 #include "install/SkinFileNames.h"
-#include "platform/FolderIndex.h"
-#include "platform/LetterCase.h"
-#include "platform/NativeFiles.h"
-#include "platform/PathResolution.h"
-#include "platform/VirtualStore.h"
+#include "platform/files/FolderIndex.h"
+#include "platform/files/PathResolution.h"
+#include "platform/names/LetterCase.h"
+#include "platform/os/NativeFiles.h"
+#include "platform/os/VirtualStore.h"
 
 #include <set>
 

@@ -1,6 +1,6 @@
 // Before an installation or a restore: copies of the files it writes,
 // deletes or keeps that Windows holds for the game in the player's
-// VirtualStore folder (platform/VirtualStore.h). The game would go on using
+// VirtualStore folder (platform/os/VirtualStore.h). The game would go on using
 // those copies, whatever the installation puts into the game folder, so the
 // player is asked first.
 #pragma once

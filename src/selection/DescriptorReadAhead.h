@@ -8,9 +8,9 @@
 // system call. Destroying the probes ends the reader threads.
 #pragma once
 
-#include "platform/FolderIndex.h"
-#include "platform/OrderedReadAhead.h"
-#include "platform/TextFile.h"
+#include "platform/files/FolderIndex.h"
+#include "platform/files/TextFile.h"
+#include "platform/os/OrderedReadAhead.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "selection/GameFolder.h"
 
-#include "platform/NativeFiles.h"
-#include "platform/PathResolution.h"
-#include "platform/TextFile.h"
+#include "platform/files/PathResolution.h"
+#include "platform/files/TextFile.h"
+#include "platform/os/NativeFiles.h"
 
 namespace ptl {
 

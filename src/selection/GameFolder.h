@@ -2,7 +2,7 @@
 // lies in it under its short name.
 #pragma once
 
-#include "platform/Failure.h"
+#include "platform/text/Failure.h"
 #include "state/Module1.h"
 
 #include <optional>

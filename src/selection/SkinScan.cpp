@@ -1,9 +1,9 @@
 #include "selection/SkinScan.h"
 
-#include "platform/FolderIndex.h"
-#include "platform/LeadingNumber.h"
-#include "platform/NamePatterns.h"
-#include "platform/TextFile.h"
+#include "platform/files/FolderIndex.h"
+#include "platform/files/TextFile.h"
+#include "platform/names/NamePatterns.h"
+#include "platform/text/LeadingNumber.h"
 #include "selection/DescriptorReadAhead.h"
 
 #include <limits>

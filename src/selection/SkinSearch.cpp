@@ -1,8 +1,8 @@
 #include "selection/SkinSearch.h"
 
-#include "platform/FolderIndex.h"
-#include "platform/LetterCase.h"
-#include "platform/TextFile.h"
+#include "platform/files/FolderIndex.h"
+#include "platform/files/TextFile.h"
+#include "platform/names/LetterCase.h"
 #include "selection/DescriptorReadAhead.h"
 #include "selection/FieldReader.h"
 

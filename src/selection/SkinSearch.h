@@ -3,7 +3,7 @@
 #pragma once
 
 #include "edition/EditionProfile.h"
-#include "platform/Failure.h"
+#include "platform/text/Failure.h"
 #include "state/Module1.h"
 
 #include <optional>

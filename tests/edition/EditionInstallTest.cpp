@@ -2,7 +2,7 @@
 // the rest installed, and every failed one named in the closing report.
 #include "edition/Editions.h"
 #include "install/GameFolderFixture.h"
-#include "platform/FaultInjection.h"
+#include "platform/os/FaultInjection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The leading number of arbitrary text and its rounding to 16 bits.
 #include "FuzzCheck.h"
 
-#include "platform/LeadingNumber.h"
+#include "platform/text/LeadingNumber.h"
 
 #include <cfloat>
 #include <clocale>

@@ -5,7 +5,7 @@
 #include "FuzzCheck.h"
 
 #include "install/SkinFileNames.h"
-#include "platform/NamePatterns.h"
+#include "platform/names/NamePatterns.h"
 
 #include <charconv>
 #include <cstddef>

@@ -7,8 +7,8 @@
 // and repeated names are left out.
 #include "FuzzCheck.h"
 
-#include "platform/FolderIndex.h"
-#include "platform/NamePatterns.h"
+#include "platform/files/FolderIndex.h"
+#include "platform/names/NamePatterns.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -5,7 +5,7 @@
 #include "edition/Editions.h"
 #include "gallery/GalleryFixture.h"
 #include "install/GameFolderFixture.h"
-#include "platform/FaultInjection.h"
+#include "platform/os/FaultInjection.h"
 
 #include <gtest/gtest.h>
 

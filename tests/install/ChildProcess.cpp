@@ -4,8 +4,8 @@
 #include "install/InstallRecovery.h"
 #include "install/SkinInstaller.h"
 #include "install/SkinRestore.h"
-#include "platform/FaultInjection.h"
-#include "platform/NativeFiles.h"
+#include "platform/os/FaultInjection.h"
+#include "platform/os/NativeFiles.h"
 #include "state/Module1.h"
 #include "support/GameFolderBuilder.h"
 

@@ -6,7 +6,7 @@
 #include "edition/Editions.h"
 #include "install/InstallJournal.h"
 #include "install/InstallRecovery.h"
-#include "platform/FaultInjection.h"
+#include "platform/os/FaultInjection.h"
 #include "support/PlatformRules.h"
 
 #include <gtest/gtest.h>

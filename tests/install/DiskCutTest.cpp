@@ -11,7 +11,7 @@
 #include "FolderSnapshot.h"
 #include "SweepScenarios.h"
 #include "install/InstallRecovery.h"
-#include "platform/FaultInjection.h"
+#include "platform/os/FaultInjection.h"
 #include "support/PlatformRules.h"
 #include "support/TempFolder.h"
 

@@ -5,7 +5,7 @@
 #include "FolderSnapshot.h"
 #include "edition/Editions.h"
 #include "install/SkinInstaller.h"
-#include "platform/NativeFiles.h"
+#include "platform/os/NativeFiles.h"
 #include "state/Module1.h"
 #include "support/GameFolderBuilder.h"
 #include "support/TempFolder.h"

@@ -4,7 +4,7 @@
 #include "GameFolderFixture.h"
 #include "edition/Editions.h"
 #include "install/InstallRecovery.h"
-#include "platform/FaultInjection.h"
+#include "platform/os/FaultInjection.h"
 #include "support/HeldFile.h"
 #include "support/PlatformRules.h"
 

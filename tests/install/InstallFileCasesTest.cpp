@@ -5,7 +5,7 @@
 // is one installation of skin 37, compared over the whole game folder.
 #include "GameFolderFixture.h"
 #include "edition/Editions.h"
-#include "platform/FaultInjection.h"
+#include "platform/os/FaultInjection.h"
 
 #include <gtest/gtest.h>
 

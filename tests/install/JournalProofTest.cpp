@@ -7,7 +7,7 @@
 #include "FolderSnapshot.h"
 #include "install/InstallJournal.h"
 #include "install/InstallRecovery.h"
-#include "platform/FaultInjection.h"
+#include "platform/os/FaultInjection.h"
 #include "support/GameFolderBuilder.h"
 #include "support/PlatformRules.h"
 #include "support/TempFolder.h"

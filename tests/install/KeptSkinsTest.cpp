@@ -6,9 +6,9 @@
 #include "GameFolderFixture.h"
 #include "edition/Editions.h"
 #include "install/SkinRestore.h"
-#include "platform/FaultInjection.h"
-#include "platform/NativeFiles.h"
-#include "platform/PeoplesText.h"
+#include "platform/os/FaultInjection.h"
+#include "platform/os/NativeFiles.h"
+#include "platform/text/PeoplesText.h"
 #include "support/PlatformRules.h"
 
 #include <gtest/gtest.h>

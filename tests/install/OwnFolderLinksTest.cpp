@@ -7,7 +7,7 @@
 #include "install/InstallJournal.h"
 #include "install/InstallRecovery.h"
 #include "install/SkinRestore.h"
-#include "platform/FaultInjection.h"
+#include "platform/os/FaultInjection.h"
 #include "support/PlatformRules.h"
 
 #include <gtest/gtest.h>

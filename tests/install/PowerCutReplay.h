@@ -45,7 +45,7 @@
 // or a prefix does not already show, at a cost that grows with the cube.
 #pragma once
 
-#include "platform/FaultInjection.h"
+#include "platform/os/FaultInjection.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include "GameFolderFixture.h"
 #include "install/InstallRecovery.h"
 #include "install/SkinRestore.h"
-#include "platform/FaultInjection.h"
+#include "platform/os/FaultInjection.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // would use in place of what an installation puts into the game folder.
 #include "install/VirtualStoreCopies.h"
 #include "GameFolderFixture.h"
-#include "platform/NativeFiles.h"
-#include "platform/VirtualStore.h"
+#include "platform/os/NativeFiles.h"
+#include "platform/os/VirtualStore.h"
 #include "support/PlatformRules.h"
 
 #include <gtest/gtest.h>

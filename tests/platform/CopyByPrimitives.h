@@ -5,8 +5,8 @@
 // installSelectedSkin in tests/install.
 #pragma once
 
-#include "platform/FileChanges.h"
-#include "platform/NativeFiles.h"
+#include "platform/os/FileChanges.h"
+#include "platform/os/NativeFiles.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,7 +1,7 @@
 // One catalogue of failures: the numbers and texts an error box shows, and
 // how errors of the standard library land in it.
-#include "platform/Failure.h"
-#include "platform/NativeFiles.h"
+#include "platform/os/NativeFiles.h"
+#include "platform/text/Failure.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // over its target (CopyByPrimitives.h). Read-only files survive, and a failed
 // primitive leaves the old target as it was. The installation's own use of
 // them is tested through installSelectedSkin (tests/install).
-#include "platform/FaultInjection.h"
-#include "platform/FileListing.h"
-#include "platform/FolderIndex.h"
-#include "platform/NativeFiles.h"
+#include "platform/files/FileListing.h"
+#include "platform/files/FolderIndex.h"
+#include "platform/os/FaultInjection.h"
+#include "platform/os/NativeFiles.h"
 
 #include "CopyByPrimitives.h"
 #include "support/PlatformRules.h"

@@ -3,11 +3,11 @@
 // run natively under wine; on POSIX the same expectations hold through the
 // platform layer's own rules, and each case says where the cause differs.
 #include "CopyByPrimitives.h"
-#include "platform/FaultInjection.h"
-#include "platform/FileListing.h"
-#include "platform/NativeFiles.h"
-#include "platform/PathResolution.h"
-#include "platform/TextFile.h"
+#include "platform/files/FileListing.h"
+#include "platform/files/PathResolution.h"
+#include "platform/files/TextFile.h"
+#include "platform/os/FaultInjection.h"
+#include "platform/os/NativeFiles.h"
 #include "support/GameFolderBuilder.h"
 #include "support/PlatformRules.h"
 #include "support/TempFolder.h"

@@ -2,7 +2,7 @@
 #include "selection/BasePlaneTable.h"
 
 #include "edition/Editions.h"
-#include "platform/FaultInjection.h"
+#include "platform/os/FaultInjection.h"
 #include "support/GameFolderBuilder.h"
 #include "support/PlatformRules.h"
 #include "support/TempFolder.h"

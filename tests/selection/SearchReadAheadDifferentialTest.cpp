@@ -8,7 +8,7 @@
 #include "selection/SkinSearch.h"
 
 #include "SkinStoreFixture.h"
-#include "platform/FaultInjection.h"
+#include "platform/os/FaultInjection.h"
 #include "support/PlatformRules.h"
 
 #include <gtest/gtest.h>

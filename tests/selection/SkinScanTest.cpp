@@ -2,7 +2,7 @@
 #include "edition/Editions.h"
 
 #include "SkinStoreFixture.h"
-#include "platform/FaultInjection.h"
+#include "platform/os/FaultInjection.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "edition/Editions.h"
 
 #include "SkinStoreFixture.h"
-#include "platform/FaultInjection.h"
-#include "platform/TextFile.h"
+#include "platform/files/TextFile.h"
+#include "platform/os/FaultInjection.h"
 #include "selection/SkinScan.h"
 #include "support/HeldFile.h"
 #include "support/PlatformRules.h"

@@ -1,6 +1,6 @@
 #include "support/GameFolderBuilder.h"
 
-#include "platform/NativeFiles.h"
+#include "platform/os/NativeFiles.h"
 
 namespace ptl::test {
 

@@ -1,6 +1,6 @@
 #include "support/TempFolder.h"
 
-#include "platform/NativeFiles.h"
+#include "platform/os/NativeFiles.h"
 
 #include <atomic>
 #include <chrono>

@@ -9,7 +9,7 @@
 #include "RatioReporter.h"
 
 #include "edition/Editions.h"
-#include "platform/Processors.h"
+#include "platform/os/Processors.h"
 #include "selection/DescriptorReadAhead.h"
 #include "selection/SkinScan.h"
 #include "selection/SkinSearch.h"

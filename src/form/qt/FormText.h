@@ -1,5 +1,5 @@
 // The models hold their texts as UTF-8, names already read by the name rule
-// of platform/NameText.h. Every Qt layer turns them into QStrings here; they
+// of platform/text/NameText.h. Every Qt layer turns them into QStrings here; they
 // are shown as plain text, never as markup.
 #pragma once
 

@@ -1,6 +1,6 @@
 #include "form/qt/FormWidgets.h"
 
-#include "platform/Twips.h"
+#include "form/Twips.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

@@ -1,5 +1,5 @@
 // The one Qt adapter of the form vocabulary (form/FormVocabulary.h): twips
-// become logical pixels (platform/Twips.h), colours QColors, font specs
+// become logical pixels (form/Twips.h), colours QColors, font specs
 // QFonts by one rule, and each control kind is styled once when its widget
 // is built and brought in line with its model after every handler. Texts
 // are UTF-8 in the models and always shown as plain text.
@@ -24,7 +24,7 @@ class QWidget;
 
 namespace ptl {
 
-// Twips to logical pixels at a window's zoom (platform/WindowPlacement.h:
+// Twips to logical pixels at a window's zoom (form/WindowPlacement.h:
 // 1 as designed, less where the window would not fit its screen).
 QRect pixelRect(const TwipsRect& rect, double zoom = 1.0);
 QColor qtColour(Colour colour);

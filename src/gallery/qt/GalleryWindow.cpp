@@ -1,17 +1,17 @@
 #include "gallery/qt/GalleryWindow.h"
 
+#include "form/Twips.h"
 #include "form/qt/FormButton.h"
 #include "form/qt/FormText.h"
 #include "form/qt/FormWidgets.h"
+#include "form/qt/WindowFrame.h"
 #include "gallery/GalleryPages.h"
 #include "gallery/RestoreMenu.h"
 #include "gallery/qt/GalleryWidgets.h"
 #include "gallery/qt/PagePictures.h"
 #include "gallery/qt/RestoreMenu.h"
 #include "gallery/qt/WindowPrinter.h"
-#include "platform/TodayDate.h"
-#include "platform/Twips.h"
-#include "platform/qt/WindowFrame.h"
+#include "platform/os/TodayDate.h"
 #include "state/WindowSwitchboard.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 // the model through the form adapter (form/qt/FormWidgets.h), and after
 // every handler syncWidgets() brings them in line with it; placeWindow()
 // turns the model's outer size into a client size inside the platform's
-// frame (platform/qt/WindowFrame.h). Pictures reach the cells through
+// frame (form/qt/WindowFrame.h). Pictures reach the cells through
 // PagePictures, which decodes a whole page at a time straight to each cell's
 // size.
 //

@@ -1,8 +1,8 @@
 #include "gallery/qt/PagePictures.h"
 
 #include "gallery/qt/GalleryWidgets.h"
-#include "platform/FolderIndex.h"
-#include "platform/PathResolution.h"
+#include "platform/files/FolderIndex.h"
+#include "platform/files/PathResolution.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // that tests can observe it.
 #pragma once
 
-#include "platform/Failure.h"
+#include "platform/text/Failure.h"
 
 class QWidget;
 

@@ -1,10 +1,10 @@
 #include "install/transaction/FileTransaction.h"
 
-#include "platform/FaultInjection.h"
-#include "platform/FileChanges.h"
-#include "platform/FolderIndex.h"
-#include "platform/LetterCase.h"
-#include "platform/ProtectedFolders.h"
+#include "platform/files/FolderIndex.h"
+#include "platform/names/LetterCase.h"
+#include "platform/os/FaultInjection.h"
+#include "platform/os/FileChanges.h"
+#include "platform/os/ProtectedFolders.h"
 
 #include <algorithm>
 

@@ -19,7 +19,7 @@
 #include "install/transaction/Journal.h"
 #include "install/transaction/StagedParts.h"
 #include "install/transaction/Undo.h"
-#include "platform/NativeFiles.h"
+#include "platform/os/NativeFiles.h"
 
 #include <filesystem>
 #include <functional>

@@ -28,8 +28,8 @@
 // folder goes unless the journal names it (Undo.h).
 #pragma once
 
-#include "platform/Failure.h"
-#include "platform/NativeFiles.h"
+#include "platform/os/NativeFiles.h"
+#include "platform/text/Failure.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "install/transaction/Recovery.h"
 
 #include "install/transaction/Undo.h"
-#include "platform/NativeFiles.h"
+#include "platform/os/NativeFiles.h"
 
 #include <optional>
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "install/transaction/Journal.h"
-#include "platform/Failure.h"
+#include "platform/text/Failure.h"
 
 #include <vector>
 

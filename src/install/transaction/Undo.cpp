@@ -1,6 +1,6 @@
 #include "install/transaction/Undo.h"
 
-#include "platform/NativeFiles.h"
+#include "platform/os/NativeFiles.h"
 
 #include <algorithm>
 #include <set>

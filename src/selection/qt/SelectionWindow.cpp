@@ -1,10 +1,10 @@
 #include "selection/qt/SelectionWindow.h"
 
+#include "form/Twips.h"
 #include "form/qt/FormButton.h"
 #include "form/qt/FormWidgets.h"
-#include "platform/PathResolution.h"
-#include "platform/Twips.h"
-#include "platform/qt/WindowFrame.h"
+#include "form/qt/WindowFrame.h"
+#include "platform/files/PathResolution.h"
 #include "state/WindowSwitchboard.h"
 
 #include <QCloseEvent>

@@ -7,7 +7,7 @@
 // adapter (form/qt/FormWidgets.h), forwards each event to its handler and
 // brings the widgets in line with the model afterwards. Its own steps are
 // the ones only a window can take: showing itself at once and centring its
-// outer rectangle inside the platform's frame (platform/qt/WindowFrame.h).
+// outer rectangle inside the platform's frame (form/qt/WindowFrame.h).
 //
 // The window keeps nothing across its reloads: the chosen plane and the
 // search result stay with the WindowSwitchboard and the program state it

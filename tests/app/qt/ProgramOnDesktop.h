@@ -3,7 +3,7 @@
 // a desktop of the test's own.
 #pragma once
 
-#include "platform/WindowPlacement.h"
+#include "form/WindowPlacement.h"
 #include "selection/BasePlaneTable.h"
 #include "support/GameFolderBuilder.h"
 #include "support/TempFolder.h"

@@ -10,8 +10,8 @@
 // placed to within the one screen pixel that Qt cannot address.
 #include "ProgramOnDesktop.h"
 #include "edition/Editions.h"
-#include "platform/Twips.h"
-#include "platform/WindowPlacement.h"
+#include "form/Twips.h"
+#include "form/WindowPlacement.h"
 #include "selection/SelectionForm.h"
 #include "support/TempFolder.h"
 #include "support/qt/XDesktop.h"

@@ -9,10 +9,10 @@
 // would be caught however briefly it stood elsewhere.
 #include "ProgramOnDesktop.h"
 #include "edition/Editions.h"
+#include "form/Twips.h"
+#include "form/WindowPlacement.h"
 #include "gallery/GalleryForm.h"
 #include "gallery/GalleryPages.h"
-#include "platform/Twips.h"
-#include "platform/WindowPlacement.h"
 #include "selection/SelectionForm.h"
 #include "support/TempFolder.h"
 #include "support/qt/XDesktop.h"

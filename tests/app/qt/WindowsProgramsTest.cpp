@@ -5,11 +5,11 @@
 // scripts/build-windows; PAINTLOUPE_WINDOWS_PROGRAMS names their folder.
 #include "app/qt/WineDesktop.h"
 #include "edition/Editions.h"
+#include "form/Twips.h"
 #include "form/qt/FormText.h"
 #include "gallery/GalleryForm.h"
 #include "gallery/GalleryPages.h"
 #include "install/FolderDigest.h"
-#include "platform/Twips.h"
 #include "selection/BasePlaneTable.h"
 #include "selection/SelectionForm.h"
 #include "support/GameFolderBuilder.h"

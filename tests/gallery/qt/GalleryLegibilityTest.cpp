@@ -3,8 +3,8 @@
 // and the keyboard on the buttons.
 #include "GalleryGuiFixture.h"
 
+#include "form/Twips.h"
 #include "gallery/qt/GalleryWidgets.h"
-#include "platform/Twips.h"
 
 #include <QApplication>
 #include <QKeyEvent>

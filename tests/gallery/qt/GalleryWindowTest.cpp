@@ -1,8 +1,8 @@
 #include "GalleryGuiFixture.h"
 #include "edition/Editions.h"
 
+#include "form/Twips.h"
 #include "gallery/qt/GalleryWidgets.h"
-#include "platform/Twips.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -5,7 +5,7 @@
 #include "edition/Editions.h"
 #include "gallery/qt/GalleryWindow.h"
 #include "install/GameFolderFixture.h"
-#include "platform/FaultInjection.h"
+#include "platform/os/FaultInjection.h"
 #include "state/qt/QtDesktop.h"
 #include "support/qt/RecordingDesktop.h"
 #include "support/qt/RefusingPrinter.h"

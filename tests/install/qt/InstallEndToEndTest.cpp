@@ -4,9 +4,9 @@
 // the reason, where a tool is missing.
 #include "../FolderDigest.h"
 #include "edition/Editions.h"
+#include "form/Twips.h"
 #include "gallery/GalleryForm.h"
 #include "gallery/GalleryPages.h"
-#include "platform/Twips.h"
 #include "selection/BasePlaneTable.h"
 #include "selection/SelectionForm.h"
 #include "support/GameFolderBuilder.h"

@@ -3,7 +3,7 @@
 #include "edition/Editions.h"
 #include "selection/qt/SelectionFixture.h"
 
-#include "platform/Twips.h"
+#include "form/Twips.h"
 
 #include <QFontInfo>
 #include <QFrame>

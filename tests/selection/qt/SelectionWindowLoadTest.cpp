@@ -3,7 +3,7 @@
 #include "edition/Editions.h"
 #include "selection/qt/SelectionFixture.h"
 
-#include "platform/FaultInjection.h"
+#include "platform/os/FaultInjection.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -2,8 +2,8 @@
 // driven by xdotool; geometry read with xwininfo and xprop.
 #pragma once
 
-#include "platform/Twips.h"
-#include "platform/WindowPlacement.h"
+#include "form/Twips.h"
+#include "form/WindowPlacement.h"
 #include "support/qt/ManagedXScreen.h"
 
 #include <QProcess>

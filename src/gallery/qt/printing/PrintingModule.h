@@ -4,7 +4,7 @@
 // the default printer and puts the outcome into *result.
 #pragma once
 
-#include "platform/Failure.h"
+#include "platform/text/Failure.h"
 
 class QWidget;
 

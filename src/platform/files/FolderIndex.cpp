@@ -1,0 +1,332 @@
+// One listing of one folder and the name lookups over it.
+#include "platform/files/FolderIndex.h"
+#include "platform/files/PathResolutionInternal.h"
+#include "platform/names/LetterCase.h"
+#include "platform/names/NamePatterns.h"
+#include "platform/names/ShortNames.h"
+
+#include "platform/os/NativeFiles.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ptl::platform {
+
+namespace fs = std::filesystem;
+
+using detail::entryExists;
+using detail::fitsShortName;
+using detail::isFolder;
+using detail::isOneComponent;
+using detail::parseShortName;
+using detail::resolvePath;
+using detail::ShortName;
+
+namespace {
+
+std::vector<FolderIndex::Entry> entriesOf(std::vector<native::ListedEntry>& listed)
+{
+    std::vector<FolderIndex::Entry> entries;
+    entries.reserve(listed.size());
+    for (native::ListedEntry& item : listed) {
+        FolderIndex::Entry entry;
+        entry.name = std::move(item.name);
+        entry.regularFile = item.regularFile;
+        entry.plainFile = item.regularFile && !item.hidden;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+} // namespace
+
+FolderIndex FolderIndex::of(std::string_view folderText)
+{
+    const std::optional<fs::path> folder = resolvePath(folderText).found;
+    return folder ? ofFolder(*folder) : FolderIndex();
+}
+
+FolderIndex FolderIndex::ofFolder(const fs::path& folder)
+{
+    FolderIndex index;
+    if (!isFolder(folder)) {
+        return index;
+    }
+    index.exists_ = true;
+    index.folder_ = folder;
+    index.held_ = std::make_shared<HeldFolder>();
+    std::vector<native::ListedEntry> listed;
+    index.listed_ = !native::listFolder(folder, listed);
+    index.entries_ = entriesOf(listed);
+    return index;
+}
+
+FolderIndex FolderIndex::ofFolderFor(const fs::path& folder, std::span<const std::string> names)
+{
+    FolderIndex index;
+    if (!isFolder(folder)) {
+        return index;
+    }
+    index.exists_ = true;
+    index.listed_ = true;
+    index.folder_ = folder;
+    index.held_ = std::make_shared<HeldFolder>();
+    std::vector<Entry> exact;
+    std::vector<std::string> folded;
+    std::vector<ShortName> shortNames;
+    for (const std::string& name : names) {
+        if (!isOneComponent(name)) {
+            continue;
+        }
+        folded.push_back(fold(name));
+        std::error_code error;
+        const fs::directory_entry found(folder / native::pathFromText(name), error);
+        // A link counts whether or not it leads anywhere, as in a listing.
+        if (!error && fs::exists(found.symlink_status(error))) {
+            Entry entry;
+            entry.name = name;
+            entry.regularFile = found.is_regular_file(error);
+            entry.plainFile = entry.regularFile && !native::isHidden(found);
+            exact.push_back(std::move(entry));
+        } else if (std::optional<ShortName> shortName = parseShortName(name)) {
+            shortNames.push_back(std::move(*shortName));
+        }
+    }
+    if (exact.size() == folded.size()) {
+        // Every name is there as it is: nothing else could answer it.
+        std::sort(exact.begin(), exact.end(),
+                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
+        exact.erase(std::unique(exact.begin(), exact.end(),
+                                [](const Entry& a, const Entry& b) { return a.name == b.name; }),
+                    exact.end());
+        index.entries_ = std::move(exact);
+        return index;
+    }
+    // One listing that keeps what a lookup of any of the names can meet.
+    std::vector<native::ListedEntry> listed;
+    std::string foldedName;
+    index.listed_ = !native::listFolder(folder, listed, [&](std::string_view name) {
+        foldedName.assign(name);
+        for (char& c : foldedName) {
+            c = foldChar(c);
+        }
+        for (const std::string& wanted : folded) {
+            if (foldedName == wanted) {
+                return true;
+            }
+        }
+        for (const ShortName& shortName : shortNames) {
+            if (fitsShortName(foldedName, shortName)) {
+                return true;
+            }
+        }
+        return false;
+    });
+    if (!index.listed_) {
+        return index; // lookups fall back to the exact name, as for a full index
+    }
+    index.entries_ = entriesOf(listed);
+    return index;
+}
+
+FolderIndex FolderIndex::fromEntries(fs::path folder, std::vector<Entry> entries)
+{
+    FolderIndex index;
+    index.exists_ = true;
+    index.listed_ = true;
+    index.folder_ = std::move(folder);
+    index.held_ = std::make_shared<HeldFolder>();
+    index.entries_ = std::move(entries);
+    return index;
+}
+
+const std::vector<std::string>& FolderIndex::foldedNames() const
+{
+    if (folded_.size() != entries_.size()) {
+        folded_.clear();
+        folded_.reserve(entries_.size());
+        for (const Entry& entry : entries_) {
+            folded_.push_back(fold(entry.name));
+        }
+    }
+    return folded_;
+}
+
+const std::vector<std::size_t>& FolderIndex::sorted() const
+{
+    if (!sortedBuilt_) {
+        sorted_.resize(entries_.size());
+        for (std::size_t i = 0; i < sorted_.size(); ++i) {
+            sorted_[i] = i;
+        }
+        const std::vector<std::string>& folded = foldedNames();
+        std::sort(sorted_.begin(), sorted_.end(), [&](std::size_t a, std::size_t b) {
+            if (folded[a] != folded[b]) {
+                return folded[a] < folded[b];
+            }
+            return entries_[a].name < entries_[b].name;
+        });
+        sortedBuilt_ = true;
+    }
+    return sorted_;
+}
+
+void FolderIndex::buildHashTable() const
+{
+    if (!slots_.empty()) {
+        return;
+    }
+    std::size_t size = 16;
+    while (size < 2 * entries_.size()) {
+        size *= 2;
+    }
+    slots_.assign(size, Slot{});
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const std::size_t hash = std::hash<std::string_view>{}(foldedNames()[i]);
+        std::size_t slot = hash & mask;
+        while (slots_[slot].index != 0) {
+            slot = (slot + 1) & mask;
+        }
+        slots_[slot] = Slot{hash, i + 1};
+    }
+}
+
+const FolderIndex::Entry* FolderIndex::lookUp(std::string_view name, bool shortNames) const
+{
+    if (!isOneComponent(name)) {
+        return nullptr;
+    }
+    if (!shortNames) {
+        buildHashTable();
+        const std::string folded = fold(name);
+        const std::size_t hash = std::hash<std::string_view>{}(folded);
+        const std::size_t mask = slots_.size() - 1;
+        const Entry* best = nullptr;
+        // Linear probing; every entry of the same folded name lies on the path.
+        for (std::size_t slot = hash & mask; slots_[slot].index != 0; slot = (slot + 1) & mask) {
+            if (slots_[slot].hash != hash) {
+                continue;
+            }
+            const std::size_t i = slots_[slot].index - 1;
+            if (foldedNames()[i] != folded) {
+                continue;
+            }
+            const Entry& entry = entries_[i];
+            if (entry.name == name) {
+                return &entry;
+            }
+            if (!best || entry.name < best->name) {
+                best = &entry;
+            }
+        }
+        return best;
+    }
+    const std::optional<ShortName> shortName = parseShortName(name);
+    if (!shortName) {
+        return nullptr;
+    }
+    std::vector<std::size_t> candidates;
+    for (std::size_t i : sorted()) {
+        if (fitsShortName(foldedNames()[i], *shortName)) {
+            candidates.push_back(i);
+        }
+    }
+    if (shortName->ordinal > candidates.size()) {
+        return nullptr;
+    }
+    if (candidates.size() > 1) {
+        inBirthOrder(candidates);
+    }
+    return &entries_[candidates[shortName->ordinal - 1]];
+}
+
+// Windows numbers short names in the order the entries were created. Only
+// where every candidate has a birth time is that order known; otherwise the
+// case-insensitive order stands.
+void FolderIndex::inBirthOrder(std::vector<std::size_t>& candidates) const
+{
+    std::vector<std::pair<std::int64_t, std::size_t>> born;
+    born.reserve(candidates.size());
+    for (const std::size_t i : candidates) {
+        const std::optional<std::int64_t> time = native::birthTime(pathOf(entries_[i]));
+        if (!time) {
+            return;
+        }
+        born.emplace_back(*time, i);
+    }
+    // Stable: entries born at the same instant keep their name order.
+    std::stable_sort(born.begin(), born.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t k = 0; k < born.size(); ++k) {
+        candidates[k] = born[k].second;
+    }
+}
+
+native::FolderHandle* FolderIndex::heldFolder() const
+{
+    if (!held_) {
+        return nullptr;
+    }
+    std::call_once(held_->opened, [this] { held_->handle = native::openFolder(folder_); });
+    return held_->handle.get();
+}
+
+fs::path FolderIndex::pathOf(const Entry& entry) const
+{
+    return folder_ / native::pathFromText(entry.name);
+}
+
+const FolderIndex::Entry* FolderIndex::findEntry(std::string_view name) const
+{
+    const Entry* entry = lookUp(name, false);
+    return entry ? entry : lookUp(name, true);
+}
+
+std::optional<fs::path> FolderIndex::findIgnoringCase(std::string_view name) const
+{
+    if (!exists_) {
+        return std::nullopt;
+    }
+    if (const Entry* entry = lookUp(name, false)) {
+        return pathOf(*entry);
+    }
+    return listed_ ? std::nullopt : exactUnlisted(name);
+}
+
+std::optional<fs::path> FolderIndex::find(std::string_view name) const
+{
+    if (!exists_) {
+        return std::nullopt;
+    }
+    if (const Entry* entry = findEntry(name)) {
+        return pathOf(*entry);
+    }
+    return listed_ ? std::nullopt : exactUnlisted(name);
+}
+
+std::optional<fs::path> FolderIndex::exactUnlisted(std::string_view name) const
+{
+    if (!isOneComponent(name)) {
+        return std::nullopt;
+    }
+    fs::path path = folder_ / native::pathFromText(name);
+    return entryExists(path) ? std::optional<fs::path>(std::move(path)) : std::nullopt;
+}
+
+std::vector<std::string> FolderIndex::filesMatching(std::string_view pattern) const
+{
+    std::vector<std::string> names;
+    for (std::size_t i : sorted()) {
+        const Entry& entry = entries_[i];
+        if (entry.plainFile && matchesPattern(entry.name, pattern)) {
+            names.push_back(entry.name);
+        }
+    }
+    return names;
+}
+
+} // namespace ptl::platform

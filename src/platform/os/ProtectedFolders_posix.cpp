@@ -1,0 +1,10 @@
+#include "platform/os/ProtectedFolders.h"
+
+namespace ptl::platform {
+
+std::vector<std::filesystem::path> programFilesFolders()
+{
+    return {};
+}
+
+} // namespace ptl::platform

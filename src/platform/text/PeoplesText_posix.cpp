@@ -1,0 +1,10 @@
+#include "platform/text/PeoplesText.h"
+
+namespace ptl::platform {
+
+std::string_view peoplesLineEnd()
+{
+    return "\n";
+}
+
+} // namespace ptl::platform
