@@ -23,6 +23,15 @@ set(PAINTLOUPE_SUBSYSTEM_FLOORS
   selection 3
   gallery 3
   app 4)
+# The platform by job: text (the failures' catalogue, numbers, name text) and
+# the Windows file-name rules (letter case, patterns, short names) at the
+# ground; the operating system's calls on them; the files and folders found
+# by Windows names on top, through both.
+set(PAINTLOUPE_INNER_FLOORS_platform
+  text 0
+  names 0
+  os 1
+  files 2)
 set(PAINTLOUPE_PROGRAM_SUBSYSTEMS app)
 # The installation: a file transaction that knows no skins, under the skin
 # operations directly in install/.
