@@ -1,6 +1,6 @@
-// The steps of path resolution that the files of src/platform which open,
-// list and change files share; implemented in PathResolution.cpp. Not for
-// callers outside src/platform (they use PathResolution.h).
+// The steps of path resolution that the files of src/platform/files/ which
+// open and list files share; implemented in PathResolution.cpp. Not for
+// callers outside that folder (they use PathResolution.h).
 #pragma once
 
 #include "platform/text/Failure.h"

@@ -1,5 +1,6 @@
 // 8.3 short names BASE~N[.EXT] and the long names they stand for (see
-// PathResolution.cpp for the order they count in). Internal to src/platform.
+// platform/files/PathResolution.cpp for the order they count in). Internal
+// to src/platform.
 #pragma once
 
 #include <optional>

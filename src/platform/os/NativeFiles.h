@@ -1,5 +1,5 @@
 // The few calls that differ between POSIX and Windows. Everything above this
-// seam (resolution, listing, patterns, reading) is shared; NativeFiles_posix.cpp
+// seam (resolution, listing, reading: platform/files/) is shared; NativeFiles_posix.cpp
 // and NativeFiles_windows.cpp implement it (NativeFolders_windows.cpp lists
 // folders on Windows, ErrorConditions.cpp maps what both sides share).
 #pragma once
