@@ -122,32 +122,23 @@ void stopReplacement(FileTransaction& change, const ReplacementPlace& place,
 MaybeFailure finishReplacement(FileTransaction& change, const ReplacementPlace& place,
                                InstallOutcome& outcome)
 {
-    if (auto failed = change.complete()) {
-        return failed;
-    }
-    // Still held: another copy that starts now waits for the kept sets.
+    std::optional<KeptPlaneParts> parts;
     if (place.keptPlane) {
-        MaybeFailure failed = KeptPlaneParts(*place.keptPlane).apply(change.entries());
-        if (!failed) {
-            failed = change.diskFailure();
-        }
-        if (failed) {
-            change.release();
-            // The journal stays: the next start finishes the kept sets.
-            outcome.leftBehind = "The kept files in " + native::textFromPath(*place.keptPlane) +
-                                 " could not be updated: " + reasonOf(*failed) +
-                                 "\nPaintloupe will finish this at its next start.";
-            return std::nullopt;
-        }
+        parts.emplace(*place.keptPlane);
     }
-    change.release();
-    MaybeFailure failed = change.clearAway();
-    if (!failed) {
-        failed = change.diskFailure();
+    const FinishResult finished = change.finish(parts ? &*parts : nullptr);
+    if (finished.notCompleted) {
+        return finished.notCompleted;
     }
-    if (failed) {
-        outcome.leftBehind = "The folder " + native::textFromPath(change.keepingFolder()) +
-                             " with the replaced files could not be removed: " + reasonOf(*failed);
+    if (finished.partsFailed) {
+        // The journal stays: the next start finishes the kept sets.
+        outcome.leftBehind = "The kept files in " + native::textFromPath(*place.keptPlane) +
+                             " could not be updated: " + reasonOf(*finished.partsFailed) +
+                             "\nPaintloupe will finish this at its next start.";
+    } else if (finished.notCleared) {
+        outcome.leftBehind =
+            "The folder " + native::textFromPath(change.keepingFolder()) +
+            " with the replaced files could not be removed: " + reasonOf(*finished.notCleared);
     }
     return std::nullopt;
 }

@@ -32,12 +32,6 @@ std::optional<ReplacementPlace> prepareReplacement(const Module1& state, std::st
                                                    const std::string& notDone,
                                                    InstallOutcome& outcome);
 
-// Begins the replacement's journal with the installation's header.
-inline MaybeFailure beginReplacement(FileTransaction& change, const JournalHeader& header)
-{
-    return change.begin(journalHeaderTexts(header));
-}
-
 // The end of a stop message after the undo: the folder is as before, or
 // what is not back and where it is.
 std::string afterUndo(const std::filesystem::path& keepingFolder,

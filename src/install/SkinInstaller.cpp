@@ -4,12 +4,12 @@
 // plane before the transaction completes (KeptSkinsOfChange.h).
 #include "install/SkinInstaller.h"
 
+#include "install/InstallJournal.h"
 #include "install/KeptSkins.h"
 #include "install/KeptSkinsOfChange.h"
 #include "install/Replacement.h"
 #include "install/SkinFileNames.h"
 #include "platform/files/FileListing.h"
-#include "platform/files/PathResolution.h"
 
 #include <filesystem>
 
@@ -69,64 +69,42 @@ struct StoreFiles {
     std::vector<std::string> later; // .3dz, Load, vcg: a failed copy is passed over
 };
 
-// The deletions of an installation that deletes the plane's files first.
-MaybeFailure deletePlaneFiles(FileTransaction& installation, std::string_view planeCode)
+// The copies of one group of listed store files, each under its target name.
+std::vector<PlannedCopy> storeCopies(const Module1& state, const std::vector<std::string>& names)
 {
-    const std::string code(planeCode);
-    installation.deleteMatching("P" + code + "*.tpc");
-    installation.deleteMatching("P" + code + "*.3dz");
-    installation.deleteMatching("VCG_" + code + "*.dat");
-    installation.deleteMatching("Load*.dat");
-    // No flush here: a move that a power cut loses leaves the file in the
-    // game folder, as the undo would put it back; nothing relies on the
-    // moves lasting before complete() settles them.
-    return installation.diskFailure();
-}
-
-// Copies one listed store file into the game folder under its target name,
-// replacing every file of that name in any letter case.
-std::optional<CopyFault> copyFromStore(FileTransaction& installation, const Module1& state,
-                                       const std::string& listed)
-{
-    const auto target = targetNameOf(listed);
-    if (!target) {
-        return CopyFault{listed + " could not be copied: its name is not a plain file name"};
-    }
-    return installation.copyFile(platform::resolveExisting(state.skinDir + listed), listed,
-                                 *target);
-}
-
-// The deletions and the copies; the cause when the installation stops.
-std::optional<std::string> replaceFiles(FileTransaction& installation, const Module1& state,
-                                        const EditionProfile& profile, std::string_view planeCode,
-                                        const StoreFiles& files, InstallOutcome& outcome)
-{
-    for (const std::vector<std::string>* names : {&files.tpc, &files.later}) {
-        for (const std::string& name : *names) {
-            if (const auto target = targetNameOf(name)) {
-                installation.willCopyTo(*target);
-            }
+    std::vector<PlannedCopy> copies;
+    for (const std::string& listed : names) {
+        PlannedCopy copy;
+        copy.sourceToFind = state.skinDir + listed;
+        copy.label = listed;
+        if (const auto target = targetNameOf(listed)) {
+            copy.target = *target;
+        } else {
+            copy.refused = listed + " could not be copied: its name is not a plain file name";
         }
+        copies.push_back(std::move(copy));
     }
+    return copies;
+}
+
+// The installation as one plan: the plane's files deleted first where the
+// edition does so, then the .tpc files, one failing stopping it, then the
+// later groups, whose failed copies are passed over and told. A copy
+// replaces every file of its target's name in any letter case.
+ChangePlan installationPlan(const Module1& state, const EditionProfile& profile,
+                            const JournalHeader& header, const StoreFiles& files)
+{
+    ChangePlan plan;
+    plan.headerTexts = journalHeaderTexts(header);
+    plan.deletionsLeaveCopyTargets = true;
     if (profile.deletesPlaneFilesFirst) {
-        if (auto failed = deletePlaneFiles(installation, planeCode)) {
-            return installation.cannotWrite(*failed);
-        }
+        const std::string& code = header.plane;
+        plan.deletePatterns = {"P" + code + "*.tpc", "P" + code + "*.3dz", "VCG_" + code + "*.dat",
+                               "Load*.dat"};
     }
-    for (const std::string& name : files.tpc) {
-        if (const auto fault = copyFromStore(installation, state, name)) {
-            return fault->text;
-        }
-    }
-    for (const std::string& name : files.later) {
-        if (const auto fault = copyFromStore(installation, state, name)) {
-            if (fault->stops) {
-                return fault->text;
-            }
-            outcome.skippedCopies.push_back(fault->text);
-        }
-    }
-    return std::nullopt;
+    plan.groups.push_back({CopyGroup::OnFailure::Stop, storeCopies(state, files.tpc)});
+    plan.groups.push_back({CopyGroup::OnFailure::PassOver, storeCopies(state, files.later)});
+    return plan;
 }
 
 // Keeps what the installation replaced; false when it may not go on, the
@@ -189,13 +167,13 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
         stopReplacement(installation, *place, notInstalled(skin), cause, outcome);
         return outcome;
     };
-    if (auto failed = beginReplacement(installation,
-                                       {skin, std::string(planeCode), place->programName, {}})) {
-        return stop(installation.cannotWrite(*failed));
+    const ChangeResult steps = installation.run(installationPlan(
+        state, profile, {skin, std::string(planeCode), place->programName, {}}, files));
+    if (steps.stopCause) {
+        return stop(*steps.stopCause);
     }
-    if (auto cause = replaceFiles(installation, state, profile, planeCode, files, outcome)) {
-        return stop(*cause);
-    }
+    outcome.skippedCopies.insert(outcome.skippedCopies.end(), steps.passedOver.begin(),
+                                 steps.passedOver.end());
     std::vector<std::string> notes;
     if (place->keptPlane && keep == KeepReplaced::Yes &&
         !keepReplaced(installation, *place, planeCode, skin, notes, outcome)) {

@@ -1,5 +1,6 @@
 #include "install/SkinRestore.h"
 
+#include "install/InstallJournal.h"
 #include "install/KeptSkinsOfChange.h"
 #include "install/Replacement.h"
 #include "platform/files/PathResolution.h"
@@ -84,29 +85,34 @@ std::vector<std::string> notesOnTheSet(const KeptManifest& chosen, const fs::pat
     return told;
 }
 
-// The set's files back in the game folder; the fault that stops the restore.
-std::optional<CopyFault> putFilesBack(FileTransaction& restore, const KeptManifest& chosen,
-                                      const fs::path& gameFolder, const fs::path& setFolder)
+// The set's files back in the game folder as one plan; a failed copy stops
+// the restore.
+ChangePlan restorePlan(const KeptManifest& chosen, const JournalHeader& header,
+                       const fs::path& gameFolder, const fs::path& setFolder)
 {
+    ChangePlan plan;
+    plan.headerTexts = journalHeaderTexts(header);
     // Names that were not there go first, so that a kept file of the same
     // name in another letter case comes back beside nothing.
-    for (const std::string& name : chosen.made) {
-        restore.deleteExact(name);
-    }
+    plan.deleteExact = chosen.made;
+    CopyGroup copies;
     for (std::size_t i = 0; i < chosen.kept.size(); ++i) {
         const KeptFile& file = chosen.kept[i];
-        if (alreadyThere(gameFolder, setFolder, file)) {
-            continue;
-        }
-        const bool twin = std::any_of(
+        PlannedCopy copy;
+        copy.source = setFolder / native::pathFromText(file.name);
+        copy.label = file.name;
+        copy.target = file.name;
+        copy.besideTwins = std::any_of(
             chosen.kept.begin(), chosen.kept.begin() + static_cast<std::ptrdiff_t>(i),
             [&](const KeptFile& earlier) { return sameNameAnyCase(earlier.name, file.name); });
-        if (auto fault = restore.copyFile(setFolder / native::pathFromText(file.name), file.name,
-                                          file.name, twin, file.mode)) {
-            return fault;
-        }
+        copy.mode = file.mode;
+        copy.alreadyThere = [&file, gameFolder, setFolder] {
+            return alreadyThere(gameFolder, setFolder, file);
+        };
+        copies.copies.push_back(std::move(copy));
     }
-    return std::nullopt;
+    plan.groups.push_back(std::move(copies));
+    return plan;
 }
 
 // What the restore replaced becomes the plane's previous set: putting that
@@ -185,13 +191,12 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
         stopReplacement(restore, *place, notDone, cause, outcome);
         return outcome;
     };
-    if (auto failed =
-            beginReplacement(restore, {chosen->change.skin, std::string(planeCode),
-                                       place->programName, std::string(keptSetName(set))})) {
-        return stop(restore.cannotWrite(*failed));
-    }
-    if (const auto fault = putFilesBack(restore, *chosen, place->gameFolder, setFolder)) {
-        return stop(fault->text);
+    const JournalHeader header{chosen->change.skin, std::string(planeCode), place->programName,
+                               std::string(keptSetName(set))};
+    const ChangeResult steps =
+        restore.run(restorePlan(*chosen, header, place->gameFolder, setFolder));
+    if (steps.stopCause) {
+        return stop(*steps.stopCause);
     }
     std::vector<std::string> notes;
     if (auto failed = keepWhatTheChangeReplaced(restore, planeFolder, planeCode,

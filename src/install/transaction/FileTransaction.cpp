@@ -1,6 +1,7 @@
 #include "install/transaction/FileTransaction.h"
 
 #include "platform/files/FolderIndex.h"
+#include "platform/files/PathResolution.h"
 #include "platform/names/LetterCase.h"
 #include "platform/os/FaultInjection.h"
 #include "platform/os/FileChanges.h"
@@ -18,6 +19,91 @@ FileTransaction::FileTransaction(fs::path folder)
       journal_(TransactionFolders::of(std::move(folder))),
       failedFlushesBefore_(native::failedFlushes())
 {
+}
+
+ChangeResult FileTransaction::run(const ChangePlan& plan)
+{
+    if (auto failed = journal_.begin(plan.headerTexts)) {
+        return {cannotWrite(*failed), {}};
+    }
+    if (auto failed = deleteAll(plan)) {
+        return {cannotWrite(*failed), {}};
+    }
+    ChangeResult result;
+    for (const CopyGroup& group : plan.groups) {
+        for (const PlannedCopy& copy : group.copies) {
+            if (copy.alreadyThere && copy.alreadyThere()) {
+                continue;
+            }
+            const auto fault = copyPlanned(copy);
+            if (!fault) {
+                continue;
+            }
+            if (fault->stops || group.onFailure == CopyGroup::OnFailure::Stop) {
+                result.stopCause = fault->text;
+                return result;
+            }
+            result.passedOver.push_back(fault->text);
+        }
+    }
+    return result;
+}
+
+MaybeFailure FileTransaction::deleteAll(const ChangePlan& plan)
+{
+    if (plan.deletionsLeaveCopyTargets) {
+        for (const CopyGroup& group : plan.groups) {
+            for (const PlannedCopy& copy : group.copies) {
+                if (!copy.refused) {
+                    willCopyTo(copy.target);
+                }
+            }
+        }
+    }
+    for (const std::string& pattern : plan.deletePatterns) {
+        deleteMatching(pattern);
+    }
+    for (const std::string& name : plan.deleteExact) {
+        deleteExact(name);
+    }
+    // No flush here: a move that a power cut loses leaves the file in the
+    // folder, as the undo would put it back; nothing relies on the moves
+    // lasting before complete() settles them.
+    return plan.deletePatterns.empty() ? std::nullopt : diskFailure();
+}
+
+std::optional<CopyFault> FileTransaction::copyPlanned(const PlannedCopy& copy)
+{
+    if (copy.refused) {
+        return CopyFault{*copy.refused};
+    }
+    const auto source = copy.sourceToFind ? platform::resolveExisting(*copy.sourceToFind)
+                                          : std::optional<fs::path>(copy.source);
+    return copyFile(source, copy.label, copy.target, copy.besideTwins, copy.mode);
+}
+
+FinishResult FileTransaction::finish(const StagedParts* parts)
+{
+    if (auto failed = complete()) {
+        return {failed, {}, {}};
+    }
+    // Still held: another copy that starts now waits for the parts.
+    if (parts) {
+        MaybeFailure failed = parts->apply(journal_.entries());
+        if (!failed) {
+            failed = diskFailure();
+        }
+        if (failed) {
+            release();
+            return {{}, failed, {}};
+        }
+    }
+    release();
+    MaybeFailure failed = clearAway();
+    if (!failed) {
+        failed = diskFailure();
+    }
+    return {{}, {}, failed};
 }
 
 void FileTransaction::willCopyTo(const std::string& target)

@@ -16,6 +16,7 @@
 // deleted first but replaced by that copy.
 #pragma once
 
+#include "install/transaction/ChangePlan.h"
 #include "install/transaction/Journal.h"
 #include "install/transaction/StagedParts.h"
 #include "install/transaction/Undo.h"
@@ -45,15 +46,47 @@ class FileTransaction {
 public:
     explicit FileTransaction(std::filesystem::path folder);
 
-    // headerTexts: the journal's first lines, as the layer above reads them.
-    MaybeFailure begin(const std::vector<std::string>& headerTexts)
-    {
-        return journal_.begin(headerTexts);
-    }
+    // Carries out the plan: the journal begun with its header, the
+    // deletions, then the copies, each group as its policy says. Stopped,
+    // the transaction is for undo() to take back.
+    ChangeResult run(const ChangePlan& plan);
+
     MaybeFailure record(const std::vector<JournalEntry>& entries)
     {
         return journal_.record(entries);
     }
+
+    // The files this transaction deleted or replaced, as they are in the
+    // keeping folder: (name there, name in the folder), in the order kept.
+    std::vector<std::pair<std::string, std::string>> keptFiles() const;
+
+    // The files this transaction made under names that were not there
+    // before it.
+    std::vector<std::string> madeFiles() const;
+
+    // parts: the layer above's parts, whose staged changes go too.
+    std::vector<UndoProblem> undo(const StagedParts* parts = nullptr);
+
+    // The end of a transaction that went through: "complete" recorded once
+    // all its renames are on the disk, then parts (the layer above's, may
+    // be none) take their new state, then the kept files, no longer needed,
+    // are cleared away. The journal stays held until the parts are done, so
+    // that no other copy of the program takes the completed journal for one
+    // that was cut short.
+    FinishResult finish(const StagedParts* parts);
+
+    const std::filesystem::path& folder() const { return journal_.folders().folder; }
+    const std::vector<JournalEntry>& entries() const { return journal_.entries(); }
+    const std::filesystem::path& keepingFolder() const { return journal_.keepingFolder(); }
+    std::string cannotWrite(const Failure& failed) const;
+    // "<name> in the game folder could not be replaced: ..." or, for a file
+    // that another program holds, what to do about it.
+    std::string notReplaced(const std::string& name, const Failure& failed) const;
+
+private:
+    // The deletions of the plan; a flush that failed under them.
+    MaybeFailure deleteAll(const ChangePlan& plan);
+    std::optional<CopyFault> copyPlanned(const PlannedCopy& copy);
 
     // Names that the copies will write: a deletion leaves a file of such a
     // name (any letter case) to the copy, which replaces it in one step (or,
@@ -87,35 +120,12 @@ public:
     // would: kept, and a read-only one stays.
     void deleteExact(const std::string& name);
 
-    // The files this transaction deleted or replaced, as they are in the
-    // keeping folder: (name there, name in the folder), in the order kept.
-    std::vector<std::pair<std::string, std::string>> keptFiles() const;
-
-    // The files this transaction made under names that were not there
-    // before it.
-    std::vector<std::string> madeFiles() const;
-
-    // parts: the layer above's parts, whose staged changes go too.
-    std::vector<UndoProblem> undo(const StagedParts* parts = nullptr);
-
-    // Marks the transaction complete once all its renames are on the disk;
-    // from then on its kept files are no longer needed (clearAway). The
-    // journal stays held until release, so that no other copy of the
-    // program takes the completed journal for one that was cut short.
+    // "complete" recorded once all its renames are on the disk.
     MaybeFailure complete();
     void release() { journal_.close(); }
 
     MaybeFailure clearAway() { return clearCompleted(journal_.folders(), journal_.entries()); }
 
-    const std::filesystem::path& folder() const { return journal_.folders().folder; }
-    const std::vector<JournalEntry>& entries() const { return journal_.entries(); }
-    const std::filesystem::path& keepingFolder() const { return journal_.keepingFolder(); }
-    std::string cannotWrite(const Failure& failed) const;
-    // "<name> in the game folder could not be replaced: ..." or, for a file
-    // that another program holds, what to do about it.
-    std::string notReplaced(const std::string& name, const Failure& failed) const;
-
-private:
     // The files of the target's name that a copy replaces, the target's own
     // name first.
     struct Replaced {
