@@ -633,6 +633,15 @@ void tidyKeptPlaneFolder(const fs::path& planeFolder)
     }
 }
 
+std::optional<std::string> readyForChange(const fs::path& planeFolder)
+{
+    if (auto link = linkAmongKeptFiles(planeFolder)) {
+        return link;
+    }
+    tidyKeptPlaneFolder(planeFolder);
+    return std::nullopt;
+}
+
 void tidyKeptFolder(const fs::path& keptFolder)
 {
     std::vector<native::ListedEntry> planes;

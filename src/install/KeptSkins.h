@@ -124,6 +124,9 @@ std::optional<std::string> linkAmongKeptFiles(const std::filesystem::path& plane
 // Removes what an earlier change that never started its swap left (staged
 // or old parts): only while no journal names this plane's sets.
 void tidyKeptPlaneFolder(const std::filesystem::path& planeFolder);
+// Both before a change to a plane's sets: a link among them refuses the
+// change (the link's path), else what an earlier change left is tidied.
+std::optional<std::string> readyForChange(const std::filesystem::path& planeFolder);
 // The same for every plane in Kept, once no journal is left: then the
 // planes' folders that stayed empty go, and Kept itself when it is empty.
 void tidyKeptFolder(const std::filesystem::path& keptFolder);

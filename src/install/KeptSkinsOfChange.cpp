@@ -59,8 +59,7 @@ std::map<std::string, PlaneShare> sharesOf(const FileTransaction& change,
     };
     // The change's own plane always gets its previous set, even an empty one.
     (void)shares.emplace(ownPlane, PlaneShare{planeFolder, "", {}, {}});
-    for (const auto& [keptName, gameName] : change.keptFiles()) {
-        const fs::path from = change.keepingFolder() / native::pathFromText(keptName);
+    for (const auto& [from, gameName] : change.keptFiles()) {
         if (PlaneShare* share = shareOf(gameName)) {
             share->kept.push_back({from, {gameName, modeOf(from)}});
         }
@@ -136,11 +135,10 @@ MaybeFailure keepWhatTheChangeReplaced(FileTransaction& change, const fs::path& 
     for (const auto& [owner, share] : shares) {
         if (!share.part.empty()) {
             // Checked for the change's own plane before it began.
-            if (const auto link = linkAmongKeptFiles(share.folder)) {
+            if (const auto link = readyForChange(share.folder)) {
                 return Failure{failure::pathFileAccess,
                                *link + " is a link, which Paintloupe does not follow"};
             }
-            tidyKeptPlaneFolder(share.folder);
         }
         KeptManifest previous{what, today, {}, share.made};
         for (const KeptSource& source : share.kept) {

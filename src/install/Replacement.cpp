@@ -76,13 +76,12 @@ std::optional<ReplacementPlace> prepareReplacement(const Module1& state, std::st
     ReplacementPlace place{*gameFolder, {}, {}};
     findKeptPlane(state, planeCode, place);
     if (place.keptPlane) {
-        if (const auto link = linkAmongKeptFiles(*place.keptPlane)) {
+        if (const auto link = readyForChange(*place.keptPlane)) {
             outcome.stopMessage = notDone + "\n" + *link +
                                   " is a link, which Paintloupe does not follow. Nothing has "
                                   "been changed.";
             return std::nullopt;
         }
-        tidyKeptPlaneFolder(*place.keptPlane);
     }
     return place;
 }

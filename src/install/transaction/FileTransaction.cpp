@@ -167,15 +167,15 @@ void FileTransaction::deleteExact(const std::string& name)
     moveIntoKeeping({keepEntry(name)});
 }
 
-std::vector<std::pair<std::string, std::string>> FileTransaction::keptFiles() const
+std::vector<std::pair<fs::path, std::string>> FileTransaction::keptFiles() const
 {
-    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::pair<fs::path, std::string>> files;
     std::set<std::string> seen;
     for (const JournalEntry& entry : journal_.entries()) {
         if (entry.kind == JournalEntry::Kind::Keep && !seen.contains(entry.name) &&
             native::entryExists(inKeeping(entry.kept))) {
             seen.insert(entry.name);
-            files.emplace_back(entry.kept, entry.name);
+            files.emplace_back(inKeeping(entry.kept), entry.name);
         }
     }
     return files;
@@ -483,6 +483,31 @@ void FileTransaction::removeTwins(Replaced& replaced)
             (void)native::renameNoReplace(inFolder(twin), inKeeping(replaced.keptAs[twin]));
         }
     }
+}
+
+void FileTransaction::release()
+{
+    journal_.close();
+}
+
+MaybeFailure FileTransaction::clearAway()
+{
+    return clearCompleted(journal_.folders(), journal_.entries());
+}
+
+JournalEntry FileTransaction::keepEntry(const std::string& name)
+{
+    return {JournalEntry::Kind::Keep, name, std::to_string(++serial_) + "-" + name};
+}
+
+fs::path FileTransaction::inFolder(const std::string& name) const
+{
+    return journal_.folders().folder / native::pathFromText(name);
+}
+
+fs::path FileTransaction::inKeeping(const std::string& name) const
+{
+    return journal_.folders().inKeeping(name);
 }
 
 std::string FileTransaction::takeNewCase(const std::string& name, const std::string& target)

@@ -57,8 +57,9 @@ public:
     }
 
     // The files this transaction deleted or replaced, as they are in the
-    // keeping folder: (name there, name in the folder), in the order kept.
-    std::vector<std::pair<std::string, std::string>> keptFiles() const;
+    // keeping folder: (the file there, its name in the folder), in the order
+    // kept.
+    std::vector<std::pair<std::filesystem::path, std::string>> keptFiles() const;
 
     // The files this transaction made under names that were not there
     // before it.
@@ -122,9 +123,8 @@ private:
 
     // "complete" recorded once all its renames are on the disk.
     MaybeFailure complete();
-    void release() { journal_.close(); }
-
-    MaybeFailure clearAway() { return clearCompleted(journal_.folders(), journal_.entries()); }
+    void release();
+    MaybeFailure clearAway();
 
     // The files of the target's name that a copy replaces, the target's own
     // name first.
@@ -139,19 +139,9 @@ private:
     // sentence of its own; nothing after other failures.
     std::string whatToDoAbout(const Failure& failed) const;
 
-    JournalEntry keepEntry(const std::string& name)
-    {
-        return {JournalEntry::Kind::Keep, name, std::to_string(++serial_) + "-" + name};
-    }
-
-    std::filesystem::path inFolder(const std::string& name) const
-    {
-        return folder() / platform::native::pathFromText(name);
-    }
-    std::filesystem::path inKeeping(const std::string& name) const
-    {
-        return journal_.folders().inKeeping(name);
-    }
+    JournalEntry keepEntry(const std::string& name);
+    std::filesystem::path inFolder(const std::string& name) const;
+    std::filesystem::path inKeeping(const std::string& name) const;
 
     // Records the keeps, then moves each file; one that cannot move (in
     // use) stays, as a failed deletion would leave it.
