@@ -1,6 +1,6 @@
 #include "install/InstallJournal.h"
 
-#include "install/KeptSkins.h"
+#include "install/KeptPlaneParts.h"
 #include "install/SkinFileNames.h"
 
 #include <charconv>

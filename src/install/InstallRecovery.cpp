@@ -1,7 +1,7 @@
 #include "install/InstallRecovery.h"
 
 #include "install/InstallJournal.h"
-#include "install/KeptSkins.h"
+#include "install/KeptPlaneParts.h"
 #include "platform/files/PathResolution.h"
 #include "platform/os/NativeFiles.h"
 

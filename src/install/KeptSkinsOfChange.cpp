@@ -1,6 +1,8 @@
 #include "install/KeptSkinsOfChange.h"
 
+#include "install/SkinFileNames.h"
 #include "platform/names/LetterCase.h"
+#include "platform/os/NativeFiles.h"
 #include "platform/os/TodayDate.h"
 
 #include <algorithm>
@@ -20,6 +22,18 @@ unsigned modeOf(const fs::path& file)
     return error ? 0644u : static_cast<unsigned>(status.permissions() & fs::perms::all);
 }
 
+// The plane a game file belongs to: Load<code>.dat to <code>, every other
+// name to the plane the change was made for.
+std::string ownerPlane(std::string_view name, std::string_view changedPlane)
+{
+    const std::string upper = platform::fold(name);
+    if (upper.size() == 12 && upper.starts_with("LOAD") && upper.ends_with(".DAT") &&
+        isPlaneCode(std::string_view(upper).substr(4, 4))) {
+        return upper.substr(4, 4);
+    }
+    return std::string(changedPlane);
+}
+
 // One plane's share of the change.
 struct PlaneShare {
     fs::path folder;
@@ -37,8 +51,8 @@ struct Staging {
 };
 
 // What the change kept and made, by the plane each file belongs to.
-std::map<std::string, PlaneShare> sharesOf(const FileTransaction& change,
-                                           const fs::path& planeFolder, std::string_view planeCode)
+std::map<std::string, PlaneShare> sharesOf(const ChangeDone& change, const fs::path& planeFolder,
+                                           std::string_view planeCode)
 {
     const std::string ownPlane = platform::fold(planeCode);
     std::map<std::string, PlaneShare> shares;
@@ -59,12 +73,12 @@ std::map<std::string, PlaneShare> sharesOf(const FileTransaction& change,
     };
     // The change's own plane always gets its previous set, even an empty one.
     (void)shares.emplace(ownPlane, PlaneShare{planeFolder, "", {}, {}});
-    for (const auto& [from, gameName] : change.keptFiles()) {
+    for (const auto& [from, gameName] : change.kept) {
         if (PlaneShare* share = shareOf(gameName)) {
             share->kept.push_back({from, {gameName, modeOf(from)}});
         }
     }
-    for (const std::string& name : change.madeFiles()) {
+    for (const std::string& name : change.made) {
         if (PlaneShare* share = shareOf(name)) {
             share->made.push_back(name);
         }
@@ -123,11 +137,9 @@ void growOriginal(const PlaneShare& share, const KeptChange& what, const std::st
 
 } // namespace
 
-MaybeFailure keepWhatTheChangeReplaced(FileTransaction& change, const fs::path& planeFolder,
-                                       std::string_view planeCode, const KeptChange& what,
-                                       std::vector<std::string>& notes)
+MaybeFailure KeptSetsOfChange::stage(const ChangeDone& done, const RecordEntries& record)
 {
-    const std::map<std::string, PlaneShare> shares = sharesOf(change, planeFolder, planeCode);
+    const std::map<std::string, PlaneShare> shares = sharesOf(done, planeFolder(), planeCode_);
     // First every set to be staged is recorded, then staged.
     std::vector<Staging> staging;
     std::vector<JournalEntry> changes;
@@ -140,15 +152,15 @@ MaybeFailure keepWhatTheChangeReplaced(FileTransaction& change, const fs::path& 
                                *link + " is a link, which Paintloupe does not follow"};
             }
         }
-        KeptManifest previous{what, today, {}, share.made};
+        KeptManifest previous{what_, today, {}, share.made};
         for (const KeptSource& source : share.kept) {
             previous.kept.push_back(source.file);
         }
         changes.push_back({JournalEntry::Kind::SetPart, "previous" + share.part, {}});
         staging.push_back({share.folder, KeptSet::Previous, share.kept, previous});
-        growOriginal(share, what, today, staging, changes, notes);
+        growOriginal(share, what_, today, staging, changes, notes_);
     }
-    if (auto failed = change.record(changes)) {
+    if (auto failed = record(changes)) {
         return failed;
     }
     for (const Staging& set : staging) {

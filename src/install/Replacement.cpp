@@ -1,7 +1,7 @@
 #include "install/Replacement.h"
 
 #include "install/InstallRecovery.h"
-#include "install/KeptSkins.h"
+#include "install/KeptPlaneParts.h"
 #include "platform/files/PathResolution.h"
 #include "platform/os/NativeFiles.h"
 

@@ -3,6 +3,8 @@
 #include "install/transaction/Journal.h"
 #include "platform/names/NamePatterns.h"
 
+#include <algorithm>
+
 namespace ptl {
 
 std::string skinFilePrefix(std::int16_t skinNumber)
@@ -36,4 +38,10 @@ bool isSkinFileName(std::string_view name)
     return false;
 }
 
+bool isPlaneCode(std::string_view code)
+{
+    return code.size() == 4 && std::all_of(code.begin(), code.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+           });
+}
 } // namespace ptl

@@ -1,5 +1,5 @@
 // Names of a skin's files: the prefix that begins every store file of one
-// skin, and the name a store file takes in the game folder.
+// skin, the name a store file takes in the game folder, and plane codes.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +24,8 @@ std::optional<std::string> targetNameOf(std::string_view listedName);
 // own files name game files too; nothing else of the game folder (eaw.ini)
 // may ever go because one of them says so.
 bool isSkinFileName(std::string_view name);
+
+// A plane's code as the game names its files: four letters or digits.
+bool isPlaneCode(std::string_view code);
 
 } // namespace ptl

@@ -1,11 +1,10 @@
 // "Load to EAW" as one transaction on the game folder
 // (transaction/FileTransaction.h): the plane's files are deleted and the
 // skin's files copied in as its steps, and what they replace is kept for the
-// plane before the transaction completes (KeptSkinsOfChange.h).
+// plane as the plan's staged parts (KeptSkinsOfChange.h).
 #include "install/SkinInstaller.h"
 
 #include "install/InstallJournal.h"
-#include "install/KeptSkins.h"
 #include "install/KeptSkinsOfChange.h"
 #include "install/Replacement.h"
 #include "install/SkinFileNames.h"
@@ -107,31 +106,22 @@ ChangePlan installationPlan(const Module1& state, const EditionProfile& profile,
     return plan;
 }
 
-// Keeps what the installation replaced; false when it may not go on, the
-// outcome then saying why (or asking to install without keeping).
-bool keepReplaced(FileTransaction& installation, const ReplacementPlace& place,
-                  std::string_view planeCode, std::int16_t skin, std::vector<std::string>& notes,
-                  InstallOutcome& outcome)
+// What the installation replaced could not be kept: it is undone, and the
+// player is asked whether to install all the same.
+void refuseKeeping(FileTransaction& installation, const ReplacementPlace& place, std::int16_t skin,
+                   const Failure& failed, InstallOutcome& outcome)
 {
-    const KeptChange change{KeptChange::Kind::Installation, skin, std::string(planeCode)};
-    auto failed =
-        keepWhatTheChangeReplaced(installation, *place.keptPlane, planeCode, change, notes);
-    if (!failed) {
-        return true;
-    }
     const std::string cannotKeep = "The files it replaces cannot be kept in " +
-                                   native::textFromPath(*place.keptPlane) + ": " +
-                                   reasonOf(*failed);
+                                   native::textFromPath(*place.keptPlane) + ": " + reasonOf(failed);
     const auto problems = undoReplacement(installation, place);
     if (!problems.empty()) {
         outcome.stopMessage = notInstalled(skin) + "\n" + cannotKeep +
                               afterUndo(installation.keepingFolder(), problems);
-        return false;
+        return;
     }
     // The player may install all the same.
     outcome.skippedCopies.clear();
     outcome.keepingRefused = cannotKeep;
-    return false;
 }
 
 } // namespace
@@ -167,22 +157,30 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
         stopReplacement(installation, *place, notInstalled(skin), cause, outcome);
         return outcome;
     };
-    const ChangeResult steps = installation.run(installationPlan(
-        state, profile, {skin, std::string(planeCode), place->programName, {}}, files));
+    std::optional<KeptSetsOfChange> keeping;
+    if (place->keptPlane && keep == KeepReplaced::Yes) {
+        keeping.emplace(*place->keptPlane, planeCode,
+                        KeptChange{KeptChange::Kind::Installation, skin, std::string(planeCode)});
+    }
+    ChangePlan plan = installationPlan(
+        state, profile, {skin, std::string(planeCode), place->programName, {}}, files);
+    plan.parts = keeping ? &*keeping : nullptr;
+    const ChangeResult steps = installation.run(plan);
     if (steps.stopCause) {
         return stop(*steps.stopCause);
     }
     outcome.skippedCopies.insert(outcome.skippedCopies.end(), steps.passedOver.begin(),
                                  steps.passedOver.end());
-    std::vector<std::string> notes;
-    if (place->keptPlane && keep == KeepReplaced::Yes &&
-        !keepReplaced(installation, *place, planeCode, skin, notes, outcome)) {
+    if (steps.notStaged) {
+        refuseKeeping(installation, *place, skin, *steps.notStaged, outcome);
         return outcome;
     }
     if (auto failed = finishReplacement(installation, *place, outcome)) {
         return stop(installation.cannotWrite(*failed));
     }
-    outcome.notes.insert(outcome.notes.end(), notes.begin(), notes.end());
+    if (keeping) {
+        outcome.notes.insert(outcome.notes.end(), keeping->notes().begin(), keeping->notes().end());
+    }
     return outcome;
 }
 

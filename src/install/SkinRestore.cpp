@@ -193,21 +193,21 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
     };
     const JournalHeader header{chosen->change.skin, std::string(planeCode), place->programName,
                                std::string(keptSetName(set))};
-    const ChangeResult steps =
-        restore.run(restorePlan(*chosen, header, place->gameFolder, setFolder));
+    KeptSetsOfChange keeping(planeFolder, planeCode, changeOfRestore(*chosen, set, planeCode));
+    ChangePlan plan = restorePlan(*chosen, header, place->gameFolder, setFolder);
+    plan.parts = &keeping;
+    const ChangeResult steps = restore.run(plan);
     if (steps.stopCause) {
         return stop(*steps.stopCause);
     }
-    std::vector<std::string> notes;
-    if (auto failed = keepWhatTheChangeReplaced(restore, planeFolder, planeCode,
-                                                changeOfRestore(*chosen, set, planeCode), notes)) {
+    if (steps.notStaged) {
         return stop("The files it replaces could not be kept in " +
-                    native::textFromPath(planeFolder) + ": " + reasonOf(*failed));
+                    native::textFromPath(planeFolder) + ": " + reasonOf(*steps.notStaged));
     }
     if (auto failed = finishReplacement(restore, *place, outcome)) {
         return stop(restore.cannotWrite(*failed));
     }
-    outcome.notes = withNotesOfTheKeeping(std::move(told), notes, *chosen, manifestPath);
+    outcome.notes = withNotesOfTheKeeping(std::move(told), keeping.notes(), *chosen, manifestPath);
     return outcome;
 }
 

@@ -1,10 +1,10 @@
 // The files installations replace are kept per plane in the program's
 // folder, and putting them back gives the game folder exactly as it was:
 // names, letter case, bytes and read-only flags, in both editions.
-#include "install/KeptSkins.h"
 #include "FolderSnapshot.h"
 #include "GameFolderFixture.h"
 #include "edition/Editions.h"
+#include "install/KeptPlaneParts.h"
 #include "install/SkinRestore.h"
 #include "platform/os/FaultInjection.h"
 #include "platform/os/NativeFiles.h"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "install/transaction/Journal.h"
+#include "install/transaction/StagedParts.h"
 
 #include <filesystem>
 #include <functional>
@@ -51,12 +52,17 @@ struct ChangePlan {
     // Deleted under exactly these names.
     std::vector<std::string> deleteExact;
     std::vector<CopyGroup> groups;
+    // Staged from what the steps did once every copy went through: the
+    // layer above's parts (StagedParts::stage); none when the change keeps
+    // nothing of its own.
+    StagedParts* parts = nullptr;
 };
 
 // What carrying out a plan came to.
 struct ChangeResult {
     std::optional<std::string> stopCause; // the change stopped: undo it
     std::vector<std::string> passedOver;  // copies of PassOver groups that failed
+    MaybeFailure notStaged;               // the parts could not be staged: undo it
 };
 
 // What finishing a change came to (FileTransaction::finish).

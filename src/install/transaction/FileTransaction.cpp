@@ -24,10 +24,10 @@ FileTransaction::FileTransaction(fs::path folder)
 ChangeResult FileTransaction::run(const ChangePlan& plan)
 {
     if (auto failed = journal_.begin(plan.headerTexts)) {
-        return {cannotWrite(*failed), {}};
+        return {cannotWrite(*failed), {}, {}};
     }
     if (auto failed = deleteAll(plan)) {
-        return {cannotWrite(*failed), {}};
+        return {cannotWrite(*failed), {}, {}};
     }
     ChangeResult result;
     for (const CopyGroup& group : plan.groups) {
@@ -45,6 +45,12 @@ ChangeResult FileTransaction::run(const ChangePlan& plan)
             }
             result.passedOver.push_back(fault->text);
         }
+    }
+    if (plan.parts) {
+        result.notStaged =
+            plan.parts->stage(done(), [this](const std::vector<JournalEntry>& entries) {
+                return journal_.record(entries);
+            });
     }
     return result;
 }
@@ -167,30 +173,24 @@ void FileTransaction::deleteExact(const std::string& name)
     moveIntoKeeping({keepEntry(name)});
 }
 
-std::vector<std::pair<fs::path, std::string>> FileTransaction::keptFiles() const
+ChangeDone FileTransaction::done() const
 {
-    std::vector<std::pair<fs::path, std::string>> files;
+    ChangeDone done;
     std::set<std::string> seen;
     for (const JournalEntry& entry : journal_.entries()) {
         if (entry.kind == JournalEntry::Kind::Keep && !seen.contains(entry.name) &&
             native::entryExists(inKeeping(entry.kept))) {
             seen.insert(entry.name);
-            files.emplace_back(inKeeping(entry.kept), entry.name);
+            done.kept.emplace_back(inKeeping(entry.kept), entry.name);
         }
     }
-    return files;
-}
-
-std::vector<std::string> FileTransaction::madeFiles() const
-{
-    std::vector<std::string> names;
     for (const JournalEntry& entry : journal_.entries()) {
         if (entry.kind == JournalEntry::Kind::Create &&
             native::existsWithExactName(inFolder(entry.name))) {
-            names.push_back(entry.name);
+            done.made.push_back(entry.name);
         }
     }
-    return names;
+    return done;
 }
 
 std::vector<UndoProblem> FileTransaction::undo(const StagedParts* parts)

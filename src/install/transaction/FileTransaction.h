@@ -47,23 +47,10 @@ public:
     explicit FileTransaction(std::filesystem::path folder);
 
     // Carries out the plan: the journal begun with its header, the
-    // deletions, then the copies, each group as its policy says. Stopped,
-    // the transaction is for undo() to take back.
+    // deletions, then the copies, each group as its policy says, then the
+    // plan's parts staged. Stopped or not staged, the transaction is for
+    // undo() to take back.
     ChangeResult run(const ChangePlan& plan);
-
-    MaybeFailure record(const std::vector<JournalEntry>& entries)
-    {
-        return journal_.record(entries);
-    }
-
-    // The files this transaction deleted or replaced, as they are in the
-    // keeping folder: (the file there, its name in the folder), in the order
-    // kept.
-    std::vector<std::pair<std::filesystem::path, std::string>> keptFiles() const;
-
-    // The files this transaction made under names that were not there
-    // before it.
-    std::vector<std::string> madeFiles() const;
 
     // parts: the layer above's parts, whose staged changes go too.
     std::vector<UndoProblem> undo(const StagedParts* parts = nullptr);
@@ -85,6 +72,10 @@ public:
     std::string notReplaced(const std::string& name, const Failure& failed) const;
 
 private:
+    // What the steps did: the files they kept, as they are in the keeping
+    // folder, and the names they made that were not there before.
+    ChangeDone done() const;
+
     // The deletions of the plan; a flush that failed under them.
     MaybeFailure deleteAll(const ChangePlan& plan);
     std::optional<CopyFault> copyPlanned(const PlannedCopy& copy);

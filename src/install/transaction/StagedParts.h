@@ -8,13 +8,39 @@
 #include "install/transaction/Journal.h"
 #include "platform/text/Failure.h"
 
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace ptl {
 
+// What the steps of a change did, for the parts to stage their new state from.
+struct ChangeDone {
+    // The files deleted or replaced, as they are in the keeping folder: (the
+    // file there, its name in the folder), in the order kept.
+    std::vector<std::pair<std::filesystem::path, std::string>> kept;
+    // The files made under names that were not there before.
+    std::vector<std::string> made;
+};
+
+// Adds entries to the journal, on the disk when it returns.
+using RecordEntries = std::function<MaybeFailure(const std::vector<JournalEntry>&)>;
+
 class StagedParts {
 public:
     virtual ~StagedParts() = default;
+
+    // Once every step went through, before "complete": each part that takes
+    // a new state is recorded through record, then staged. Parts that stage
+    // nothing of their own (those a recovery finishes) keep this.
+    virtual MaybeFailure stage(const ChangeDone& done, const RecordEntries& record)
+    {
+        (void)done;
+        (void)record;
+        return std::nullopt;
+    }
 
     // After "complete": the recorded parts take their new state. Each step
     // looks before it acts, so running this again after it was cut short

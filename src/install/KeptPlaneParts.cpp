@@ -1,0 +1,305 @@
+#include "install/KeptPlaneParts.h"
+
+#include "install/SkinFileNames.h"
+#include "platform/os/NativeFiles.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace ptl {
+
+namespace fs = std::filesystem;
+namespace native = platform::native;
+
+namespace {
+
+fs::path inFolder(const fs::path& folder, std::string_view name)
+{
+    return folder / native::pathFromText(name);
+}
+
+MaybeFailure writeNew(const fs::path& file, std::string_view text)
+{
+    std::unique_ptr<native::WriteHandle> writer;
+    if (auto failed = native::createNew(file, writer)) {
+        return failed;
+    }
+    if (auto failed =
+            writer->write(reinterpret_cast<const unsigned char*>(text.data()), text.size())) {
+        return failed;
+    }
+    return writer->finish();
+}
+
+MaybeFailure copyWhole(const fs::path& source, const fs::path& target)
+{
+    std::unique_ptr<native::ReadHandle> reader;
+    if (auto failed = native::openForRead(source, reader)) {
+        return failed;
+    }
+    std::unique_ptr<native::WriteHandle> writer;
+    if (auto failed = native::createNew(target, writer)) {
+        return failed;
+    }
+    std::vector<unsigned char> buffer(64 * 1024);
+    for (;;) {
+        std::size_t got = 0;
+        if (auto failed = reader->read(buffer.data(), buffer.size(), got)) {
+            return failed;
+        }
+        if (got == 0) {
+            return writer->finish();
+        }
+        if (auto failed = writer->write(buffer.data(), got)) {
+            return failed;
+        }
+    }
+}
+
+MaybeFailure makeFolderOnce(const fs::path& folder)
+{
+    if (native::entryExists(folder)) {
+        return std::nullopt;
+    }
+    if (auto failed = native::makePrivateFolder(folder)) {
+        return failed;
+    }
+    // Its own name must last for what is flushed inside it to last.
+    return native::syncFolder(folder.parent_path());
+}
+
+// A set's folder holds files only; a link of its name is left alone.
+MaybeFailure removeSetFolder(const fs::path& folder)
+{
+    if (!native::entryExists(folder)) {
+        return std::nullopt;
+    }
+    std::vector<native::ListedEntry> entries;
+    if (auto failed = native::listOwnFolder(folder, entries)) {
+        return failed;
+    }
+    for (const native::ListedEntry& entry : entries) {
+        if (auto failed = native::removeFile(inFolder(folder, entry.name))) {
+            return failed;
+        }
+    }
+    return native::removeEmptyFolder(folder);
+}
+
+// "previous:190A" -> ("previous", "190A"); "previous" -> ("previous", "").
+std::pair<std::string_view, std::string_view> splitPart(std::string_view word)
+{
+    const auto colon = word.find(':');
+    if (colon == std::string_view::npos) {
+        return {word, {}};
+    }
+    return {word.substr(0, colon), word.substr(colon + 1)};
+}
+
+// The plane folder a journal's part names, and the set's name in it.
+std::optional<std::pair<fs::path, std::string>> partPlace(const fs::path& planeFolder,
+                                                          std::string_view word)
+{
+    const auto [set, plane] = splitPart(word);
+    if (!isKeptSetName(set)) {
+        return std::nullopt;
+    }
+    if (plane.empty()) {
+        return std::make_pair(planeFolder, std::string(set));
+    }
+    const auto other = otherPlaneFolder(planeFolder, plane);
+    if (!other) {
+        return std::nullopt;
+    }
+    return std::make_pair(*other, std::string(set));
+}
+
+MaybeFailure setPart(const fs::path& planeFolder, std::string_view part)
+{
+    const fs::path next = inFolder(planeFolder, stagedSetName(part));
+    const fs::path current = inFolder(planeFolder, part);
+    const fs::path old = inFolder(planeFolder, retiredSetName(part));
+    if (native::entryExists(next)) {
+        if (native::entryExists(current)) {
+            if (auto failed = removeSetFolder(old)) {
+                return failed;
+            }
+            if (auto failed = native::renameNoReplace(current, old)) {
+                return failed;
+            }
+        }
+        if (auto failed = native::renameNoReplace(next, current)) {
+            return failed;
+        }
+    }
+    return removeSetFolder(old);
+}
+
+MaybeFailure dropPart(const fs::path& planeFolder, std::string_view part)
+{
+    // Out of sight in one step first, so that no half set remains.
+    const fs::path current = inFolder(planeFolder, part);
+    const fs::path old = inFolder(planeFolder, retiredSetName(part));
+    if (native::entryExists(current)) {
+        if (auto failed = removeSetFolder(old)) {
+            return failed;
+        }
+        if (auto failed = native::renameNoReplace(current, old)) {
+            return failed;
+        }
+    }
+    return removeSetFolder(old);
+}
+
+} // namespace
+
+bool isKeptPartName(std::string_view word)
+{
+    const auto [set, plane] = splitPart(word);
+    return isKeptSetName(set) && (word.find(':') == std::string_view::npos || isPlaneCode(plane));
+}
+
+void tidyKeptPlaneFolder(const fs::path& planeFolder)
+{
+    for (const std::string_view set : {"original", "previous"}) {
+        (void)removeSetFolder(inFolder(planeFolder, stagedSetName(set)));
+        (void)removeSetFolder(inFolder(planeFolder, retiredSetName(set)));
+    }
+}
+
+std::optional<std::string> readyForChange(const fs::path& planeFolder)
+{
+    if (auto link = linkAmongKeptFiles(planeFolder)) {
+        return link;
+    }
+    tidyKeptPlaneFolder(planeFolder);
+    return std::nullopt;
+}
+
+void tidyKeptFolder(const fs::path& keptFolder)
+{
+    std::vector<native::ListedEntry> planes;
+    if (!native::entryExists(keptFolder) || native::listOwnFolder(keptFolder, planes)) {
+        return;
+    }
+    for (const native::ListedEntry& plane : planes) {
+        const fs::path folder = inFolder(keptFolder, plane.name);
+        if (!plane.regularFile && !native::isLink(folder)) {
+            tidyKeptPlaneFolder(folder);
+            (void)native::removeEmptyFolder(folder);
+        }
+    }
+    (void)native::removeEmptyFolder(keptFolder);
+}
+
+MaybeFailure stageKeptSet(const fs::path& planeFolder, KeptSet set,
+                          const std::vector<KeptSource>& files, const KeptManifest& manifest)
+{
+    if (auto failed = makeFolderOnce(planeFolder.parent_path())) {
+        return failed;
+    }
+    if (auto failed = makeFolderOnce(planeFolder)) {
+        return failed;
+    }
+    const fs::path folder = inFolder(planeFolder, stagedSetName(keptSetName(set)));
+    if (auto failed = native::makePrivateFolder(folder)) {
+        return failed;
+    }
+    for (const KeptSource& source : files) {
+        if (auto failed = copyWhole(source.from, inFolder(folder, source.file.name))) {
+            return failed;
+        }
+    }
+    if (auto failed = writeNew(inFolder(folder, manifestFileName), manifestText(manifest))) {
+        return failed;
+    }
+    if (auto failed = native::syncFolder(folder)) {
+        return failed;
+    }
+    return native::syncFolder(planeFolder);
+}
+
+MaybeFailure applyKeptChanges(const fs::path& planeFolder, const std::vector<JournalEntry>& entries)
+{
+    // Another plane's sets are checked as the journal's own plane is before
+    // the change: nothing is renamed or removed through a link.
+    for (const JournalEntry& entry : entries) {
+        const auto place =
+            entry.kind == JournalEntry::Kind::SetPart || entry.kind == JournalEntry::Kind::DropPart
+                ? partPlace(planeFolder, entry.name)
+                : std::nullopt;
+        if (place && linkAmongKeptFiles(place->first)) {
+            return native::linkRefused();
+        }
+    }
+    std::vector<fs::path> changed;
+    for (const JournalEntry& entry : entries) {
+        if (entry.kind != JournalEntry::Kind::SetPart &&
+            entry.kind != JournalEntry::Kind::DropPart) {
+            continue;
+        }
+        const auto place = partPlace(planeFolder, entry.name);
+        if (!place) {
+            continue;
+        }
+        const auto& [folder, set] = *place;
+        if (auto failed = entry.kind == JournalEntry::Kind::SetPart ? setPart(folder, set)
+                                                                    : dropPart(folder, set)) {
+            return failed;
+        }
+        if (std::find(changed.begin(), changed.end(), folder) == changed.end()) {
+            changed.push_back(folder);
+        }
+    }
+    // The sets' new state must last before the journal that names it goes.
+    for (const fs::path& folder : changed) {
+        if (native::entryExists(folder)) {
+            if (auto failed = native::syncFolder(folder)) {
+                return failed;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void discardStagedChanges(const fs::path& planeFolder, const std::vector<JournalEntry>& entries)
+{
+    std::vector<fs::path> staging;
+    for (const JournalEntry& entry : entries) {
+        if (entry.kind != JournalEntry::Kind::SetPart) {
+            continue;
+        }
+        const auto place = partPlace(planeFolder, entry.name);
+        if (!place || linkAmongKeptFiles(place->first)) {
+            continue;
+        }
+        (void)removeSetFolder(inFolder(place->first, stagedSetName(place->second)));
+        if (std::find(staging.begin(), staging.end(), place->first) == staging.end()) {
+            staging.push_back(place->first);
+        }
+    }
+    // Folders this change made for a plane go again when they stayed empty.
+    for (const fs::path& folder : staging) {
+        (void)native::removeEmptyFolder(folder);
+    }
+    if (!staging.empty()) {
+        (void)native::removeEmptyFolder(planeFolder.parent_path());
+    }
+    // Gone for good before the journal that names them goes: the flush of
+    // the folder that holds the outermost one left covers what was inside.
+    std::vector<fs::path> holders;
+    for (const fs::path& folder : staging) {
+        fs::path holder = folder;
+        for (int up = 0; up < 2 && !native::entryExists(holder); ++up) {
+            holder = holder.parent_path();
+        }
+        if (std::find(holders.begin(), holders.end(), holder) == holders.end()) {
+            holders.push_back(holder);
+        }
+    }
+    for (const fs::path& holder : holders) {
+        (void)native::syncFolder(holder);
+    }
+}
+
+} // namespace ptl

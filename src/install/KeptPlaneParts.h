@@ -1,0 +1,80 @@
+// How a kept set changes (KeptSkins.h): staged beside the old one, then
+// swapped in by idempotent renames once the journal says "complete", or
+// removed again when the change is undone; and the tidying of what a change
+// that never began its swap left.
+#pragma once
+
+#include "install/KeptSkins.h"
+#include "install/transaction/Journal.h"
+#include "install/transaction/StagedParts.h"
+#include "platform/text/Failure.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ptl {
+
+// The words a journal's "set" and "drop" may name: a set of the journal's
+// plane, or "<set>:<plane code>" for one of another plane.
+bool isKeptPartName(std::string_view word);
+
+// Removes what an earlier change that never started its swap left (staged
+// or old parts): only while no journal names this plane's sets.
+void tidyKeptPlaneFolder(const std::filesystem::path& planeFolder);
+// Both before a change to a plane's sets: a link among them refuses the
+// change (the link's path), else what an earlier change left is tidied.
+std::optional<std::string> readyForChange(const std::filesystem::path& planeFolder);
+// The same for every plane in Kept, once no journal is left: then the
+// planes' folders that stayed empty go, and Kept itself when it is empty.
+void tidyKeptFolder(const std::filesystem::path& keptFolder);
+
+// One file of a set being staged: where its bytes are now, and its record.
+struct KeptSource {
+    std::filesystem::path from;
+    KeptFile file;
+};
+
+// Stages a set: every file copied under its own name, and the manifest, all
+// on the disk when this returns.
+MaybeFailure stageKeptSet(const std::filesystem::path& planeFolder, KeptSet set,
+                          const std::vector<KeptSource>& files, const KeptManifest& manifest);
+
+// After "complete": the recorded parts take their new state. Each step looks
+// before it acts, so running this again after it was cut short finishes it.
+// planeFolder is the journal's plane; other planes' parts are beside it.
+MaybeFailure applyKeptChanges(const std::filesystem::path& planeFolder,
+                              const std::vector<JournalEntry>& entries);
+// After an undo: the staged parts go.
+void discardStagedChanges(const std::filesystem::path& planeFolder,
+                          const std::vector<JournalEntry>& entries);
+
+// The kept sets of one plane as the parts an installation's or a restore's
+// transaction swaps in at its end.
+class KeptPlaneParts : public StagedParts {
+public:
+    explicit KeptPlaneParts(std::filesystem::path planeFolder)
+        : planeFolder_(std::move(planeFolder))
+    {
+    }
+    const std::filesystem::path& planeFolder() const { return planeFolder_; }
+
+    MaybeFailure apply(const std::vector<JournalEntry>& entries) const override
+    {
+        return applyKeptChanges(planeFolder_, entries);
+    }
+    void discard(const std::vector<JournalEntry>& entries) const override
+    {
+        discardStagedChanges(planeFolder_, entries);
+    }
+    // Of any plane, and the folders a change made for them.
+    void tidy() const override { tidyKeptFolder(planeFolder_.parent_path()); }
+
+private:
+    std::filesystem::path planeFolder_;
+};
+
+} // namespace ptl
