@@ -1,4 +1,5 @@
 #include "install/InstallJournal.h"
+#include "install/transaction/JournalNames.h"
 
 #include "install/KeptPlaneParts.h"
 #include "install/SkinFileNames.h"

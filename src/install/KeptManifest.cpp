@@ -1,7 +1,7 @@
 #include "install/KeptManifest.h"
 
 #include "install/SkinFileNames.h"
-#include "install/transaction/Journal.h"
+#include "install/transaction/JournalNames.h"
 #include "platform/text/PeoplesText.h"
 
 #include <algorithm>

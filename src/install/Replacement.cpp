@@ -1,4 +1,5 @@
 #include "install/Replacement.h"
+#include "install/transaction/KeepingFolder.h"
 
 #include "install/InstallRecovery.h"
 #include "install/KeptPlaneParts.h"

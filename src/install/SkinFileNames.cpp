@@ -1,6 +1,6 @@
 #include "install/SkinFileNames.h"
 
-#include "install/transaction/Journal.h"
+#include "install/transaction/JournalNames.h"
 #include "platform/names/NamePatterns.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "install/SkinRestore.h"
+#include "install/transaction/JournalNames.h"
 
 #include "install/InstallJournal.h"
 #include "install/KeptSkinsOfChange.h"

@@ -8,6 +8,7 @@
 #include "install/InstallJournal.h"
 #include "install/InstallRecovery.h"
 #include "platform/os/FaultInjection.h"
+#include "platform/os/NativeFiles.h"
 #include "support/GameFolderBuilder.h"
 #include "support/PlatformRules.h"
 #include "support/TempFolder.h"

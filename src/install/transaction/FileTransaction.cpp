@@ -16,15 +16,29 @@ namespace native = platform::native;
 
 FileTransaction::FileTransaction(fs::path folder)
     : folderText_(native::textFromPath(folder)),
-      journal_(TransactionFolders::of(std::move(folder))),
+      folders_(TransactionFolders::of(std::move(folder))), journal_(std::in_place, folders_),
       failedFlushesBefore_(native::failedFlushes())
 {
 }
 
+MaybeFailure FileTransaction::record(const std::vector<JournalEntry>& entries)
+{
+    if (!journal_) {
+        return makeFailure(failure::pathFileAccess);
+    }
+    if (auto failed = journal_->record(entries)) {
+        return failed;
+    }
+    entries_.insert(entries_.end(), entries.begin(), entries.end());
+    return std::nullopt;
+}
+
 ChangeResult FileTransaction::run(const ChangePlan& plan)
 {
-    if (auto failed = journal_.begin(plan.headerTexts)) {
-        return {cannotWrite(*failed), {}, {}};
+    const auto notBegun = journal_->begin(plan.headerTexts);
+    begun_ = journal_->begun();
+    if (notBegun) {
+        return {cannotWrite(*notBegun), {}, {}};
     }
     if (auto failed = deleteAll(plan)) {
         return {cannotWrite(*failed), {}, {}};
@@ -47,10 +61,8 @@ ChangeResult FileTransaction::run(const ChangePlan& plan)
         }
     }
     if (plan.parts) {
-        result.notStaged =
-            plan.parts->stage(done(), [this](const std::vector<JournalEntry>& entries) {
-                return journal_.record(entries);
-            });
+        result.notStaged = plan.parts->stage(
+            done(), [this](const std::vector<JournalEntry>& entries) { return record(entries); });
     }
     return result;
 }
@@ -95,7 +107,7 @@ FinishResult FileTransaction::finish(const StagedParts* parts)
     }
     // Still held: another copy that starts now waits for the parts.
     if (parts) {
-        MaybeFailure failed = parts->apply(journal_.entries());
+        MaybeFailure failed = parts->apply(entries_);
         if (!failed) {
             failed = diskFailure();
         }
@@ -136,7 +148,7 @@ void FileTransaction::deleteMatching(const std::string& pattern)
 
 MaybeFailure FileTransaction::settleDeletions()
 {
-    if (auto failed = native::syncFolder(journal_.keepingFolder())) {
+    if (auto failed = native::syncFolder(folders_.keeping)) {
         return failed;
     }
     if (auto failed = native::syncFolder(folder())) {
@@ -177,14 +189,14 @@ ChangeDone FileTransaction::done() const
 {
     ChangeDone done;
     std::set<std::string> seen;
-    for (const JournalEntry& entry : journal_.entries()) {
+    for (const JournalEntry& entry : entries_) {
         if (entry.kind == JournalEntry::Kind::Keep && !seen.contains(entry.name) &&
             native::entryExists(inKeeping(entry.kept))) {
             seen.insert(entry.name);
             done.kept.emplace_back(inKeeping(entry.kept), entry.name);
         }
     }
-    for (const JournalEntry& entry : journal_.entries()) {
+    for (const JournalEntry& entry : entries_) {
         if (entry.kind == JournalEntry::Kind::Create &&
             native::existsWithExactName(inFolder(entry.name))) {
             done.made.push_back(entry.name);
@@ -195,17 +207,17 @@ ChangeDone FileTransaction::done() const
 
 std::vector<UndoProblem> FileTransaction::undo(const StagedParts* parts)
 {
-    journal_.close();
-    if (!journal_.begun()) {
+    journal_.reset();
+    if (!begun_) {
         return {}; // the keeping folder could not even be made
     }
     if (parts) {
-        parts->discard(journal_.entries());
+        parts->discard(entries_);
     }
-    auto problems = undoSteps(journal_.folders(), journal_.entries());
+    auto problems = undoSteps(folders_, entries_);
     if (problems.empty()) {
-        if (auto failed = clearKeepingFolder(journal_.folders(), journal_.entries())) {
-            problems.push_back({native::textFromPath(journal_.keepingFolder()), reasonOf(*failed)});
+        if (auto failed = clearKeepingFolder(folders_, entries_)) {
+            problems.push_back({native::textFromPath(folders_.keeping), reasonOf(*failed)});
         }
     }
     return problems;
@@ -216,7 +228,7 @@ MaybeFailure FileTransaction::complete()
     if (auto failed = settleDeletions()) {
         return failed;
     }
-    if (auto failed = journal_.record({JournalEntry{}})) {
+    if (auto failed = record({JournalEntry{}})) {
         return failed;
     }
     platform::pausePoint("complete");
@@ -250,7 +262,7 @@ std::string FileTransaction::whatToDoAbout(const Failure& failed) const
 
 void FileTransaction::moveIntoKeeping(const std::vector<JournalEntry>& keeps)
 {
-    if (keeps.empty() || journal_.record(keeps)) {
+    if (keeps.empty() || record(keeps)) {
         return;
     }
     for (const JournalEntry& keep : keeps) {
@@ -373,7 +385,7 @@ std::optional<CopyFault> FileTransaction::recordPlan(const std::string& target,
         plan.push_back({JournalEntry::Kind::Create, target, {}});
     }
     plan.push_back({JournalEntry::Kind::Temporary, temporary, {}});
-    if (auto failed = journal_.record(plan)) {
+    if (auto failed = record(plan)) {
         return CopyFault{cannotWrite(*failed)};
     }
     return std::nullopt;
@@ -426,7 +438,7 @@ std::optional<CopyFault> FileTransaction::keepFirstMatch(const std::string& temp
     if (!made_.contains(first)) {
         // The old file's second name must last through a power cut before
         // the rename that takes its first one.
-        if (auto failed = native::syncFolder(journal_.keepingFolder())) {
+        if (auto failed = native::syncFolder(folders_.keeping)) {
             putBack(temporary, replaced);
             return CopyFault{cannotWrite(*failed), true};
         }
@@ -487,12 +499,12 @@ void FileTransaction::removeTwins(Replaced& replaced)
 
 void FileTransaction::release()
 {
-    journal_.close();
+    journal_.reset();
 }
 
 MaybeFailure FileTransaction::clearAway()
 {
-    return clearCompleted(journal_.folders(), journal_.entries());
+    return clearCompleted(folders_, entries_);
 }
 
 JournalEntry FileTransaction::keepEntry(const std::string& name)
@@ -502,12 +514,12 @@ JournalEntry FileTransaction::keepEntry(const std::string& name)
 
 fs::path FileTransaction::inFolder(const std::string& name) const
 {
-    return journal_.folders().folder / native::pathFromText(name);
+    return folders_.folder / native::pathFromText(name);
 }
 
 fs::path FileTransaction::inKeeping(const std::string& name) const
 {
-    return journal_.folders().inKeeping(name);
+    return folders_.inKeeping(name);
 }
 
 std::string FileTransaction::takeNewCase(const std::string& name, const std::string& target)
@@ -517,7 +529,7 @@ std::string FileTransaction::takeNewCase(const std::string& name, const std::str
         return target;
     }
     const std::string passing = ".ptl-" + std::to_string(++serial_) + ".tmp";
-    if (journal_.record({{JournalEntry::Kind::Temporary, passing, {}}}) ||
+    if (record({{JournalEntry::Kind::Temporary, passing, {}}}) ||
         native::renameNoReplace(inFolder(name), inKeeping(passing))) {
         return name;
     }

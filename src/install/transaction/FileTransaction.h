@@ -18,6 +18,8 @@
 
 #include "install/transaction/ChangePlan.h"
 #include "install/transaction/Journal.h"
+#include "install/transaction/JournalWriter.h"
+#include "install/transaction/KeepingFolder.h"
 #include "install/transaction/StagedParts.h"
 #include "install/transaction/Undo.h"
 #include "platform/os/NativeFiles.h"
@@ -63,9 +65,9 @@ public:
     // that was cut short.
     FinishResult finish(const StagedParts* parts);
 
-    const std::filesystem::path& folder() const { return journal_.folders().folder; }
-    const std::vector<JournalEntry>& entries() const { return journal_.entries(); }
-    const std::filesystem::path& keepingFolder() const { return journal_.keepingFolder(); }
+    const std::filesystem::path& folder() const { return folders_.folder; }
+    const std::vector<JournalEntry>& entries() const { return entries_; }
+    const std::filesystem::path& keepingFolder() const { return folders_.keeping; }
     std::string cannotWrite(const Failure& failed) const;
     // "<name> in the game folder could not be replaced: ..." or, for a file
     // that another program holds, what to do about it.
@@ -75,6 +77,10 @@ private:
     // What the steps did: the files they kept, as they are in the keeping
     // folder, and the names they made that were not there before.
     ChangeDone done() const;
+
+    // Adds entries to the journal; each one written is an entry of this
+    // transaction.
+    MaybeFailure record(const std::vector<JournalEntry>& entries);
 
     // The deletions of the plan; a flush that failed under them.
     MaybeFailure deleteAll(const ChangePlan& plan);
@@ -169,8 +175,12 @@ private:
     std::string takeNewCase(const std::string& name, const std::string& target);
 
     std::string folderText_;
-    JournalWriter journal_;
-    std::set<std::string> copyTargets_;                        // folded names
+    TransactionFolders folders_;
+    // Held from the start until the end or the undo lets the journal go.
+    std::optional<JournalWriter> journal_;
+    std::vector<JournalEntry> entries_; // as recorded
+    bool begun_ = false;                // the keeping folder was made: there is something to undo
+    std::set<std::string> copyTargets_; // folded names
     std::map<std::string, std::vector<std::string>> deferred_; // folded -> names there
     std::set<std::string> made_;                               // files this transaction wrote
     int serial_ = 0;

@@ -1,12 +1,11 @@
 #include "install/transaction/Journal.h"
 
+#include "install/transaction/JournalNames.h"
+
 #include <algorithm>
 #include <charconv>
 
 namespace ptl {
-
-namespace fs = std::filesystem;
-namespace native = platform::native;
 
 namespace {
 
@@ -21,33 +20,6 @@ std::uint32_t crcContinued(std::uint32_t crc, std::string_view bytes)
         }
     }
     return ~crc;
-}
-
-std::optional<std::string> decoded(std::string_view text)
-{
-    std::string name;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte <= 0x20 || byte >= 0x7F) {
-            return std::nullopt; // never written unencoded
-        }
-        if (text[i] != '%') {
-            name += text[i];
-            continue;
-        }
-        unsigned value = 0;
-        if (i + 2 >= text.size()) {
-            return std::nullopt;
-        }
-        const auto [end, error] =
-            std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16);
-        if (error != std::errc() || end != text.data() + i + 3) {
-            return std::nullopt;
-        }
-        name += static_cast<char>(value);
-        i += 2;
-    }
-    return name;
 }
 
 bool isNumber(std::string_view text)
@@ -172,63 +144,6 @@ std::string entryText(const JournalEntry& entry)
 
 } // namespace
 
-// Names are bytes that may hold blanks, line ends or anything else: every
-// byte outside the visible ASCII range, and '%' itself, becomes %XX.
-std::string encodedName(std::string_view name)
-{
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string text;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7F || c == '%') {
-            text += '%';
-            text += hex[byte >> 4];
-            text += hex[byte & 0xF];
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
-
-bool isPlainFileName(std::string_view name)
-{
-    if (name.empty() || name == "." || name == "..") {
-        return false;
-    }
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        return native::isSeparator(c) || c == '/' || c == '\\' || c == ':' || c == '\0';
-    });
-}
-
-// A name from the journal must stay one plain name in its folder: the file
-// lies in the folder the transaction changes, where anything could have been
-// written into it.
-std::optional<std::string> plainNameFromText(std::string_view text)
-{
-    auto name = decoded(text);
-    if (!name || !isPlainFileName(*name) || *name == keepingFolderName) {
-        return std::nullopt;
-    }
-    return name;
-}
-
-fs::path keepingFolderIn(const fs::path& folder)
-{
-    return folder / native::pathFromText(keepingFolderName);
-}
-
-TransactionFolders TransactionFolders::of(fs::path folder)
-{
-    fs::path keeping = keepingFolderIn(folder);
-    return {std::move(folder), std::move(keeping)};
-}
-
-fs::path TransactionFolders::inKeeping(std::string_view name) const
-{
-    return keeping / native::pathFromText(name);
-}
-
 std::string JournalLines::add(std::string_view text)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
@@ -287,61 +202,6 @@ JournalRecord parseJournalWith(std::string_view text, const JournalFormat& forma
         record.begun = true;
     }
     return record;
-}
-
-JournalWriter::JournalWriter(TransactionFolders folders) : folders_(std::move(folders)) {}
-
-MaybeFailure JournalWriter::begin(const std::vector<std::string>& headerTexts)
-{
-    if (auto failed =
-            native::makePrivateFolder(folders_.keeping, native::FolderVisibility::Hidden)) {
-        return failed;
-    }
-    begun_ = true;
-    if (auto failed = native::createJournal(folders_.inKeeping(journalFileName), handle_)) {
-        return failed;
-    }
-    std::string text;
-    for (const std::string& line : headerTexts) {
-        text += lines_.add(line);
-    }
-    if (auto failed = handle_->append(text)) {
-        broken_ = failed;
-        return failed;
-    }
-    // The folder's own name and the journal's must last through a power cut.
-    if (auto failed = native::syncFolder(folders_.keeping)) {
-        return failed;
-    }
-    return native::syncFolder(folders_.folder);
-}
-
-MaybeFailure JournalWriter::record(const std::vector<JournalEntry>& entries)
-{
-    if (broken_) {
-        return broken_;
-    }
-    if (!handle_) {
-        return makeFailure(failure::pathFileAccess);
-    }
-    // Counted on a copy: a failed addition adds nothing.
-    JournalLines lines = lines_;
-    std::string text;
-    for (const JournalEntry& entry : entries) {
-        text += lines.add(entryLineText(entry, lines.count()));
-    }
-    if (auto failed = handle_->append(text)) {
-        broken_ = failed;
-        return failed;
-    }
-    lines_ = lines;
-    entries_.insert(entries_.end(), entries.begin(), entries.end());
-    return std::nullopt;
-}
-
-void JournalWriter::close()
-{
-    handle_.reset();
 }
 
 } // namespace ptl

@@ -1,14 +1,10 @@
 // The journal of one transaction on the files of one folder: a small text
-// file in the transaction's own hidden keeping folder inside that folder,
+// file in the transaction's own hidden keeping folder inside that folder
+// (KeepingFolder.h),
 // written before the first change and added to before every step, each
 // addition on the disk before the step is taken. Whatever ends the program,
 // the journal names everything the transaction may have changed, so that the
 // next start can undo it.
-//
-// The keeping folder's name is the same for every transaction in a folder,
-// so a later start finds it. It holds the journal, the files the transaction
-// replaced or deleted ("<n>-<name>", the same file under a second name or
-// moved there) and the temporary files of the copies.
 //
 // The file is one line per fact, names percent-encoded, each line ending in
 // a blank, a checksum and '\n'. A first line names the format, the header
@@ -28,36 +24,14 @@
 // folder goes unless the journal names it (Undo.h).
 #pragma once
 
-#include "platform/os/NativeFiles.h"
-#include "platform/text/Failure.h"
-
 #include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ptl {
-
-inline constexpr std::string_view keepingFolderName = ".paintloupe-undo";
-inline constexpr std::string_view journalFileName = "journal.txt";
-// The journal of a completed change takes this name before the keeping
-// folder is cleared: a name that no cut of the file can take back.
-inline constexpr std::string_view completedJournalName = "complete.txt";
-
-std::filesystem::path keepingFolderIn(const std::filesystem::path& folder);
-
-// The folder a transaction changes and its keeping folder, found once.
-struct TransactionFolders {
-    std::filesystem::path folder;
-    std::filesystem::path keeping;
-
-    static TransactionFolders of(std::filesystem::path folder);
-    std::filesystem::path inKeeping(std::string_view name) const;
-};
 
 struct JournalEntry {
     enum class Kind { Keep, Temporary, Create, SetPart, DropPart, Complete };
@@ -81,14 +55,6 @@ private:
     std::uint32_t crc_ = 0;
     std::size_t count_ = 0;
 };
-
-// Names as the journal (and the layer above's own lists) write them, and
-// back: nothing unless the text is one plain file name.
-std::string encodedName(std::string_view name);
-std::optional<std::string> plainNameFromText(std::string_view text);
-// Exactly one plain name in a folder: not empty, "." or "..", without a path
-// separator, a drive or stream colon.
-bool isPlainFileName(std::string_view name);
 
 // What the layer that runs a transaction adds to its journal's format: its
 // first line, its header lines, and which names its steps may carry.
@@ -119,33 +85,5 @@ JournalRecord parseJournalWith(std::string_view text, const JournalFormat& forma
 std::string entryLineText(const JournalEntry& entry, std::size_t linesBefore);
 // Lines of any text, each checked.
 std::string checkedLines(const std::vector<std::string>& texts);
-
-// Writes the journal of the transaction running in this process.
-class JournalWriter {
-public:
-    explicit JournalWriter(TransactionFolders folders);
-
-    // Makes the keeping folder and the journal, with its first lines.
-    MaybeFailure begin(const std::vector<std::string>& headerTexts);
-    // Adds the entries in one write that is on the disk when this returns.
-    // After a failed addition every later one fails too, so that the file
-    // never holds a line glued to a half-written one.
-    MaybeFailure record(const std::vector<JournalEntry>& entries);
-    // Lets go of the file (it stays on the disk).
-    void close();
-
-    const std::vector<JournalEntry>& entries() const { return entries_; }
-    const TransactionFolders& folders() const { return folders_; }
-    const std::filesystem::path& keepingFolder() const { return folders_.keeping; }
-    bool begun() const { return begun_; }
-
-private:
-    TransactionFolders folders_;
-    std::unique_ptr<platform::native::JournalHandle> handle_;
-    JournalLines lines_;
-    std::vector<JournalEntry> entries_;
-    bool begun_ = false;
-    MaybeFailure broken_; // the failure that broke the file, for every later addition
-};
 
 } // namespace ptl

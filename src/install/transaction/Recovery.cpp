@@ -1,4 +1,5 @@
 #include "install/transaction/Recovery.h"
+#include "install/transaction/KeepingFolder.h"
 
 #include "install/transaction/Undo.h"
 #include "platform/os/NativeFiles.h"

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "install/transaction/Journal.h"
+#include "install/transaction/KeepingFolder.h"
 #include "platform/text/Failure.h"
 
 #include <filesystem>

@@ -1,0 +1,56 @@
+#include "install/transaction/JournalWriter.h"
+
+namespace ptl {
+
+namespace native = platform::native;
+
+JournalWriter::JournalWriter(TransactionFolders folders) : folders_(std::move(folders)) {}
+
+MaybeFailure JournalWriter::begin(const std::vector<std::string>& headerTexts)
+{
+    if (auto failed =
+            native::makePrivateFolder(folders_.keeping, native::FolderVisibility::Hidden)) {
+        return failed;
+    }
+    begun_ = true;
+    if (auto failed = native::createJournal(folders_.inKeeping(journalFileName), handle_)) {
+        return failed;
+    }
+    std::string text;
+    for (const std::string& line : headerTexts) {
+        text += lines_.add(line);
+    }
+    if (auto failed = handle_->append(text)) {
+        broken_ = failed;
+        return failed;
+    }
+    // The folder's own name and the journal's must last through a power cut.
+    if (auto failed = native::syncFolder(folders_.keeping)) {
+        return failed;
+    }
+    return native::syncFolder(folders_.folder);
+}
+
+MaybeFailure JournalWriter::record(const std::vector<JournalEntry>& entries)
+{
+    if (broken_) {
+        return broken_;
+    }
+    if (!handle_) {
+        return makeFailure(failure::pathFileAccess);
+    }
+    // Counted on a copy: a failed addition adds nothing.
+    JournalLines lines = lines_;
+    std::string text;
+    for (const JournalEntry& entry : entries) {
+        text += lines.add(entryLineText(entry, lines.count()));
+    }
+    if (auto failed = handle_->append(text)) {
+        broken_ = failed;
+        return failed;
+    }
+    lines_ = lines;
+    return std::nullopt;
+}
+
+} // namespace ptl
