@@ -153,6 +153,11 @@ MaybeFailure dropPart(const fs::path& planeFolder, std::string_view part)
 
 } // namespace
 
+bool isKeptSetName(std::string_view word)
+{
+    return word == "original" || word == "previous";
+}
+
 bool isKeptPartName(std::string_view word)
 {
     const auto [set, plane] = splitPart(word);

@@ -18,6 +18,8 @@
 
 namespace ptl {
 
+// A set's name as a journal's header gives it: "original" or "previous".
+bool isKeptSetName(std::string_view word);
 // The words a journal's "set" and "drop" may name: a set of the journal's
 // plane, or "<set>:<plane code>" for one of another plane.
 bool isKeptPartName(std::string_view word);
@@ -73,7 +75,7 @@ public:
     // Of any plane, and the folders a change made for them.
     void tidy() const override { tidyKeptFolder(planeFolder_.parent_path()); }
 
-private:
+protected:
     std::filesystem::path planeFolder_;
 };
 

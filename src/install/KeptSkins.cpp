@@ -87,11 +87,6 @@ std::string_view keptSetName(KeptSet set)
     return set == KeptSet::Original ? "original" : "previous";
 }
 
-bool isKeptSetName(std::string_view word)
-{
-    return word == "original" || word == "previous";
-}
-
 std::string stagedSetName(std::string_view set)
 {
     return ".new-" + std::string(set);

@@ -38,7 +38,6 @@ enum class KeptSet { Original, Previous };
 inline constexpr std::string_view keptFolderName = "Kept";
 
 std::string_view keptSetName(KeptSet set); // "original", "previous"
-bool isKeptSetName(std::string_view word);
 // A set's folder while it is staged (".new-previous") and while the set it
 // replaced waits to go (".old-previous").
 std::string stagedSetName(std::string_view set);

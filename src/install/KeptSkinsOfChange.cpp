@@ -42,14 +42,6 @@ struct PlaneShare {
     std::vector<std::string> made;
 };
 
-// A set to be staged once every one is recorded.
-struct Staging {
-    fs::path folder;
-    KeptSet set;
-    std::vector<KeptSource> files;
-    KeptManifest manifest;
-};
-
 // What the change kept and made, by the plane each file belongs to.
 std::map<std::string, PlaneShare> sharesOf(const ChangeDone& change, const fs::path& planeFolder,
                                            std::string_view planeCode)
@@ -88,14 +80,15 @@ std::map<std::string, PlaneShare> sharesOf(const ChangeDone& change, const fs::p
 
 // The original set gains what no earlier change had changed. One that is
 // there but not whole is left as it is.
-void growOriginal(const PlaneShare& share, const KeptChange& what, const std::string& today,
-                  std::vector<Staging>& staging, std::vector<JournalEntry>& changes,
-                  std::vector<std::string>& notes)
+// Nothing when it gains nothing: its manifest and the files to stage.
+std::optional<std::pair<KeptManifest, std::vector<KeptSource>>>
+grownOriginal(const PlaneShare& share, const KeptChange& what, const std::string& today,
+              std::vector<std::string>& notes)
 {
     const fs::path originalFolder = keptSetFolder(share.folder, KeptSet::Original);
     const auto original = readKeptSet(share.folder, KeptSet::Original);
     if (!original && native::entryExists(originalFolder)) {
-        return;
+        return std::nullopt;
     }
     KeptManifest grown = original.value_or(KeptManifest{what, today, {}, {}});
     std::vector<KeptSource> files;
@@ -129,20 +122,18 @@ void growOriginal(const PlaneShare& share, const KeptChange& what, const std::st
             gained = true;
         }
     }
-    if (gained) {
-        changes.push_back({JournalEntry::Kind::SetPart, "original" + share.part, {}});
-        staging.push_back({share.folder, KeptSet::Original, std::move(files), grown});
+    if (!gained) {
+        return std::nullopt;
     }
+    return std::make_pair(std::move(grown), std::move(files));
 }
 
 } // namespace
 
-MaybeFailure KeptSetsOfChange::stage(const ChangeDone& done, const RecordEntries& record)
+MaybeFailure KeptSetsOfChange::partsToStage(const ChangeDone& done,
+                                            std::vector<JournalEntry>& entries)
 {
-    const std::map<std::string, PlaneShare> shares = sharesOf(done, planeFolder(), planeCode_);
-    // First every set to be staged is recorded, then staged.
-    std::vector<Staging> staging;
-    std::vector<JournalEntry> changes;
+    const std::map<std::string, PlaneShare> shares = sharesOf(done, planeFolder_, planeCode_);
     const std::string today = todayMonthDayYear();
     for (const auto& [owner, share] : shares) {
         if (!share.part.empty()) {
@@ -156,18 +147,25 @@ MaybeFailure KeptSetsOfChange::stage(const ChangeDone& done, const RecordEntries
         for (const KeptSource& source : share.kept) {
             previous.kept.push_back(source.file);
         }
-        changes.push_back({JournalEntry::Kind::SetPart, "previous" + share.part, {}});
-        staging.push_back({share.folder, KeptSet::Previous, share.kept, previous});
-        growOriginal(share, what_, today, staging, changes, notes_);
+        entries.push_back({JournalEntry::Kind::SetPart, "previous" + share.part, {}});
+        staging_.push_back({share.folder, KeptSet::Previous, share.kept, previous});
+        if (auto grown = grownOriginal(share, what_, today, notes_)) {
+            entries.push_back({JournalEntry::Kind::SetPart, "original" + share.part, {}});
+            staging_.push_back(
+                {share.folder, KeptSet::Original, std::move(grown->second), grown->first});
+        }
     }
-    if (auto failed = record(changes)) {
-        return failed;
-    }
-    for (const Staging& set : staging) {
+    return std::nullopt;
+}
+
+MaybeFailure KeptSetsOfChange::stage(std::vector<std::string>& told)
+{
+    for (const Staging& set : staging_) {
         if (auto failed = stageKeptSet(set.folder, set.set, set.files, set.manifest)) {
             return failed;
         }
     }
+    told.insert(told.end(), notes_.begin(), notes_.end());
     return std::nullopt;
 }
 

@@ -26,15 +26,24 @@ public:
     {
     }
 
-    MaybeFailure stage(const ChangeDone& done, const RecordEntries& record) override;
-
-    // An original set whose manifest could not be read is written anew from
-    // its files: the sentence that tells the player so.
-    const std::vector<std::string>& notes() const { return notes_; }
+    // A link among another plane's kept files refuses the change.
+    MaybeFailure partsToStage(const ChangeDone& done, std::vector<JournalEntry>& entries) override;
+    // told: that an original set whose manifest could not be read has been
+    // written anew from its files.
+    MaybeFailure stage(std::vector<std::string>& told) override;
 
 private:
+    // A set to be staged once every one is recorded.
+    struct Staging {
+        std::filesystem::path folder;
+        KeptSet set;
+        std::vector<KeptSource> files;
+        KeptManifest manifest;
+    };
+
     std::string planeCode_;
     KeptChange what_;
+    std::vector<Staging> staging_;
     std::vector<std::string> notes_;
 };
 

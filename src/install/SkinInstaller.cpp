@@ -178,9 +178,7 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
     if (auto failed = finishReplacement(installation, *place, outcome)) {
         return stop(installation.cannotWrite(*failed));
     }
-    if (keeping) {
-        outcome.notes.insert(outcome.notes.end(), keeping->notes().begin(), keeping->notes().end());
-    }
+    outcome.notes.insert(outcome.notes.end(), steps.told.begin(), steps.told.end());
     return outcome;
 }
 

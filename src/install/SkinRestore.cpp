@@ -208,7 +208,7 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
     if (auto failed = finishReplacement(restore, *place, outcome)) {
         return stop(restore.cannotWrite(*failed));
     }
-    outcome.notes = withNotesOfTheKeeping(std::move(told), keeping.notes(), *chosen, manifestPath);
+    outcome.notes = withNotesOfTheKeeping(std::move(told), steps.told, *chosen, manifestPath);
     return outcome;
 }
 

@@ -63,6 +63,7 @@ struct ChangeResult {
     std::optional<std::string> stopCause; // the change stopped: undo it
     std::vector<std::string> passedOver;  // copies of PassOver groups that failed
     MaybeFailure notStaged;               // the parts could not be staged: undo it
+    std::vector<std::string> told;        // what the parts had the player hear
 };
 
 // What finishing a change came to (FileTransaction::finish).

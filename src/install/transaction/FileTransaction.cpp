@@ -35,13 +35,16 @@ MaybeFailure FileTransaction::record(const std::vector<JournalEntry>& entries)
 
 ChangeResult FileTransaction::run(const ChangePlan& plan)
 {
-    const auto notBegun = journal_->begin(plan.headerTexts);
-    begun_ = journal_->begun();
-    if (notBegun) {
-        return {cannotWrite(*notBegun), {}, {}};
+    if (auto failed =
+            native::makePrivateFolder(folders_.keeping, native::FolderVisibility::Hidden)) {
+        return {cannotWrite(*failed), {}, {}, {}};
+    }
+    begun_ = true;
+    if (auto failed = journal_->begin(plan.headerTexts)) {
+        return {cannotWrite(*failed), {}, {}, {}};
     }
     if (auto failed = deleteAll(plan)) {
-        return {cannotWrite(*failed), {}, {}};
+        return {cannotWrite(*failed), {}, {}, {}};
     }
     ChangeResult result;
     for (const CopyGroup& group : plan.groups) {
@@ -61,10 +64,21 @@ ChangeResult FileTransaction::run(const ChangePlan& plan)
         }
     }
     if (plan.parts) {
-        result.notStaged = plan.parts->stage(
-            done(), [this](const std::vector<JournalEntry>& entries) { return record(entries); });
+        result.notStaged = stage(*plan.parts, result.told);
     }
     return result;
+}
+
+MaybeFailure FileTransaction::stage(StagedParts& parts, std::vector<std::string>& told)
+{
+    std::vector<JournalEntry> entries;
+    if (auto failed = parts.partsToStage(done(), entries)) {
+        return failed;
+    }
+    if (auto failed = record(entries)) {
+        return failed;
+    }
+    return parts.stage(told);
 }
 
 MaybeFailure FileTransaction::deleteAll(const ChangePlan& plan)

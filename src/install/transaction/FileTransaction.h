@@ -77,6 +77,8 @@ private:
     // What the steps did: the files they kept, as they are in the keeping
     // folder, and the names they made that were not there before.
     ChangeDone done() const;
+    // The parts recorded, then staged.
+    MaybeFailure stage(StagedParts& parts, std::vector<std::string>& told);
 
     // Adds entries to the journal; each one written is an entry of this
     // transaction.

@@ -159,6 +159,11 @@ std::string JournalLines::add(std::string_view text)
     return line;
 }
 
+std::string JournalLines::addEntry(const JournalEntry& entry)
+{
+    return add(entryLineText(entry, count_));
+}
+
 std::string checkedLines(const std::vector<std::string>& texts)
 {
     JournalLines lines;

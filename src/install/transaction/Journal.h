@@ -49,6 +49,8 @@ class JournalLines {
 public:
     // "<text> <checksum>\n"
     std::string add(std::string_view text);
+    // A step's line (entryLineText).
+    std::string addEntry(const JournalEntry& entry);
     std::size_t count() const { return count_; }
 
 private:

@@ -8,11 +8,6 @@ JournalWriter::JournalWriter(TransactionFolders folders) : folders_(std::move(fo
 
 MaybeFailure JournalWriter::begin(const std::vector<std::string>& headerTexts)
 {
-    if (auto failed =
-            native::makePrivateFolder(folders_.keeping, native::FolderVisibility::Hidden)) {
-        return failed;
-    }
-    begun_ = true;
     if (auto failed = native::createJournal(folders_.inKeeping(journalFileName), handle_)) {
         return failed;
     }
@@ -43,7 +38,7 @@ MaybeFailure JournalWriter::record(const std::vector<JournalEntry>& entries)
     JournalLines lines = lines_;
     std::string text;
     for (const JournalEntry& entry : entries) {
-        text += lines.add(entryLineText(entry, lines.count()));
+        text += lines.addEntry(entry);
     }
     if (auto failed = handle_->append(text)) {
         broken_ = failed;

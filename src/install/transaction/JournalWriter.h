@@ -18,21 +18,18 @@ class JournalWriter {
 public:
     explicit JournalWriter(TransactionFolders folders);
 
-    // Makes the keeping folder and the journal, with its first lines.
+    // Makes the journal in the keeping folder, which is there by then, with
+    // its first lines.
     MaybeFailure begin(const std::vector<std::string>& headerTexts);
     // Adds the entries in one write that is on the disk when this returns.
     // After a failed addition every later one fails too, so that the file
     // never holds a line glued to a half-written one.
     MaybeFailure record(const std::vector<JournalEntry>& entries);
 
-    // The keeping folder was made: there is something to undo.
-    bool begun() const { return begun_; }
-
 private:
     TransactionFolders folders_;
     std::unique_ptr<platform::native::JournalHandle> handle_;
     JournalLines lines_;
-    bool begun_ = false;
     MaybeFailure broken_; // the failure that broke the file, for every later addition
 };
 

@@ -9,7 +9,6 @@
 #include "platform/text/Failure.h"
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,20 +24,25 @@ struct ChangeDone {
     std::vector<std::string> made;
 };
 
-// Adds entries to the journal, on the disk when it returns.
-using RecordEntries = std::function<MaybeFailure(const std::vector<JournalEntry>&)>;
-
 class StagedParts {
 public:
     virtual ~StagedParts() = default;
 
-    // Once every step went through, before "complete": each part that takes
-    // a new state is recorded through record, then staged. Parts that stage
-    // nothing of their own (those a recovery finishes) keep this.
-    virtual MaybeFailure stage(const ChangeDone& done, const RecordEntries& record)
+    // Once every step went through, before "complete": the entries that
+    // name each part taking a new state from what the steps did (SetPart,
+    // DropPart), all recorded before stage() stages those parts. A failure
+    // stops the change. Parts that stage nothing of their own (those a
+    // recovery finishes) keep these.
+    virtual MaybeFailure partsToStage(const ChangeDone& done, std::vector<JournalEntry>& entries)
     {
         (void)done;
-        (void)record;
+        (void)entries;
+        return std::nullopt;
+    }
+    // told: what the player is to hear of it.
+    virtual MaybeFailure stage(std::vector<std::string>& told)
+    {
+        (void)told;
         return std::nullopt;
     }
 
