@@ -181,6 +181,15 @@ std::optional<std::string> readyForChange(const fs::path& planeFolder)
     return std::nullopt;
 }
 
+KeptPlaneForChange readyKeptPlane(const fs::path& programFolder, std::string_view planeCode)
+{
+    const auto folder = keptPlaneFolder(programFolder, planeCode);
+    if (!folder) {
+        return {};
+    }
+    return {folder, readyForChange(*folder)};
+}
+
 void tidyKeptFolder(const fs::path& keptFolder)
 {
     std::vector<native::ListedEntry> planes;

@@ -30,6 +30,14 @@ void tidyKeptPlaneFolder(const std::filesystem::path& planeFolder);
 // Both before a change to a plane's sets: a link among them refuses the
 // change (the link's path), else what an earlier change left is tidied.
 std::optional<std::string> readyForChange(const std::filesystem::path& planeFolder);
+// The plane's kept sets in the program folder (keptPlaneFolder), made ready
+// for a change: the folder, or the link that refuses the change.
+struct KeptPlaneForChange {
+    std::optional<std::filesystem::path> folder;
+    std::optional<std::string> link;
+};
+KeptPlaneForChange readyKeptPlane(const std::filesystem::path& programFolder,
+                                  std::string_view planeCode);
 // The same for every plane in Kept, once no journal is left: then the
 // planes' folders that stayed empty go, and Kept itself when it is empty.
 void tidyKeptFolder(const std::filesystem::path& keptFolder);

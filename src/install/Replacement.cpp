@@ -44,19 +44,24 @@ bool finishEarlier(const fs::path& gameFolder, const std::string& notDone, Insta
 }
 
 // The kept sets live in the program's folder, which the journal names by its
-// one name in the game folder.
-void findKeptPlane(const Module1& state, std::string_view planeCode, ReplacementPlace& place)
+// one name in the game folder; made ready for the change, or the link that
+// refuses it.
+std::optional<std::string> findKeptPlane(const Module1& state, std::string_view planeCode,
+                                         ReplacementPlace& place)
 {
     if (state.programDir.empty()) {
-        return;
+        return std::nullopt;
     }
     const auto program = platform::resolveExisting(state.programDir);
     std::error_code error;
     if (program && program->parent_path() == place.gameFolder &&
         fs::is_directory(fs::status(*program, error))) {
         place.programName = native::textFromName(program->filename());
-        place.keptPlane = keptPlaneFolder(*program, planeCode);
+        const KeptPlaneForChange kept = readyKeptPlane(*program, planeCode);
+        place.keptPlane = kept.folder;
+        return kept.link;
     }
+    return std::nullopt;
 }
 
 } // namespace
@@ -75,14 +80,11 @@ std::optional<ReplacementPlace> prepareReplacement(const Module1& state, std::st
         return std::nullopt;
     }
     ReplacementPlace place{*gameFolder, {}, {}};
-    findKeptPlane(state, planeCode, place);
-    if (place.keptPlane) {
-        if (const auto link = readyForChange(*place.keptPlane)) {
-            outcome.stopMessage = notDone + "\n" + *link +
-                                  " is a link, which Paintloupe does not follow. Nothing has "
-                                  "been changed.";
-            return std::nullopt;
-        }
+    if (const auto link = findKeptPlane(state, planeCode, place)) {
+        outcome.stopMessage = notDone + "\n" + *link +
+                              " is a link, which Paintloupe does not follow. Nothing has "
+                              "been changed.";
+        return std::nullopt;
     }
     return place;
 }

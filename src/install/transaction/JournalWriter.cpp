@@ -4,8 +4,6 @@ namespace ptl {
 
 namespace native = platform::native;
 
-JournalWriter::JournalWriter(TransactionFolders folders) : folders_(std::move(folders)) {}
-
 MaybeFailure JournalWriter::begin(const std::vector<std::string>& headerTexts)
 {
     if (auto failed = native::createJournal(folders_.inKeeping(journalFileName), handle_)) {

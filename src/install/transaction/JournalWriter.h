@@ -10,13 +10,14 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ptl {
 
 class JournalWriter {
 public:
-    explicit JournalWriter(TransactionFolders folders);
+    explicit JournalWriter(TransactionFolders folders) : folders_(std::move(folders)) {}
 
     // Makes the journal in the keeping folder, which is there by then, with
     // its first lines.
