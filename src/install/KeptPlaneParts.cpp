@@ -18,56 +18,6 @@ fs::path inFolder(const fs::path& folder, std::string_view name)
     return folder / native::pathFromText(name);
 }
 
-MaybeFailure writeNew(const fs::path& file, std::string_view text)
-{
-    std::unique_ptr<native::WriteHandle> writer;
-    if (auto failed = native::createNew(file, writer)) {
-        return failed;
-    }
-    if (auto failed =
-            writer->write(reinterpret_cast<const unsigned char*>(text.data()), text.size())) {
-        return failed;
-    }
-    return writer->finish();
-}
-
-MaybeFailure copyWhole(const fs::path& source, const fs::path& target)
-{
-    std::unique_ptr<native::ReadHandle> reader;
-    if (auto failed = native::openForRead(source, reader)) {
-        return failed;
-    }
-    std::unique_ptr<native::WriteHandle> writer;
-    if (auto failed = native::createNew(target, writer)) {
-        return failed;
-    }
-    std::vector<unsigned char> buffer(64 * 1024);
-    for (;;) {
-        std::size_t got = 0;
-        if (auto failed = reader->read(buffer.data(), buffer.size(), got)) {
-            return failed;
-        }
-        if (got == 0) {
-            return writer->finish();
-        }
-        if (auto failed = writer->write(buffer.data(), got)) {
-            return failed;
-        }
-    }
-}
-
-MaybeFailure makeFolderOnce(const fs::path& folder)
-{
-    if (native::entryExists(folder)) {
-        return std::nullopt;
-    }
-    if (auto failed = native::makePrivateFolder(folder)) {
-        return failed;
-    }
-    // Its own name must last for what is flushed inside it to last.
-    return native::syncFolder(folder.parent_path());
-}
-
 // A set's folder holds files only; a link of its name is left alone.
 MaybeFailure removeSetFolder(const fs::path& folder)
 {
@@ -204,33 +154,6 @@ void tidyKeptFolder(const fs::path& keptFolder)
         }
     }
     (void)native::removeEmptyFolder(keptFolder);
-}
-
-MaybeFailure stageKeptSet(const fs::path& planeFolder, KeptSet set,
-                          const std::vector<KeptSource>& files, const KeptManifest& manifest)
-{
-    if (auto failed = makeFolderOnce(planeFolder.parent_path())) {
-        return failed;
-    }
-    if (auto failed = makeFolderOnce(planeFolder)) {
-        return failed;
-    }
-    const fs::path folder = inFolder(planeFolder, stagedSetName(keptSetName(set)));
-    if (auto failed = native::makePrivateFolder(folder)) {
-        return failed;
-    }
-    for (const KeptSource& source : files) {
-        if (auto failed = copyWhole(source.from, inFolder(folder, source.file.name))) {
-            return failed;
-        }
-    }
-    if (auto failed = writeNew(inFolder(folder, manifestFileName), manifestText(manifest))) {
-        return failed;
-    }
-    if (auto failed = native::syncFolder(folder)) {
-        return failed;
-    }
-    return native::syncFolder(planeFolder);
 }
 
 MaybeFailure applyKeptChanges(const fs::path& planeFolder, const std::vector<JournalEntry>& entries)

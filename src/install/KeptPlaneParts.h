@@ -42,17 +42,6 @@ KeptPlaneForChange readyKeptPlane(const std::filesystem::path& programFolder,
 // planes' folders that stayed empty go, and Kept itself when it is empty.
 void tidyKeptFolder(const std::filesystem::path& keptFolder);
 
-// One file of a set being staged: where its bytes are now, and its record.
-struct KeptSource {
-    std::filesystem::path from;
-    KeptFile file;
-};
-
-// Stages a set: every file copied under its own name, and the manifest, all
-// on the disk when this returns.
-MaybeFailure stageKeptSet(const std::filesystem::path& planeFolder, KeptSet set,
-                          const std::vector<KeptSource>& files, const KeptManifest& manifest);
-
 // After "complete": the recorded parts take their new state. Each step looks
 // before it acts, so running this again after it was cut short finishes it.
 // planeFolder is the journal's plane; other planes' parts are beside it.

@@ -8,6 +8,7 @@
 
 #include "install/KeptManifest.h"
 #include "install/KeptPlaneParts.h"
+#include "install/KeptSetStaging.h"
 
 #include <filesystem>
 #include <string>

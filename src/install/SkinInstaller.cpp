@@ -151,12 +151,6 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
     }
     files.later = listLaterGroups(state, profile, prefix);
 
-    FileTransaction installation(place->gameFolder);
-    const auto stop = [&](const std::string& cause) {
-        outcome.skippedCopies.clear();
-        stopReplacement(installation, *place, notInstalled(skin), cause, outcome);
-        return outcome;
-    };
     std::optional<KeptSetsOfChange> keeping;
     if (place->keptPlane && keep == KeepReplaced::Yes) {
         keeping.emplace(*place->keptPlane, planeCode,
@@ -165,6 +159,12 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
     ChangePlan plan = installationPlan(
         state, profile, {skin, std::string(planeCode), place->programName, {}}, files);
     plan.parts = keeping ? &*keeping : nullptr;
+    FileTransaction installation(place->gameFolder);
+    const auto stop = [&](const std::string& cause) {
+        outcome.skippedCopies.clear();
+        stopReplacement(installation, *place, notInstalled(skin), cause, outcome);
+        return outcome;
+    };
     const ChangeResult steps = installation.run(plan);
     if (steps.stopCause) {
         return stop(*steps.stopCause);

@@ -187,16 +187,16 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
         native::textFromPath(setFolder / native::pathFromText(manifestFileName));
     std::vector<std::string> told = notesOnTheSet(*chosen, planeFolder, set, manifestPath);
 
-    FileTransaction restore(place->gameFolder);
-    const auto stop = [&](const std::string& cause) {
-        stopReplacement(restore, *place, notDone, cause, outcome);
-        return outcome;
-    };
     const JournalHeader header{chosen->change.skin, std::string(planeCode), place->programName,
                                std::string(keptSetName(set))};
     KeptSetsOfChange keeping(planeFolder, planeCode, changeOfRestore(*chosen, set, planeCode));
     ChangePlan plan = restorePlan(*chosen, header, place->gameFolder, setFolder);
     plan.parts = &keeping;
+    FileTransaction restore(place->gameFolder);
+    const auto stop = [&](const std::string& cause) {
+        stopReplacement(restore, *place, notDone, cause, outcome);
+        return outcome;
+    };
     const ChangeResult steps = restore.run(plan);
     if (steps.stopCause) {
         return stop(*steps.stopCause);

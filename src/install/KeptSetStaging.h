@@ -1,0 +1,26 @@
+// A kept set written anew (KeptSkins.h): staged beside the set it replaces
+// (".new-previous"), every file and its manifest on the disk before the
+// journal's "complete"; swapped in afterwards (KeptPlaneParts.h).
+#pragma once
+
+#include "install/KeptManifest.h"
+#include "install/KeptSkins.h"
+#include "platform/text/Failure.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace ptl {
+
+// One file of a set being staged: where its bytes are now, and its record.
+struct KeptSource {
+    std::filesystem::path from;
+    KeptFile file;
+};
+
+// Stages a set: every file copied under its own name, and the manifest, all
+// on the disk when this returns.
+MaybeFailure stageKeptSet(const std::filesystem::path& planeFolder, KeptSet set,
+                          const std::vector<KeptSource>& files, const KeptManifest& manifest);
+
+} // namespace ptl
