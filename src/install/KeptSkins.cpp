@@ -87,16 +87,6 @@ std::string_view keptSetName(KeptSet set)
     return set == KeptSet::Original ? "original" : "previous";
 }
 
-std::string stagedSetName(std::string_view set)
-{
-    return ".new-" + std::string(set);
-}
-
-std::string retiredSetName(std::string_view set)
-{
-    return ".old-" + std::string(set);
-}
-
 std::optional<fs::path> keptPlaneFolder(const fs::path& programFolder, std::string_view planeCode)
 {
     const auto plane = plainNameFromText(encodedName(planeCode));
@@ -117,36 +107,6 @@ std::optional<fs::path> otherPlaneFolder(const fs::path& planeFolder, std::strin
 fs::path keptSetFolder(const fs::path& planeFolder, KeptSet set)
 {
     return inFolder(planeFolder, keptSetName(set));
-}
-
-std::optional<std::string> linkAmongKeptFiles(const fs::path& planeFolder)
-{
-    std::vector<fs::path> places{planeFolder.parent_path(), planeFolder};
-    for (const std::string_view part : {"original", "previous"}) {
-        for (const std::string& name :
-             {std::string(part), stagedSetName(part), retiredSetName(part)}) {
-            places.push_back(inFolder(planeFolder, name));
-        }
-    }
-    for (const fs::path& place : places) {
-        if (native::isLink(place)) {
-            return native::textFromPath(place);
-        }
-    }
-    // The files of every set folder that is there.
-    for (std::size_t i = 2; i < places.size(); ++i) {
-        std::vector<native::ListedEntry> entries;
-        if (native::listOwnFolder(places[i], entries)) {
-            continue;
-        }
-        for (const native::ListedEntry& entry : entries) {
-            const fs::path file = inFolder(places[i], entry.name);
-            if (!entry.regularFile && native::isLink(file)) {
-                return native::textFromPath(file);
-            }
-        }
-    }
-    return std::nullopt;
 }
 
 std::optional<KeptManifest> readKeptSet(const fs::path& planeFolder, KeptSet set)

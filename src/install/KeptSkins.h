@@ -23,6 +23,7 @@
 // "previous:190A".
 #pragma once
 
+#include "install/KeptLinks.h"
 #include "install/KeptManifest.h"
 #include "platform/text/Failure.h"
 
@@ -38,11 +39,6 @@ enum class KeptSet { Original, Previous };
 inline constexpr std::string_view keptFolderName = "Kept";
 
 std::string_view keptSetName(KeptSet set); // "original", "previous"
-// A set's folder while it is staged (".new-previous") and while the set it
-// replaced waits to go (".old-previous").
-std::string stagedSetName(std::string_view set);
-std::string retiredSetName(std::string_view set);
-
 // Kept/<plane> in the program folder; nothing when the plane code is not
 // one plain name.
 std::optional<std::filesystem::path> keptPlaneFolder(const std::filesystem::path& programFolder,
@@ -64,12 +60,5 @@ Failure manifestProblem(const std::filesystem::path& planeFolder, KeptSet set);
 bool gameFolderHolds(const std::filesystem::path& gameFolder,
                      const std::filesystem::path& planeFolder, KeptSet set,
                      const KeptManifest& manifest);
-
-// The first link found where the plane's kept files or their folders
-// should be (Kept itself, the plane's folder, a set in any of its states, a
-// file of a set), as the path's text; nothing when there is none. Such a
-// link is not ours: nothing is changed through it or read from it, and the
-// change that would touch it is refused.
-std::optional<std::string> linkAmongKeptFiles(const std::filesystem::path& planeFolder);
 
 } // namespace ptl

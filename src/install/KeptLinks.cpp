@@ -1,0 +1,61 @@
+#include "install/KeptLinks.h"
+
+#include "platform/os/NativeFiles.h"
+
+#include <vector>
+
+namespace ptl {
+
+namespace fs = std::filesystem;
+namespace native = platform::native;
+
+namespace {
+
+fs::path inFolder(const fs::path& folder, std::string_view name)
+{
+    return folder / native::pathFromText(name);
+}
+
+} // namespace
+
+std::string stagedSetName(std::string_view set)
+{
+    return ".new-" + std::string(set);
+}
+
+std::string retiredSetName(std::string_view set)
+{
+    return ".old-" + std::string(set);
+}
+
+std::optional<std::string> linkAmongKeptFiles(const fs::path& planeFolder)
+{
+    std::vector<fs::path> places{planeFolder.parent_path(), planeFolder};
+    for (const std::string_view part : {"original", "previous"}) {
+        for (const std::string& name :
+             {std::string(part), stagedSetName(part), retiredSetName(part)}) {
+            places.push_back(inFolder(planeFolder, name));
+        }
+    }
+    for (const fs::path& place : places) {
+        if (native::isLink(place)) {
+            return native::textFromPath(place);
+        }
+    }
+    // The files of every set folder that is there.
+    for (std::size_t i = 2; i < places.size(); ++i) {
+        std::vector<native::ListedEntry> entries;
+        if (native::listOwnFolder(places[i], entries)) {
+            continue;
+        }
+        for (const native::ListedEntry& entry : entries) {
+            const fs::path file = inFolder(places[i], entry.name);
+            if (!entry.regularFile && native::isLink(file)) {
+                return native::textFromPath(file);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace ptl

@@ -1,0 +1,25 @@
+// The places of a plane's kept files (KeptSkins.h) in every state a set
+// passes through, and the links found there. A link where the kept files
+// should be is not ours: nothing is read or changed through it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ptl {
+
+// A set's folder while it is staged (".new-previous") and while the set it
+// replaced waits to go (".old-previous").
+std::string stagedSetName(std::string_view set);
+std::string retiredSetName(std::string_view set);
+
+// The first link found where the plane's kept files or their folders
+// should be (Kept itself, the plane's folder, a set in any of its states, a
+// file of a set), as the path's text; nothing when there is none. Such a
+// link is not ours: nothing is changed through it or read from it, and the
+// change that would touch it is refused.
+std::optional<std::string> linkAmongKeptFiles(const std::filesystem::path& planeFolder);
+
+} // namespace ptl
