@@ -124,6 +124,33 @@ void refuseKeeping(FileTransaction& installation, const ReplacementPlace& place,
     outcome.keepingRefused = cannotKeep;
 }
 
+// The planned installation carried out, and finished or undone.
+InstallOutcome runInstallation(const ChangePlan& plan, const ReplacementPlace& place,
+                               std::int16_t skin, InstallOutcome outcome)
+{
+    FileTransaction installation(place.gameFolder);
+    const auto stop = [&](const std::string& cause) {
+        outcome.skippedCopies.clear();
+        stopReplacement(installation, place, notInstalled(skin), cause, outcome);
+        return outcome;
+    };
+    const ChangeResult steps = installation.run(plan);
+    if (steps.stopCause) {
+        return stop(*steps.stopCause);
+    }
+    outcome.skippedCopies.insert(outcome.skippedCopies.end(), steps.passedOver.begin(),
+                                 steps.passedOver.end());
+    if (steps.notStaged) {
+        refuseKeeping(installation, place, skin, *steps.notStaged, outcome);
+        return outcome;
+    }
+    if (auto failed = finishReplacement(installation, place, outcome)) {
+        return stop(installation.cannotWrite(*failed));
+    }
+    outcome.notes.insert(outcome.notes.end(), steps.told.begin(), steps.told.end());
+    return outcome;
+}
+
 } // namespace
 
 InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& profile,
@@ -159,27 +186,7 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
     ChangePlan plan = installationPlan(
         state, profile, {skin, std::string(planeCode), place->programName, {}}, files);
     plan.parts = keeping ? &*keeping : nullptr;
-    FileTransaction installation(place->gameFolder);
-    const auto stop = [&](const std::string& cause) {
-        outcome.skippedCopies.clear();
-        stopReplacement(installation, *place, notInstalled(skin), cause, outcome);
-        return outcome;
-    };
-    const ChangeResult steps = installation.run(plan);
-    if (steps.stopCause) {
-        return stop(*steps.stopCause);
-    }
-    outcome.skippedCopies.insert(outcome.skippedCopies.end(), steps.passedOver.begin(),
-                                 steps.passedOver.end());
-    if (steps.notStaged) {
-        refuseKeeping(installation, *place, skin, *steps.notStaged, outcome);
-        return outcome;
-    }
-    if (auto failed = finishReplacement(installation, *place, outcome)) {
-        return stop(installation.cannotWrite(*failed));
-    }
-    outcome.notes.insert(outcome.notes.end(), steps.told.begin(), steps.told.end());
-    return outcome;
+    return runInstallation(plan, *place, skin, std::move(outcome));
 }
 
 } // namespace ptl
