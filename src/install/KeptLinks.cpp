@@ -9,15 +9,6 @@ namespace ptl {
 namespace fs = std::filesystem;
 namespace native = platform::native;
 
-namespace {
-
-fs::path inFolder(const fs::path& folder, std::string_view name)
-{
-    return folder / native::pathFromText(name);
-}
-
-} // namespace
-
 std::string stagedSetName(std::string_view set)
 {
     return ".new-" + std::string(set);
@@ -34,7 +25,7 @@ std::optional<std::string> linkAmongKeptFiles(const fs::path& planeFolder)
     for (const std::string_view part : {"original", "previous"}) {
         for (const std::string& name :
              {std::string(part), stagedSetName(part), retiredSetName(part)}) {
-            places.push_back(inFolder(planeFolder, name));
+            places.push_back(native::entryIn(planeFolder, name));
         }
     }
     for (const fs::path& place : places) {
@@ -49,7 +40,7 @@ std::optional<std::string> linkAmongKeptFiles(const fs::path& planeFolder)
             continue;
         }
         for (const native::ListedEntry& entry : entries) {
-            const fs::path file = inFolder(places[i], entry.name);
+            const fs::path file = native::entryIn(places[i], entry.name);
             if (!entry.regularFile && native::isLink(file)) {
                 return native::textFromPath(file);
             }

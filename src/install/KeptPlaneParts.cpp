@@ -13,11 +13,6 @@ namespace native = platform::native;
 
 namespace {
 
-fs::path inFolder(const fs::path& folder, std::string_view name)
-{
-    return folder / native::pathFromText(name);
-}
-
 // A set's folder holds files only; a link of its name is left alone.
 MaybeFailure removeSetFolder(const fs::path& folder)
 {
@@ -29,7 +24,7 @@ MaybeFailure removeSetFolder(const fs::path& folder)
         return failed;
     }
     for (const native::ListedEntry& entry : entries) {
-        if (auto failed = native::removeFile(inFolder(folder, entry.name))) {
+        if (auto failed = native::removeFile(native::entryIn(folder, entry.name))) {
             return failed;
         }
     }
@@ -66,9 +61,9 @@ std::optional<std::pair<fs::path, std::string>> partPlace(const fs::path& planeF
 
 MaybeFailure setPart(const fs::path& planeFolder, std::string_view part)
 {
-    const fs::path next = inFolder(planeFolder, stagedSetName(part));
-    const fs::path current = inFolder(planeFolder, part);
-    const fs::path old = inFolder(planeFolder, retiredSetName(part));
+    const fs::path next = native::entryIn(planeFolder, stagedSetName(part));
+    const fs::path current = native::entryIn(planeFolder, part);
+    const fs::path old = native::entryIn(planeFolder, retiredSetName(part));
     if (native::entryExists(next)) {
         if (native::entryExists(current)) {
             if (auto failed = removeSetFolder(old)) {
@@ -88,8 +83,8 @@ MaybeFailure setPart(const fs::path& planeFolder, std::string_view part)
 MaybeFailure dropPart(const fs::path& planeFolder, std::string_view part)
 {
     // Out of sight in one step first, so that no half set remains.
-    const fs::path current = inFolder(planeFolder, part);
-    const fs::path old = inFolder(planeFolder, retiredSetName(part));
+    const fs::path current = native::entryIn(planeFolder, part);
+    const fs::path old = native::entryIn(planeFolder, retiredSetName(part));
     if (native::entryExists(current)) {
         if (auto failed = removeSetFolder(old)) {
             return failed;
@@ -117,8 +112,8 @@ bool isKeptPartName(std::string_view word)
 void tidyKeptPlaneFolder(const fs::path& planeFolder)
 {
     for (const std::string_view set : {"original", "previous"}) {
-        (void)removeSetFolder(inFolder(planeFolder, stagedSetName(set)));
-        (void)removeSetFolder(inFolder(planeFolder, retiredSetName(set)));
+        (void)removeSetFolder(native::entryIn(planeFolder, stagedSetName(set)));
+        (void)removeSetFolder(native::entryIn(planeFolder, retiredSetName(set)));
     }
 }
 
@@ -147,7 +142,7 @@ void tidyKeptFolder(const fs::path& keptFolder)
         return;
     }
     for (const native::ListedEntry& plane : planes) {
-        const fs::path folder = inFolder(keptFolder, plane.name);
+        const fs::path folder = native::entryIn(keptFolder, plane.name);
         if (!plane.regularFile && !native::isLink(folder)) {
             tidyKeptPlaneFolder(folder);
             (void)native::removeEmptyFolder(folder);
@@ -210,7 +205,7 @@ void discardStagedChanges(const fs::path& planeFolder, const std::vector<Journal
         if (!place || linkAmongKeptFiles(place->first)) {
             continue;
         }
-        (void)removeSetFolder(inFolder(place->first, stagedSetName(place->second)));
+        (void)removeSetFolder(native::entryIn(place->first, stagedSetName(place->second)));
         if (std::find(staging.begin(), staging.end(), place->first) == staging.end()) {
             staging.push_back(place->first);
         }

@@ -12,11 +12,6 @@ namespace native = platform::native;
 
 namespace {
 
-fs::path inFolder(const fs::path& folder, std::string_view name)
-{
-    return folder / native::pathFromText(name);
-}
-
 MaybeFailure writeNew(const fs::path& file, std::string_view text)
 {
     std::unique_ptr<native::WriteHandle> writer;
@@ -78,16 +73,16 @@ MaybeFailure stageKeptSet(const fs::path& planeFolder, KeptSet set,
     if (auto failed = makeFolderOnce(planeFolder)) {
         return failed;
     }
-    const fs::path folder = inFolder(planeFolder, stagedSetName(keptSetName(set)));
+    const fs::path folder = native::entryIn(planeFolder, stagedSetName(keptSetName(set)));
     if (auto failed = native::makePrivateFolder(folder)) {
         return failed;
     }
     for (const KeptSource& source : files) {
-        if (auto failed = copyWhole(source.from, inFolder(folder, source.file.name))) {
+        if (auto failed = copyWhole(source.from, native::entryIn(folder, source.file.name))) {
             return failed;
         }
     }
-    if (auto failed = writeNew(inFolder(folder, manifestFileName), manifestText(manifest))) {
+    if (auto failed = writeNew(native::entryIn(folder, manifestFileName), manifestText(manifest))) {
         return failed;
     }
     if (auto failed = native::syncFolder(folder)) {

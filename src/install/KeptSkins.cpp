@@ -18,11 +18,6 @@ namespace {
 
 constexpr std::size_t largestKeptText = 4 * 1024 * 1024;
 
-fs::path inFolder(const fs::path& folder, std::string_view name)
-{
-    return folder / native::pathFromText(name);
-}
-
 MaybeFailure readWhole(const fs::path& file, std::string& text)
 {
     std::unique_ptr<native::ReadHandle> reader;
@@ -93,7 +88,7 @@ std::optional<fs::path> keptPlaneFolder(const fs::path& programFolder, std::stri
     if (!plane || plane->starts_with(".")) {
         return std::nullopt;
     }
-    return inFolder(inFolder(programFolder, keptFolderName), *plane);
+    return native::entryIn(native::entryIn(programFolder, keptFolderName), *plane);
 }
 
 std::optional<fs::path> otherPlaneFolder(const fs::path& planeFolder, std::string_view planeCode)
@@ -101,12 +96,12 @@ std::optional<fs::path> otherPlaneFolder(const fs::path& planeFolder, std::strin
     if (!isPlaneCode(planeCode)) {
         return std::nullopt;
     }
-    return inFolder(planeFolder.parent_path(), planeCode);
+    return native::entryIn(planeFolder.parent_path(), planeCode);
 }
 
 fs::path keptSetFolder(const fs::path& planeFolder, KeptSet set)
 {
-    return inFolder(planeFolder, keptSetName(set));
+    return native::entryIn(planeFolder, keptSetName(set));
 }
 
 std::optional<KeptManifest> readKeptSet(const fs::path& planeFolder, KeptSet set)
@@ -116,14 +111,14 @@ std::optional<KeptManifest> readKeptSet(const fs::path& planeFolder, KeptSet set
         return std::nullopt;
     }
     std::string text;
-    const bool read = !readWhole(inFolder(folder, manifestFileName), text);
+    const bool read = !readWhole(native::entryIn(folder, manifestFileName), text);
     auto manifest = read ? parseManifest(text) : std::nullopt;
     if (!manifest && read) {
         const std::string planeCode = native::textFromPath(planeFolder.filename());
         manifest = parseEarlierManifest(text, planeCode);
         std::string madeList;
         if (manifest && set == KeptSet::Original &&
-            !readWhole(inFolder(planeFolder, earlierMadeListName), madeList)) {
+            !readWhole(native::entryIn(planeFolder, earlierMadeListName), madeList)) {
             // What the installations since the first one made anew goes too
             // when the original is put back.
             addSkinFileNames(platform::withLineFeeds(madeList), *manifest);
@@ -149,7 +144,7 @@ std::optional<KeptManifest> readKeptSet(const fs::path& planeFolder, KeptSet set
         }
     }
     for (const KeptFile& file : manifest->kept) {
-        if (!native::existsWithExactName(inFolder(folder, file.name))) {
+        if (!native::existsWithExactName(native::entryIn(folder, file.name))) {
             return std::nullopt;
         }
     }
@@ -160,7 +155,7 @@ Failure manifestProblem(const fs::path& planeFolder, KeptSet set)
 {
     std::string text;
     if (auto failed =
-            readWhole(inFolder(keptSetFolder(planeFolder, set), manifestFileName), text)) {
+            readWhole(native::entryIn(keptSetFolder(planeFolder, set), manifestFileName), text)) {
         return *failed;
     }
     return Failure{failure::pathFileAccess, "it is not a list that Paintloupe wrote"};
@@ -171,13 +166,14 @@ bool gameFolderHolds(const fs::path& gameFolder, const fs::path& planeFolder, Ke
 {
     const fs::path folder = keptSetFolder(planeFolder, set);
     for (const std::string& name : manifest.made) {
-        if (native::existsWithExactName(inFolder(gameFolder, name))) {
+        if (native::existsWithExactName(native::entryIn(gameFolder, name))) {
             return false;
         }
     }
     for (const KeptFile& file : manifest.kept) {
-        const fs::path game = inFolder(gameFolder, file.name);
-        if (!native::existsWithExactName(game) || !sameBytes(game, inFolder(folder, file.name))) {
+        const fs::path game = native::entryIn(gameFolder, file.name);
+        if (!native::existsWithExactName(game) ||
+            !sameBytes(game, native::entryIn(folder, file.name))) {
             return false;
         }
     }

@@ -22,6 +22,11 @@ namespace ptl::platform::native {
 std::filesystem::path pathFromText(std::string_view text);
 std::string textFromPath(const std::filesystem::path& path);
 std::string textFromName(const std::filesystem::path& name);
+// The entry of that name (a text) in the folder.
+inline std::filesystem::path entryIn(const std::filesystem::path& folder, std::string_view name)
+{
+    return folder / pathFromText(name);
+}
 
 // Separators that split a path text: '\' and '/' on every platform (no
 // Windows name holds '/'; on POSIX a name may hold '\', see PathResolution).
