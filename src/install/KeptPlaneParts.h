@@ -1,7 +1,7 @@
-// How a kept set changes (KeptSkins.h): staged beside the old one, then
-// swapped in by idempotent renames once the journal says "complete", or
-// removed again when the change is undone; and the tidying of what a change
-// that never began its swap left.
+// How a kept set that a change staged (KeptSetStaging.h) takes the old
+// one's place: swapped in by idempotent renames once the journal says
+// "complete", or removed again when the change is undone; the check before
+// a change and the tidying of what a change that never began its swap left.
 #pragma once
 
 #include "install/KeptSkins.h"

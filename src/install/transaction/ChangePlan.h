@@ -52,9 +52,9 @@ struct ChangePlan {
     // Deleted under exactly these names.
     std::vector<std::string> deleteExact;
     std::vector<CopyGroup> groups;
-    // Staged from what the steps did once every copy went through: the
-    // layer above's parts (StagedParts::stage); none when the change keeps
-    // nothing of its own.
+    // The layer above's parts, staged from what the steps did once every
+    // copy went through (StagedParts::partsToStage, then stage); none when
+    // the change keeps nothing of its own.
     StagedParts* parts = nullptr;
 };
 
