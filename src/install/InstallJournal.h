@@ -13,6 +13,7 @@
 #pragma once
 
 #include "install/transaction/Journal.h"
+#include "install/transaction/TransactionWords.h"
 
 #include <cstdint>
 #include <optional>
@@ -41,6 +42,10 @@ struct JournalContent {
     // of ours writes: nothing may be undone by guess.
     bool damaged = false;
 };
+
+// The words of the texts of an installation's or a restore's transaction.
+inline constexpr TransactionWords gameFolderWords{"game folder", "installation",
+                                                  "Close the game and try again."};
 
 // The header's lines, the first one included.
 std::vector<std::string> journalHeaderTexts(const JournalHeader& header);

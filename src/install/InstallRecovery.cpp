@@ -92,7 +92,7 @@ private:
 RecoveryOutcome recoverInterruptedInstallation(const fs::path& gameFolder)
 {
     InstallationJournals journals(gameFolder);
-    return recoverTransaction(gameFolder, journals);
+    return recoverTransaction(gameFolder, journals, gameFolderWords);
 }
 
 RecoveryOutcome recoverInterruptedInstallationAt(std::string_view gameDir)

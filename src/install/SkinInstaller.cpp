@@ -128,7 +128,7 @@ void refuseKeeping(FileTransaction& installation, const ReplacementPlace& place,
 InstallOutcome runInstallation(const ChangePlan& plan, const ReplacementPlace& place,
                                std::int16_t skin, InstallOutcome outcome)
 {
-    FileTransaction installation(place.gameFolder);
+    FileTransaction installation(place.gameFolder, gameFolderWords);
     const auto stop = [&](const std::string& cause) {
         outcome.skippedCopies.clear();
         stopReplacement(installation, place, notInstalled(skin), cause, outcome);

@@ -192,7 +192,7 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
     KeptSetsOfChange keeping(planeFolder, planeCode, changeOfRestore(*chosen, set, planeCode));
     ChangePlan plan = restorePlan(*chosen, header, place->gameFolder, setFolder);
     plan.parts = &keeping;
-    FileTransaction restore(place->gameFolder);
+    FileTransaction restore(place->gameFolder, gameFolderWords);
     const auto stop = [&](const std::string& cause) {
         stopReplacement(restore, *place, notDone, cause, outcome);
         return outcome;

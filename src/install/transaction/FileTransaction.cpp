@@ -14,8 +14,8 @@ namespace ptl {
 namespace fs = std::filesystem;
 namespace native = platform::native;
 
-FileTransaction::FileTransaction(fs::path folder)
-    : folderText_(native::textFromPath(folder)),
+FileTransaction::FileTransaction(fs::path folder, TransactionWords words)
+    : words_(words), folderText_(native::textFromPath(folder)),
       folders_(TransactionFolders::of(std::move(folder))), journal_(std::in_place, folders_),
       failedFlushesBefore_(native::failedFlushes())
 {
@@ -251,17 +251,22 @@ MaybeFailure FileTransaction::complete()
 
 std::string FileTransaction::cannotWrite(const Failure& failed) const
 {
-    return "The game folder " + folderText_ + " cannot be written: " + reasonOf(failed) +
-           whatToDoAbout(failed);
+    return "The " + std::string(words_.folder) + " " + folderText_ +
+           " cannot be written: " + reasonOf(failed) + whatToDoAbout(failed);
 }
 
 std::string FileTransaction::notReplaced(const std::string& name, const Failure& failed) const
 {
     if (failed.inUse) {
-        return inUseSentence(name + " in the game folder") + " Close the game and try again.";
+        return inUseSentence(inTheFolder(name)) + " " + std::string(words_.whenHeld);
     }
-    return name + " in the game folder could not be replaced: " + failed.description +
+    return inTheFolder(name) + " could not be replaced: " + failed.description +
            whatToDoAbout(failed);
+}
+
+std::string FileTransaction::inTheFolder(const std::string& name) const
+{
+    return name + " in the " + std::string(words_.folder);
 }
 
 std::string FileTransaction::whatToDoAbout(const Failure& failed) const
@@ -367,10 +372,10 @@ FileTransaction::checkReplaceable(const std::vector<std::string>& matches) const
         const fs::path path = inFolder(name);
         std::error_code error;
         if (!fs::is_regular_file(fs::status(path, error))) {
-            return CopyFault{name + " in the game folder is not a file."};
+            return CopyFault{inTheFolder(name) + " is not a file."};
         }
         if (native::isReadOnly(path)) {
-            return CopyFault{name + " in the game folder is read-only."};
+            return CopyFault{inTheFolder(name) + " is read-only."};
         }
         if (auto failed = native::checkReplaceable(path)) {
             return CopyFault{notReplaced(name, *failed)};

@@ -21,6 +21,7 @@
 #include "install/transaction/JournalWriter.h"
 #include "install/transaction/KeepingFolder.h"
 #include "install/transaction/StagedParts.h"
+#include "install/transaction/TransactionWords.h"
 #include "install/transaction/Undo.h"
 #include "platform/os/NativeFiles.h"
 
@@ -46,7 +47,7 @@ struct CopyFault {
 
 class FileTransaction {
 public:
-    explicit FileTransaction(std::filesystem::path folder);
+    FileTransaction(std::filesystem::path folder, TransactionWords words);
 
     // Carries out the plan: the journal begun with its header, the
     // deletions, then the copies, each group as its policy says, then the
@@ -69,7 +70,7 @@ public:
     const std::vector<JournalEntry>& entries() const { return entries_; }
     const std::filesystem::path& keepingFolder() const { return folders_.keeping; }
     std::string cannotWrite(const Failure& failed) const;
-    // "<name> in the game folder could not be replaced: ..." or, for a file
+    // "<name> in the <folder> could not be replaced: ..." or, for a file
     // that another program holds, what to do about it.
     std::string notReplaced(const std::string& name, const Failure& failed) const;
 
@@ -137,6 +138,8 @@ private:
     // After a refusal by the folder's permissions: what to do, as a
     // sentence of its own; nothing after other failures.
     std::string whatToDoAbout(const Failure& failed) const;
+    // "<name> in the <folder>"
+    std::string inTheFolder(const std::string& name) const;
 
     JournalEntry keepEntry(const std::string& name);
     std::filesystem::path inFolder(const std::string& name) const;
@@ -176,6 +179,7 @@ private:
     // folder, recorded as a temporary file on the way.
     std::string takeNewCase(const std::string& name, const std::string& target);
 
+    TransactionWords words_;
     std::string folderText_;
     TransactionFolders folders_;
     // Held from the start until the end or the undo lets the journal go.

@@ -13,30 +13,37 @@ namespace native = platform::native;
 
 namespace {
 
-RecoveryOutcome stuck(const TransactionFolders& folders, const std::string& subject,
+// The folder being recovered, and the words its texts use.
+struct RecoveryPlace {
+    TransactionFolders folders;
+    TransactionWords words;
+};
+
+RecoveryOutcome stuck(const RecoveryPlace& place, const std::string& subject,
                       const std::string& why)
 {
     std::string text = subject;
-    text += " was interrupted, and the game folder could not be put back as it was before.";
+    text += " was interrupted, and the " + std::string(place.words.folder) +
+            " could not be put back as it was before.";
     text += why;
     text += "\n";
-    text += whereTheFilesAre(folders.keeping);
+    text += whereTheFilesAre(place.folders.keeping);
     text += "\nPaintloupe will try again at its next start.";
     return {RecoveryOutcome::Result::Stuck, std::move(text)};
 }
 
 // Cut short before its journal was written: nothing was changed yet.
-RecoveryOutcome withoutJournal(const TransactionFolders& folders, const RecoveryClient& client)
+RecoveryOutcome withoutJournal(const RecoveryPlace& place, const RecoveryClient& client)
 {
-    if (filesInKeepingFolder(folders.keeping).empty() &&
-        !native::removeEmptyFolder(folders.keeping)) {
+    if (filesInKeepingFolder(place.folders.keeping).empty() &&
+        !native::removeEmptyFolder(place.folders.keeping)) {
         return {RecoveryOutcome::Result::ClearedAway, {}};
     }
-    return stuck(folders, client.unknownSubject(),
+    return stuck(place, client.unknownSubject(),
                  "\nIts record of the steps is missing. Every file has been left where it is.");
 }
 
-RecoveryOutcome finishCompleted(const TransactionFolders& folders, const RecoveredJournal& journal,
+RecoveryOutcome finishCompleted(const RecoveryPlace& place, const RecoveredJournal& journal,
                                 const RecoveryClient& client)
 {
     if (journal.parts) {
@@ -44,38 +51,38 @@ RecoveryOutcome finishCompleted(const TransactionFolders& folders, const Recover
             return {RecoveryOutcome::Result::Stuck, client.partsNotApplied(*failed)};
         }
     }
-    if (auto failed = clearCompleted(folders, journal.record.entries)) {
+    if (auto failed = clearCompleted(place.folders, journal.record.entries)) {
         return {RecoveryOutcome::Result::Stuck,
-                "The folder " + native::textFromPath(folders.keeping) +
-                    " of a completed installation could not be removed: " + reasonOf(*failed) +
-                    "\n" + whereTheFilesAre(folders.keeping)};
+                "The folder " + native::textFromPath(place.folders.keeping) + " of a completed " +
+                    std::string(place.words.change) + " could not be removed: " +
+                    reasonOf(*failed) + "\n" + whereTheFilesAre(place.folders.keeping)};
     }
     return {RecoveryOutcome::Result::ClearedAway, {}};
 }
 
-RecoveryOutcome rollBack(const TransactionFolders& folders, const RecoveredJournal& journal)
+RecoveryOutcome rollBack(const RecoveryPlace& place, const RecoveredJournal& journal)
 {
     const auto& entries = journal.record.entries;
     if (journal.parts) {
         journal.parts->discard(entries);
     }
     std::string why;
-    for (const UndoProblem& problem : undoSteps(folders, entries)) {
+    for (const UndoProblem& problem : undoSteps(place.folders, entries)) {
         why += '\n';
         why += problem.name;
         why += ": ";
         why += problem.description;
     }
     if (why.empty()) {
-        if (auto failed = clearKeepingFolder(folders, entries)) {
+        if (auto failed = clearKeepingFolder(place.folders, entries)) {
             why += '\n';
-            why += native::textFromPath(folders.keeping);
+            why += native::textFromPath(place.folders.keeping);
             why += ": ";
             why += reasonOf(*failed);
         }
     }
     if (!why.empty()) {
-        return stuck(folders, journal.subject, why);
+        return stuck(place, journal.subject, why);
     }
     if (journal.parts) {
         // Staged parts its journal no longer named (a journal cut short).
@@ -87,13 +94,13 @@ RecoveryOutcome rollBack(const TransactionFolders& folders, const RecoveredJourn
     return {RecoveryOutcome::Result::RolledBack, journal.rolledBack};
 }
 
-RecoveryOutcome recoverFromJournal(const TransactionFolders& folders, const fs::path& journalFile,
+RecoveryOutcome recoverFromJournal(const RecoveryPlace& place, const fs::path& journalFile,
                                    bool completedName, RecoveryClient& client)
 {
     std::string text;
     bool heldElsewhere = false;
     if (auto failed = native::readJournal(journalFile, text, heldElsewhere)) {
-        return stuck(folders, client.unknownSubject(),
+        return stuck(place, client.unknownSubject(),
                      "\nIts record of the steps cannot be read: " + reasonOf(*failed) +
                          "\nEvery file has been left where it is.");
     }
@@ -102,31 +109,34 @@ RecoveryOutcome recoverFromJournal(const TransactionFolders& folders, const fs::
     }
     const RecoveredJournal journal = client.read(text);
     if (journal.record.damaged) {
-        return stuck(folders, journal.subject,
+        return stuck(place, journal.subject,
                      "\nIts record of the steps is damaged. Every file has been left where it is.");
     }
     if (const std::string refused = client.refusal(); !refused.empty()) {
-        return stuck(folders, journal.subject, refused);
+        return stuck(place, journal.subject, refused);
     }
     if (journal.record.complete || completedName) {
-        return finishCompleted(folders, journal, client);
+        return finishCompleted(place, journal, client);
     }
-    return rollBack(folders, journal);
+    return rollBack(place, journal);
 }
 
 } // namespace
 
-RecoveryOutcome recoverTransaction(const fs::path& folder, RecoveryClient& client)
+RecoveryOutcome recoverTransaction(const fs::path& folder, RecoveryClient& client,
+                                   TransactionWords words)
 {
-    const TransactionFolders folders = TransactionFolders::of(folder);
+    const RecoveryPlace place{TransactionFolders::of(folder), words};
+    const TransactionFolders& folders = place.folders;
     if (!native::entryExists(folders.keeping)) {
         return {};
     }
     if (native::isLink(folders.keeping)) {
         // Not ours: what it leads to is never read, changed or removed.
         return {RecoveryOutcome::Result::Stuck,
-                "The folder " + native::textFromPath(folders.keeping) +
-                    " of an interrupted installation is a link to another place. Paintloupe "
+                "The folder " + native::textFromPath(folders.keeping) + " of an interrupted " +
+                    std::string(words.change) +
+                    " is a link to another place. Paintloupe "
                     "has left it and everything it leads to as it is."};
     }
     fs::path journal = folders.inKeeping(journalFileName);
@@ -136,9 +146,9 @@ RecoveryOutcome recoverTransaction(const fs::path& folder, RecoveryClient& clien
         journal = folders.inKeeping(completedJournalName);
     }
     if (!native::entryExists(journal)) {
-        return withoutJournal(folders, client);
+        return withoutJournal(place, client);
     }
-    return recoverFromJournal(folders, journal, completedName, client);
+    return recoverFromJournal(place, journal, completedName, client);
 }
 
 } // namespace ptl

@@ -8,6 +8,7 @@
 
 #include "install/transaction/Journal.h"
 #include "install/transaction/StagedParts.h"
+#include "install/transaction/TransactionWords.h"
 
 #include <filesystem>
 #include <string>
@@ -55,6 +56,7 @@ public:
     virtual std::string partsNotApplied(const Failure& failed) const = 0;
 };
 
-RecoveryOutcome recoverTransaction(const std::filesystem::path& folder, RecoveryClient& client);
+RecoveryOutcome recoverTransaction(const std::filesystem::path& folder, RecoveryClient& client,
+                                   TransactionWords words);
 
 } // namespace ptl
