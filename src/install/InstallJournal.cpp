@@ -1,8 +1,8 @@
 #include "install/InstallJournal.h"
-#include "install/transaction/JournalNames.h"
 
 #include "install/KeptPlaneParts.h"
 #include "install/SkinFileNames.h"
+#include "install/transaction/JournalNames.h"
 
 #include <charconv>
 

@@ -1,8 +1,8 @@
 #include "install/Replacement.h"
-#include "install/transaction/KeepingFolder.h"
 
 #include "install/InstallRecovery.h"
 #include "install/KeptPlaneParts.h"
+#include "install/transaction/KeepingFolder.h"
 #include "platform/files/PathResolution.h"
 #include "platform/os/NativeFiles.h"
 

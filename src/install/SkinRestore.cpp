@@ -1,9 +1,9 @@
 #include "install/SkinRestore.h"
-#include "install/transaction/JournalNames.h"
 
 #include "install/InstallJournal.h"
 #include "install/KeptSkinsOfChange.h"
 #include "install/Replacement.h"
+#include "install/transaction/JournalNames.h"
 #include "platform/files/PathResolution.h"
 #include "platform/names/LetterCase.h"
 

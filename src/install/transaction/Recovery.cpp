@@ -1,6 +1,6 @@
 #include "install/transaction/Recovery.h"
-#include "install/transaction/KeepingFolder.h"
 
+#include "install/transaction/KeepingFolder.h"
 #include "install/transaction/Undo.h"
 #include "platform/os/NativeFiles.h"
 
