@@ -15,9 +15,8 @@ namespace fs = std::filesystem;
 namespace native = platform::native;
 
 FileTransaction::FileTransaction(fs::path folder, TransactionWords words)
-    : words_(words), folderText_(native::textFromPath(folder)),
-      folders_(TransactionFolders::of(std::move(folder))), journal_(std::in_place, folders_),
-      failedFlushesBefore_(native::failedFlushes())
+    : words_(words), folders_(TransactionFolders::of(std::move(folder))),
+      journal_(std::in_place, folders_), failedFlushesBefore_(native::failedFlushes())
 {
 }
 
@@ -251,7 +250,7 @@ MaybeFailure FileTransaction::complete()
 
 std::string FileTransaction::cannotWrite(const Failure& failed) const
 {
-    return "The " + std::string(words_.folder) + " " + folderText_ +
+    return "The " + std::string(words_.folder) + " " + native::textFromPath(folders_.folder) +
            " cannot be written: " + reasonOf(failed) + whatToDoAbout(failed);
 }
 

@@ -180,7 +180,6 @@ private:
     std::string takeNewCase(const std::string& name, const std::string& target);
 
     TransactionWords words_;
-    std::string folderText_;
     TransactionFolders folders_;
     // Held from the start until the end or the undo lets the journal go.
     std::optional<JournalWriter> journal_;

@@ -7,6 +7,8 @@
 
 namespace ptl {
 
+// Views of texts that outlive the transaction (literals, as the layer
+// above gives them).
 struct TransactionWords {
     std::string_view folder; // "game folder"
     std::string_view change; // "installation"
