@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DSOURCE_DIR=<folder holding the subsystems> [-DSTAMP=<file>]
 #       -P CheckIncludeFloors.cmake
 # Fails, naming file and line, for every #include of a project header that

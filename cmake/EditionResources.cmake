@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the version data of cmake/EditionVersions.cmake into the header
 # that the edition profiles include and into the Windows version resource
 # and application manifest of each executable. The .rc files are written on every platform (a core

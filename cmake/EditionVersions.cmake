@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The version data of both executables, written here and nowhere else. The
 # build turns it into a header that the edition profiles include
 # (edition/EditionVersions.h) and into each executable's Windows version

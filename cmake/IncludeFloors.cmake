@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The floors of the subsystems in src/, lowest first, in pairs of subsystem
 # and floor. The build links the subsystems' libraries in this order, and
 # cmake/CheckIncludeFloors.cmake holds every include in src/ to it:

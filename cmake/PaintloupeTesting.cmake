@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers that every test folder uses, so tests are declared the same way
 # on Linux and in the Windows cross build (where they run under wine).
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross build for 64-bit Windows with mingw-w64, tests run under wine.
 #
 #   cmake -S . -B build-windows -G Ninja \

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PaintloupeC, the earlier edition.
 #include "app/qt/ProgramStart.h"
 #include "edition/Editions.h"

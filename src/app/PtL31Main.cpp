@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PtL31, the current edition.
 #include "app/qt/ProgramStart.h"
 #include "edition/Editions.h"

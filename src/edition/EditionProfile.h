@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every value and behaviour in which the two editions differ, as one type;
 // the two profiles themselves are in edition/Editions.h. Each executable's
 // main picks one profile; the shared code takes the profile as a parameter

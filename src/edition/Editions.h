@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two editions' profiles (edition/EditionProfile.h says what each value
 // means). Only the mains, the tools and the tests name an edition.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Version data of one executable: the Qt application name and version, and
 // what its Windows version resource says.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words in which both windows' forms are written: rectangles in twips
 // (1/1440 inch), colours in the platform's &H00BBGGRR notation, fonts by
 // face, point size and weight, and the kinds of control the windows hold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window geometry is kept in twips (1/1440 inch). Qt lays widgets out in
 // logical pixels, which Qt itself scales on high-DPI screens; at the classic
 // 96 dpi a logical pixel is 15 twips.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a window goes on the screen. The program sets outer rectangles
 // (title bar and borders included); the window system takes the client
 // rectangle inside the frame that it draws around it.

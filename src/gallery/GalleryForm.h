@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gallery window PtL3B as a model in the form vocabulary
 // (form/FormVocabulary.h): every control with the settings that the page
 // routines change. The Qt window builds its widgets from this model and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gallery window's handlers: the thumbnail click (Image1_Click), the six
 // buttons (Command1_Click), the title bar's close and the right-click menu's
 // choice, with every message they show. They change the window's model

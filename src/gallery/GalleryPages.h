@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gallery's page routines of Module1 and the procedures that the
 // paging buttons share with them: the placeholder reset, the short layout
 // and the page fill. They work on the program state and the window's model.

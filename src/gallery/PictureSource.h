@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the gallery's pictures come from. The page routines name a picture
 // file by its path text; the source reads and decodes it and shows it in the
 // cells given. The Qt window decodes straight to the cells' size; tests

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why Print Page printed nothing, in words a player understands. The print
 // system's answers are sorted into these kinds by the platform's printer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gallery's right-click menu: putting back the plane's kept skin files
 // (install/SkinRestore.h). Its texts and which entries can be chosen follow
 // from the sets the plane has; the Qt menu (qt/RestoreMenu.h) only shows

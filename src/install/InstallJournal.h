@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal of one installation or restore (transaction/Journal.h): the
 // transaction's journal with this program's first line and header, and skin
 // files as the files its steps name:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an installation or a restore tells the player afterwards.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up's look for an installation or a restore that was cut short (a
 // crash, a kill, a power cut): the transaction's recovery (transaction/
 // Recovery.h) with the installation's journal, its kept sets and its words.

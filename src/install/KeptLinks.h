@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The places of a plane's kept files (KeptSkins.h) in every state a set
 // passes through, and the links found there. A link where the kept files
 // should be is not ours: nothing is read or changed through it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manifest of a kept set (KeptSkins.h): which change the set belongs
 // to, the files it keeps with their permission bits and the names that were
 // not there. Written in one format, read in it and in the earlier release's,

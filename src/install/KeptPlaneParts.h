@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a kept set that a change staged (KeptSetStaging.h) takes the old
 // one's place: swapped in by idempotent renames once the journal says
 // "complete", or removed again when the change is undone; the check before

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A kept set written anew (KeptSkins.h): staged beside the set it replaces
 // (".new-previous"), every file and its manifest on the disk before the
 // journal's "complete"; swapped in afterwards (KeptPlaneParts.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game files Paintloupe changed, kept per plane in the program's own
 // folder, so that every change can be undone and the plane's own skin put
 // back:

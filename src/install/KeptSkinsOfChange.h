@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one change (an installation, or a kept set put back) replaced goes
 // into the kept sets of the planes whose files it replaced (KeptSkins.h):
 // each such plane's previous set becomes what the change replaced of its

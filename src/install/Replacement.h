@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an installation and a restore share around their one transaction on
 // the game folder (transaction/FileTransaction.h): finding the game folder
 // and the plane's kept sets, finishing what an earlier one left, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names of a skin's files: the prefix that begins every store file of one
 // skin, the name a store file takes in the game folder, and plane codes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Load to EAW" as one transaction on the game folder
 // (transaction/FileTransaction.h): the plane's files are deleted and the
 // skin's files copied in as its steps, and what they replace is kept for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Load to EAW": replaces the plane's skin files in the game folder with the
 // selected skin's files from the store. A failure of the .tpc group leaves the
 // game folder exactly as it was before the installation, and so does a crash,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Putting a plane's kept set back (KeptSkins.h): each file the set holds
 // comes back under its own name, letter case, bytes and mode, and each name
 // the set says was not there goes; files the set does not name stay as

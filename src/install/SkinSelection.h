@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The selection of a skin by a click on a gallery cell.
 #pragma once
 

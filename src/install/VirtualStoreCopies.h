@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Before an installation or a restore: copies of the files it writes,
 // deletes or keeps that Windows holds for the game in the player's
 // VirtualStore folder (platform/os/VirtualStore.h). The game would go on using

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's 30 base planes in list order: display text and plane code.
 #pragma once
 

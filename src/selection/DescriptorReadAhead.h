@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The descriptors 1.dat, 2.dat, ... of a skin store, probed in number order
 // for the search and the scan. On a store with many descriptors the ones
 // that the store's one listing holds are opened and evaluated ahead on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the comma- and line-delimited fields of a skin descriptor.
 #pragma once
 

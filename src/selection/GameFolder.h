@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game folder is the folder above the current directory; the skin store
 // lies in it under its short name.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The selection window PtL3A as a model in the form vocabulary
 // (form/FormVocabulary.h): the window, its panel and the controls inside
 // it, with the settings that the handlers change. The handlers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The selection window's handlers: Form_Load from the game folder on,
 // Combo1_Click, GO (Command1_Click), Cancel (Command2_Click) and the title
 // bar's close, with every message they show. They change the window's model

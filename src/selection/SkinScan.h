@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // contaSkins: finds the highest skin number of the store, as the edition
 // profile says (the largest leading number of the .dat names, or the length
 // of the unbroken run 1.dat, 2.dat, ...).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skin search that GO runs: probes 1.dat .. lastSkinNumber.dat and
 // collects the skins of one plane into the result tables.
 #pragma once

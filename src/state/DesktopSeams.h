@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The few desktop services that would block a test or end it: modal message
 // boxes and ending the program. The real program shows real boxes and quits;
 // tests record what was asked.

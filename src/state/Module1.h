@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program state: the variables through which the two windows and the
 // gallery's page routines exchange everything they share. One instance per
 // run; every part of the program reads and writes the members by name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the two windows reach of the program: the program state, the edition
 // profile, the desktop seams, and the switch from one window to the other.
 // Only one window is open at a time, and the windows pass nothing to each

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a program folder inside a fresh game folder and
 # checks what a player finds there.
 #   cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch> -DPROGRAMS="PtL31;PaintloupeC" -P CheckInstallRules.cmake

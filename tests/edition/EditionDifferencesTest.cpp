@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store scan and the skin search together, one body for both editions:
 // the same store gives each edition its own highest skin number and result.
 #include "edition/Editions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copies that fail after the .tpc group, in both editions: passed over,
 // the rest installed, and every failed one named in the closing report.
 #include "edition/Editions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows version resources are written by the build from the profiles'
 // version data: each resource must say what its profile says.
 #include "edition/Editions.h"

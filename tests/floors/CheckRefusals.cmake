@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DCHECKER=<CheckIncludeFloors.cmake> -P CheckRefusals.cmake
 # Runs the include check on the small tree beside this file, in which every
 # kind of include that breaks the floors occurs once or twice beside allowed

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The floors of the small tree beside this file: those of src/, with inner
 # floors of its own in platform, so that the check is tried on them whatever
 # inner folders src/ has.

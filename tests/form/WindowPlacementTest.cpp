@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Outer rectangles, frames and the client rectangles inside them.
 #include "form/WindowPlacement.h"
 #include "form/Twips.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Descriptor field reading over arbitrary bytes, checked against a model of
 // the field rules that works on the whole text at once.
 //

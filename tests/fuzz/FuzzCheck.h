@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A property check that stays on in every build type: a violated property
 // is reported like a crash, so libFuzzer saves the input that shows it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The leading number of arbitrary text and its rounding to 16 bits.
 #include "FuzzCheck.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pattern matching and the target-name rule over arbitrary names.
 //
 // Input: lines. The first is a file name, the second a pattern, the third a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Name resolution in one folder (exact, letter case ignored, short names
 // BASE~N[.EXT]) over an arbitrary set of entries.
 //

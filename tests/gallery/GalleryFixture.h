@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program state with n found skins and a picture source that remembers
 // what it was asked to show, for the page routines.
 #pragma once

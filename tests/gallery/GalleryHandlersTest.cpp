@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gallery window's handlers on its model, without widgets: a recording
 // view, desktop and switchboard stand in for the window.
 #include "gallery/GalleryHandlers.h"

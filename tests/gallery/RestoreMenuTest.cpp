@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The right-click menu's entries follow the plane's kept sets.
 #include "gallery/RestoreMenu.h"
 

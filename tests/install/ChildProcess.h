@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs an installation or a start-up recovery in a child process that the
 // fault seam may end abruptly after its n-th changing file-system operation
 // (std::_Exit, no clean-up, as a crash or a kill would end it). POSIX forks;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ways an installation once lost or stranded the player's files: letter-case
 // twins destroyed by an undo, a .tpc target missing while a large copy ran,
 // nothing recovered after a kill, and an unusual umask.

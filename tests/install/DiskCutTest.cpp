@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The power-cut promise on a real file system and a real block device: the
 // game folder lives on an ext4 image mounted through a loop device. The job
 // is killed after each of its changing operations, and at that moment the

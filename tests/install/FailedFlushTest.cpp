@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A flush that fails (EIO from a disk that is going) means the disk may not
 // hold what it was given: no installation or restore may then end as a
 // success without a word. Each flush of a whole change is made to fail in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folder trees with files too large to hold in memory: written block by
 // block and compared by names, sizes, read-only flags and a digest of bytes.
 #pragma once

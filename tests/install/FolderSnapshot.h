@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole content of a folder tree, names and bytes, so that a test can
 // say exactly what an installation left behind.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real game folder in a temporary folder: the skin store under its long
 // name (found through its short name), the program's own folder and eaw.ini.
 #pragma once

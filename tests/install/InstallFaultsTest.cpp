@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Installations that fail: whatever stops the .tpc group, the game folder
 // holds afterwards exactly the files, names and bytes it held before. Faults
 // that root would not feel come from the platform layer's fault seam.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an installation does with single files that are out of the ordinary:
 // large or empty content, names that are not ASCII or not UTF-8, read-only
 // files in the store, targets that are read-only or folders in another

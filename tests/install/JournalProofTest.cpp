@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal lies in the game folder, where a disk check, a sync tool or a
 // player may cut or change it. An installation is killed at several points,
 // its journal is then damaged in every way in the table, and the start-up

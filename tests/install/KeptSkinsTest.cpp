@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files installations replace are kept per plane in the program's
 // folder, and putting them back gives the game folder exactly as it was:
 // names, letter case, bytes and read-only flags, in both editions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manifests lie where anything may be written into them: a name that is
 // no skin file is never acted on and told once, CR LF line ends read as LF,
 // and a manifest that cannot be read (a list too large to be ours included)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installation's promise, tried at every point: the process is ended
 // abruptly after its k-th changing file-system operation, for every k from 0
 // to the last, and the start-up recovery then runs. The whole game folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keeping folder and the kept sets lie where another program may put a
 // link in place of one of their folders. Such a link is never followed: the
 // files it leads to stay as they are, nothing of the game folder changes,

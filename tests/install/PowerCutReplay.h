@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a power cut may leave on the disk of the changes a job made: the
 // changes are recorded through the platform layer's seam (FaultInjection.h),
 // and every state that a journaling file system may keep after a cut at each

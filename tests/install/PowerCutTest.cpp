@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installation's promise at a power cut: every state that the disk may
 // keep of a job's changes (PowerCutReplay.h says which), once the start-up
 // recovery has run, leaves the whole game folder (program folder and kept

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File systems without a one-step no-replace rename and without hard links
 // for folders (ntfs-3g, where players who dual-boot keep the game; FAT): the
 // installations, the kept sets and the restores work there as anywhere, one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second copy of the program that starts while the first finishes an
 // installation (its journal says "complete", its kept sets are not yet
 // swapped) must wait for it like any time before: it must neither finish

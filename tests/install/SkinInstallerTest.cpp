@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Successful installations on real game folders: which files go, which come,
 // under which names, compared over the whole game folder.
 #include "GameFolderFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which skin a click on a gallery cell selects, across galleries of one run.
 #include "install/SkinSelection.h"
 #include "GameFolderFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scenarios that the kill-point sweep and the power-cut replay both run:
 // one game folder and skin store, each scenario a job over it (both
 // editions, a .tpc copy that fails, no hard links, kept sets, restores).

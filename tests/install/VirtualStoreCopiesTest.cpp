@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copies of game files in the player's VirtualStore folder, which the game
 // would use in place of what an installation puts into the game folder.
 #include "install/VirtualStoreCopies.h"

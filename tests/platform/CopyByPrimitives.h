@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform's file primitives composed into one copy: the source opened,
 // its content written to a new temporary file and synced, that file renamed
 // over the target in one step. A test of the primitives, not of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One catalogue of failures: the numbers and texts an error box shows, and
 // how errors of the standard library land in it.
 #include "platform/os/NativeFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform's file primitives on their own: the files a pattern selects
 // deleted one by one, and content copied to a temporary file that is renamed
 // over its target (CopyByPrimitives.h). Read-only files survive, and a failed

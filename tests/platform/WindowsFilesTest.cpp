@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File behaviour that rests on Windows' own rules: short names, letter case,
 // attributes, share modes, wide-character names. In the Windows build these
 // run natively under wine; on POSIX the same expectations hold through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search and the scan read descriptors ahead on threads; here they are
 // compared with the plain loop (every probe on the test's thread) over
 // generated stores with damage at random places, in both editions. Any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A game folder with a skin store under its long name, reached through the
 // short name the program uses.
 #pragma once

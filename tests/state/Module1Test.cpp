@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "state/Module1.h"
 
 #include "edition/Editions.h"

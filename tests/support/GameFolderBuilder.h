@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one place where tests lay out a game folder: the store under its long
 // name, the program's folder, eaw.ini, skin descriptors in the store's format,
 // pictures, skin files and the game's own files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file held the way a running program holds it, so that every other
 // attempt to open it fails for real. Windows: a handle that shares nothing
 // (as the game holds its skin files). Linux: a write lease, which makes any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the file system under a test differs between Windows and POSIX, so
 // that a shared test can state the expectation for each platform plainly.
 #pragma once

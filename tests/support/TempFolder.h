@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real temporary folder for file tests, removed with everything in it.
 #pragma once
 

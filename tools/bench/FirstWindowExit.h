@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up benchmark's programs end the moment their first window is
 // exposed: what they measure is the way from exec to that window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Load to EAW" with its journal, kept files and syncs against the least
 // the same work can cost: deleting the plane's files and copying the skin's
 // files with bare system calls, once with each copy synced and renamed into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the next read of a folder's files come from the disk again, for the
 // benchmarks that measure a cold cache (the first GO after the computer
 // starts).

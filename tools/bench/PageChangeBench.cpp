@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A gallery page change (placeholder reset and page fill of 20 pictures of
 // 1024x768, about 100 KB each with a photograph's grain) in the real window,
 // in a store folder of a real store's size (tens of thousands of files),

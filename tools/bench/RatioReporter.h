@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Console output as usual, plus one comparison line per pair of benchmarks:
 // "ratio search-warm-vs-bare-loop = 0.58 (ours 42.1 ms, bare 72.6 ms)", the same
 // form for every comparison so that a script can read the figures.

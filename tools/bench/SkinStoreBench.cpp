@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skin search and the store scan against the least the same work can
 // cost: opening and reading the same descriptors with bare system calls, one
 // after another and on as many threads as the search's read-ahead uses, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up to the first window: the current edition's program (linked as the
 // real one, in a game folder of its own) beside the least Qt Widgets
 // programs (an empty window; a window with a label and a button, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The current edition's program as it starts, ended when its first window
 // (the selection window) is exposed.
 #include "FirstWindowExit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The least Qt Widgets programs: one empty window, or with --hello one with a
 // line of text and a button (as any window with words needs the fonts),
 // each ended when its window is exposed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The large skin store that the benchmarks search and scan: the highest skin
 // number the program allows, with descriptors for most but not all numbers.
 #pragma once

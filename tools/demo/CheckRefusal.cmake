@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the demo maker with options it does not know: each run must fail,
 # say which option it refused, and leave no folder of that name behind.
 foreach(arguments "--hlep" "-x" "--bench-store;--x")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A game folder to try the program on: eaw.ini, the program's own folder and
 // a skin store with several planes, gaps in the numbering and pictures.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of the demo store, drawn rather than shipped: each shows its
 // plane, skin number and name on a colour of its own, so a gallery cell can be
 // checked against the skin it should show.

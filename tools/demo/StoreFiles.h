@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the files of a game folder and its skin store: descriptors in the
 // game's format, skin files with recognisable content, fresh folders.
 #pragma once

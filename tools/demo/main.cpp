@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // paintloupe_make_demo: writes a demo game folder, or the benchmarks' store.
 #include "BenchStore.h"
 #include "DemoGame.h"

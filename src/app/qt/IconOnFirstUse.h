@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An icon read from its file the first time something asks for its
 // pictures or sizes, instead of when it is made: a QIcon made from a file
 // decodes it at once, which for the program's 256-pixel icon was the largest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's name, version and window icon, from the edition
 // profile. The one place where either executable sets them.
 #pragma once

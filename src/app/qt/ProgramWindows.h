@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's window switchboard: it creates, loads and unloads the two
 // windows. Only one is open at a time: the gallery's load unloads the
 // selection window, and the gallery's Cancel unloads the gallery before

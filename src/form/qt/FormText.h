@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The models hold their texts as UTF-8, names already read by the name rule
 // of platform/text/NameText.h. Every Qt layer turns them into QStrings here; they
 // are shown as plain text, never as markup.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "form/qt/FormWidgets.h"
 
 #include "form/Twips.h"

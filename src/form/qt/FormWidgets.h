@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one Qt adapter of the form vocabulary (form/FormVocabulary.h): twips
 // become logical pixels (form/Twips.h), colours QColors, font specs
 // QFonts by one rule, and each control kind is styled once when its widget

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame that the window system draws around a top-level window, known
 // before the window is first shown, so that it can be mapped where the
 // program wants its outer rectangle and never be seen elsewhere first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame on X11, from the window manager's _NET_FRAME_EXTENTS (EWMH).
 // Other platforms of this side (offscreen, Wayland) tell no frame before
 // mapping; Qt's own answer is taken there.

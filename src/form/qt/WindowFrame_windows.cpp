@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame on Windows: Qt works it out from the window's style when the
 // native window is made, before it is shown, and it does not change later.
 #include "form/qt/WindowFrame.h"

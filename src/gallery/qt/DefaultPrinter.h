@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints a window's current image on the system's default printer, scaled to
 // fit the printable area with its aspect kept. DefaultPrinter_posix.cpp hands
 // the page to CUPS and reads its answer; DefaultPrinter_windows.cpp uses

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Print Page on POSIX: the printing module (printing/CupsPrinting.cpp) is
 // loaded at the first print, from the programs' folder, and stays loaded.
 #include "gallery/PrintRefusal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Print Page on Windows: Qt's printing talks to the spooler while the page
 // is sent, so a refusal shows in the painter's or the printer's state.
 #include "gallery/PrintRefusal.h"

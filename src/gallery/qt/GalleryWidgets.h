@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gallery's own small widgets: a thumbnail cell that reports clicks and
 // the selection frame drawn around a thumbnail.
 #pragma once

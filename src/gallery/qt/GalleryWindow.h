@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PtL3B, the gallery window: the found skins as thumbnails, 20 to a page,
 // with paging, printing, Cancel, Exit, the thumbnail click and "Load to EAW".
 //

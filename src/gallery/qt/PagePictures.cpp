@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gallery/qt/PagePictures.h"
 
 #include "gallery/qt/GalleryWidgets.h"

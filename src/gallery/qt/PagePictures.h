@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of one gallery opening or page change, decoded together.
 //
 // The page routines ask for the pictures one by one. PagePictures notes each

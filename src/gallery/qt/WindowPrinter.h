@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a window's current image on the default printer, behind a seam so
 // that tests can observe it.
 #pragma once

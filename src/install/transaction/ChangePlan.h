@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One change to a folder as a value: planned whole by the layer above before
 // anything changes, then carried out step by step by FileTransaction::run.
 // The deletions come first, then the copies group by group, each group

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/transaction/FileTransaction.h"
 
 #include "platform/files/FolderIndex.h"

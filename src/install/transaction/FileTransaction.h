@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One undoable whole of changes to the files of one folder. Its journal
 // (Journal.h) is written before the first change and names each step before
 // it is taken; files are never destroyed before the end, only moved into the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal of one transaction on the files of one folder: a small text
 // file in the transaction's own hidden keeping folder inside that folder
 // (KeepingFolder.h),

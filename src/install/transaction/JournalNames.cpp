@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/transaction/JournalNames.h"
 
 #include "install/transaction/KeepingFolder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names as a journal (and the layer above's own lists) write them, and
 // back. A name is bytes that may hold blanks, line ends or anything else;
 // read back, it must be one plain name in its folder, where anything could

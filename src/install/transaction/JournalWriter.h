@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the journal (Journal.h) of the transaction running in this
 // process. The file is held while the writer lives and let go (it stays on
 // the disk) when the writer goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hidden folder inside a folder that a transaction on its files keeps
 // its journal (Journal.h) in, with the files it replaced or deleted
 // ("<n>-<name>", the same file under a second name or moved there) and the

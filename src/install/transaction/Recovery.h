@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up's look for a transaction that was cut short (a crash, a kill,
 // a power cut): its journal is still in the folder. Such a transaction is
 // undone, so that the folder is exactly as it was before it began; one whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parts of the layer above that a transaction swaps in at its end: its
 // journal names each ("set <part>", "drop <part>") before the part is
 // staged, and after "complete" the parts take their new state; an undone

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words a transaction's texts use for the folder it changes and for the
 // change itself, given by the layer that runs it: the transaction knows a
 // folder and its files, not what they are to the player.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undoing a transaction from its journal, and clearing its keeping folder
 // away. The same steps serve a transaction that failed in this process and
 // the start-up after one that was cut short, so both end alike.

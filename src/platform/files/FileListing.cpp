@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Directory listings with first/next semantics.
 #include "platform/files/FileListing.h"
 #include "platform/files/FolderIndex.h"

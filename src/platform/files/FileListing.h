@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Directory listings with first/next semantics over one folder and pattern.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One listing of one folder and the name lookups over it.
 #include "platform/files/FolderIndex.h"
 #include "platform/files/PathResolutionInternal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One listing of one folder and the name lookups over it (exact, letter
 // case ignored, 8.3 short names; see PathResolution.h).
 #pragma once

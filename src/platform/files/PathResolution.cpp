@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Path resolution with Windows semantics on every platform.
 //
 // A path text is split into components at separators ('\' and '/' on every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Path texts resolved against the real folders, with Windows semantics on
 // every platform.
 //

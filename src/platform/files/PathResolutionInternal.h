@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The steps of path resolution that the files of src/platform/files/ which
 // open and list files share; implemented in PathResolution.cpp. Not for
 // callers outside that folder (they use PathResolution.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text files read byte by byte, and the probe for a readable file.
 #include "platform/files/TextFile.h"
 #include "platform/files/PathResolutionInternal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text files read byte by byte, and the probe for a readable file. Paths
 // resolve as PathResolution.h describes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Letter case as Windows file names compare it here: ASCII letters fold to
 // upper case; every other byte stays as it is. The one rule for every
 // comparison of names and codes that ignores letter case.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-name patterns with '*', letter case ignored.
 #include "platform/names/NamePatterns.h"
 #include "platform/names/LetterCase.h"

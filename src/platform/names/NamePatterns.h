@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-name patterns with '*' ("*.dat", "37_*.tpc"), letter case ignored.
 #pragma once
 

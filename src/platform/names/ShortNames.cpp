@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 8.3 short names BASE~N[.EXT] and the long names they stand for; the order
 // they count in is described with the resolution in PathResolution.cpp.
 #include "platform/names/ShortNames.h"

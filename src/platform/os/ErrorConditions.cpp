@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue's failures for the portable error conditions; each native
 // side maps its own system codes first and passes the rest on here.
 #include "platform/os/NativeFiles.h"

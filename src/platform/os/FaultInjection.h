@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test seam for faults that root never feels (an unreadable file, a file in
 // use, a full disk). Present in every build and inert until a test arms it.
 #pragma once

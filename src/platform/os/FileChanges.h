@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copying file content for the copies that put a file in place themselves
 // (the installation: a temporary file, then one rename over the target).
 #pragma once

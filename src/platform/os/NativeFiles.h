@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The few calls that differ between POSIX and Windows. Everything above this
 // seam (resolution, listing, reading: platform/files/) is shared; NativeFiles_posix.cpp
 // and NativeFiles_windows.cpp implement it (NativeFolders_windows.cpp lists

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // POSIX side of the native seam: names are bytes, '/' and '\' both separate
 // path texts, and the Windows read-only rule is enforced by hand because
 // POSIX lets unlink and rename through on a write-protected file.

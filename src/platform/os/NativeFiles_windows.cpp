@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows side of the native file calls: wide-character Win32 API, names as
 // UTF-8 texts. Everything above (resolution, listing, patterns) is shared.
 #include "platform/os/NativeFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folder listing and held folders on Windows through std::filesystem and the
 // native seam (the attributes that make an entry hidden come from isHidden).
 #include "platform/os/NativeFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work on many small files done ahead on a few threads and handed over in
 // order: the reader threads compute work(i) for i = 0, 1, 2, ... in chunks
 // of consecutive indexes, and the one consumer takes the results strictly in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many processors this process may run on, and how a thread spends its time.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What to tell a player whose game folder refuses to be written because of
 // its permissions. On Windows the usual cause is a game installed under the
 // Program Files folders, which only administrators may change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What both native seams do around each write of a file they hand out: the
 // kill point, the fault a test may have armed for the file, and telling a
 // recording test (FaultInjection.h) which bytes reached the file where. Only

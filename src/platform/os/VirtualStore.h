@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows' file virtualization: a 32-bit program without a manifest (the
 // game) that writes into a protected folder such as Program Files gets its
 // writes redirected into the player's VirtualStore folder, and from then on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Failures carry a number and a description from one catalogue, so that an
 // error box can show "Error 53:" + CR LF + "File not found" wherever it arises.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lenient number that a text begins with, and its rounding to 16 bits.
 #pragma once
 

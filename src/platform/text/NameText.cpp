@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/text/NameText.h"
 #include "platform/text/Utf8Sequences.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names read from the skin store are bytes. Descriptors written on Windows
 // are in Windows-1252; newer ones may be UTF-8. One rule decides how many
 // characters a name has and how it reads: a text that is well-formed UTF-8

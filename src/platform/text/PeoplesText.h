@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line ends of the text files the program writes for people to open (the
 // kept sets' manifest.txt files): CR LF on Windows, where older
 // Notepad shows a file of bare LFs as one line; LF elsewhere. Their readers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UTF-8 one sequence at a time, shared by the name rules (NameText) and the
 // Windows side's path texts, which must agree on what a well-formed
 // sequence is.

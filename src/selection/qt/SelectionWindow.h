@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PtL3A, the selection window: the user picks a base plane from the list and
 // presses GO to search the skin store for it, or Cancel to end the program.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real desktop: modal message boxes with an icon, the program's title and
 // an OK button, and the end of the program through the application object.
 #pragma once

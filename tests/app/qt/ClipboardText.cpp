@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the text on the clipboard of the X display in DISPLAY. Wine hands
 // a Windows program's clipboard to X, so this reads what the program copied.
 #include <QClipboard>

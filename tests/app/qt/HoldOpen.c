@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* hold-open.exe: holds files open as a running game holds its skin files,
  * with no sharing at all, until it is ended. Reads the Windows paths to hold
  * from hold-open.txt in its working folder, one a line, and writes held.txt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the end-to-end runs of the real PtL31 set up alike: a game folder
 // with skins for some planes, and the program started from its own folder on
 // a desktop of the test's own.

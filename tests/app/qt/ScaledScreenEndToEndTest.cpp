@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real PtL31 at Qt's scale 2 (QT_SCALE_FACTOR=2) on a 1920 x 1080 screen
 // with a window manager (openbox on Xvfb), driven by the keyboard alone. At
 // that scale the designed gallery would be 1446 x 1188 pixels with its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both windows of the real PtL31 on a desktop with a window manager
 // (openbox on Xvfb), which frames them with a title bar and borders: the
 // selection window centred by its outer size, the gallery's outer top-left

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The .exe files themselves, read byte by byte as Windows reads them: a
 // 64-bit program for the Windows GUI subsystem (no console window) whose
 // resources carry the icon and the version data each deliverable must show

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real Windows programs, PtL31.exe and PaintloupeC.exe, as a player
 // meets them: under wine, on an X server of the tests' own with a real
 // window manager, driven by real clicks and keys, in a generated game

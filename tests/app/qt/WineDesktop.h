@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Windows desktop for the tests of the real .exe files: an X server of
 // the tests' own (Xvfb) with a real window manager (openbox), and a fresh
 // wine prefix with its own server. Windows are found by title and driven by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One run through both windows in each edition: search, gallery, a failed
 // print, an installation, Cancel and GO again.
 #include "edition/Editions.h"

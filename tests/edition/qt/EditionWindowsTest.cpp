@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows of both editions on the same game folders, one test body per
 // behaviour and a row per edition where they differ.
 #include "edition/Editions.h"

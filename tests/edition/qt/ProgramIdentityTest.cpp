@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each executable's name, version and window icon on the desktop.
 #include "app/qt/ProgramIdentity.h"
 #include "edition/Editions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both windows and a message box under a dark theme (Fusion with a dark
 // palette, light text on dark ground): the forms keep their designed light
 // colours, so their text must keep its designed dark colour. Measured on

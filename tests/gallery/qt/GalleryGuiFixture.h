@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real gallery window over a skin store of generated pictures. Each skin's
 // picture is one solid colour, so a test can tell which picture a cell shows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program without a mouse: real key events on the real windows, from the
 // plane list to an installed skin, the focus where a page button leaves it,
 // the focus marks, the right-click menu from the keyboard and Escape in a box.

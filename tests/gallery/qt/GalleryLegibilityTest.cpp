@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gallery as a player reads and drives it: captions legible to their
 // 27 characters, names written on Windows, the frame never over a button,
 // and the keyboard on the buttons.

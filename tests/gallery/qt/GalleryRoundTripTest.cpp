@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gallery among the program's real windows: opened by GO, left with
 // Cancel for another GO, and its thumbnail click and "Load to EAW" wired to
 // the installation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of a page are decoded together on a thread pool and set in
 // the order the page routines asked for them: each cell must end as the
 // one-by-one loads would have left it, failures included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gallery's right-click menu in the real window, on a real game folder:
 // its entries, and restores chosen by clicking them.
 #include "gallery/RestoreMenu.h"

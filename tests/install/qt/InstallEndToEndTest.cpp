@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real PtL31 program on a real X desktop (Xvfb with openbox), driven by
 // real input events (xdotool): choose a plane, GO, click a thumbnail, "Load
 // to EAW", the right-click menu, then look at the game folder. Skipped, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Load to EAW" in the real gallery window, on a real game folder: what the
 // user sees (message boxes, the button, the frame) and what the folder holds.
 #include "../GameFolderFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The selection window's load finds what an installation cut short left in
 // the game folder, puts the folder back and says so in one box.
 #include "../FolderSnapshot.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Listing plain files by a pattern: whole name, letter case ignored, '*' for
 // any run; bare names, one listing at a time.
 #include "platform/files/FileListing.h"

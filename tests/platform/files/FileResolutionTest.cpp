@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Path texts joined with '\' resolve against real folders the way Windows
 // would find them: exact, else letter case ignored, else an 8.3 short name.
 #include "platform/files/FolderIndex.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An index made from given entries must answer every lookup as the index
 // of a real folder with those entries does: the fuzz target of the short
 // names relies on it. So must an index made for a few names (a gallery page)

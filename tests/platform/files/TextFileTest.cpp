@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and reading text files: a missing file is told apart from every
 // other failure, and faults root never feels come from the injection seam.
 #include "platform/files/TextFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The advice for a game folder that its permissions keep from being
 // written: it names the Program Files folder the game lies under, compared
 // as Windows compares names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one rule for the characters of a name: the caption cut and the screen
 // both go by it.
 #include "platform/text/NameText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line ends of the files written for people: the platform's own when
 // written, either when read.
 #include "platform/text/PeoplesText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Combo1: only a choice from the list chooses a plane, by mouse or by the
 // arrow keys; typed text chooses nothing, even when it names an entry.
 #include "edition/Editions.h"

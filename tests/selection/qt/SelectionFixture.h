@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A generated game folder with the program's folder as the current
 // directory, and the program's windows on top of it, for the selection
 // window's tests.

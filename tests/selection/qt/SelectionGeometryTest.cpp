@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The selection window's controls where its form puts them: each expected
 // rectangle is the form's twips, converted at 15 twips to the pixel.
 #include "edition/Editions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GO and Cancel of the selection window, driven through the real widgets.
 #include "edition/Editions.h"
 #include "selection/qt/SelectionFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Form_Load of the selection window: what is on screen after it, for a sound
 // installation and for the faults it meets.
 #include "edition/Editions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest main for the GUI tests: the QApplication exists before any test
 // runs, on the offscreen platform unless the environment chose another.
 #include <QApplication>

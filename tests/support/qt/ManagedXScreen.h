@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An X screen of a test's own: Xvfb on a display that it picks itself, with
 // the openbox window manager, which frames windows as a player's desktop
 // does (title bar, borders, _NET_FRAME_EXTENTS) and places them by their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop seams for tests: message boxes and the end of the program are
 // recorded instead of blocking or quitting.
 #pragma once

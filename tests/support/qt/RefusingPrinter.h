@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A printer that refuses every job, as a machine without a usable default
 // printer does: for window tests that never print.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real X desktop of a test's own (ManagedXScreen: Xvfb with openbox),
 // driven by xdotool; geometry read with xwininfo and xprop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Print Page through CUPS. Qt's own printing hands the job over only once
 // the page is painted and does not pass the server's answer on, so a queue
 // that refuses the job would look like success. Here the page is made into

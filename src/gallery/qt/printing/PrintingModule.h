@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printing module: a shared library of its own beside the programs
 // (paintloupe_printing), loaded at the first Print Page on the platforms
 // whose printing comes in shared libraries. Its one entry prints a window on

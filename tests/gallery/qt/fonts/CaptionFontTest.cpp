@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The captions on a system whose only fonts are DejaVu (fontconfig set up so
 // by this test's CTest entry): no Arial Narrow, no Liberation, no narrow face
 // at all, as on a plain Windows. The caption font the program carries takes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tests' CUPS server said, for the message of a failed print test:
 // the output alone cannot tell a filter that could not start from a job that
 // never reached the server.

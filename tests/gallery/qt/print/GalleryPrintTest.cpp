@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Print Page on a real CUPS server of the tests' own (scripts/test-cups).
 // Each case runs in a process of its own: libcups reads CUPS_SERVER once.
 #include "GalleryGuiFixture.h"
