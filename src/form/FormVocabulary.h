@@ -79,6 +79,7 @@ struct ButtonControl {
     bool visible = true;
     bool enabled = true;
     FontSpec font;
+    std::string tooltip; // our own words, shown as plain text; none when empty
 };
 
 // A raised panel that holds other controls; their rectangles are inside it.
@@ -88,8 +89,8 @@ struct PanelControl {
     Colour background;
 };
 
-// A drop-down list with an editable text field. Typed text chooses no
-// entry; the text field shows `text` whenever the entries are (re)filled.
+// A drop-down list with an editable text field; `text` is what the field
+// shows, typed or chosen. Only the window's handlers choose an entry.
 struct ListControl {
     std::string name;
     TwipsRect rect;

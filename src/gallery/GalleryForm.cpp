@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gallery/GalleryForm.h"
 
+#include "gallery/RestoreMenu.h"
+
 namespace ptl {
 
 namespace {
@@ -74,6 +76,7 @@ GalleryForm designedGalleryForm(const EditionProfile& profile)
         form.command1[j].caption = captions[j];
         form.command1[j].font = {"MS Sans Serif", 8.25, true};
     }
+    form.command1[gallery::loadButton].tooltip = std::string(loadButtonToolTip);
     return form;
 }
 
@@ -82,12 +85,16 @@ bool keyboardCanReach(const GalleryForm& form, int stop)
     if (stop >= 0 && stop < gallery::buttonCount) {
         return form.command1[stop].visible && form.command1[stop].enabled;
     }
-    const int cell = stop - gallery::buttonCount;
-    return cell >= 0 && cell < gallery::cellCount && form.image[cell].visible;
+    const int cell = form.currentCell;
+    return stop == gallery::gridStop && cell >= 0 && cell < gallery::cellCount &&
+           form.image[cell].visible;
 }
 
-int firstKeyboardStop(const GalleryForm& form)
+int openingKeyboardStop(const GalleryForm& form)
 {
+    if (keyboardCanReach(form, gallery::gridStop)) {
+        return gallery::gridStop;
+    }
     for (int stop = 0; stop < gallery::keyboardStops; ++stop) {
         if (keyboardCanReach(form, stop)) {
             return stop;
@@ -129,6 +136,16 @@ int thumbnailStep(const GalleryForm& form, int cell, int delta)
         return cell;
     }
     return target;
+}
+
+int lastVisibleCell(const GalleryForm& form)
+{
+    for (int k = gallery::cellCount - 1; k > 0; --k) {
+        if (form.image[k].visible) {
+            return k;
+        }
+    }
+    return 0;
 }
 
 } // namespace ptl

@@ -56,10 +56,12 @@ inline constexpr int printButton = 5;
 inline constexpr int designOuterWidth = 10850;
 inline constexpr int designOuterHeight = 8910;
 
-// The keyboard moves through the buttons in index order, then through the
-// thumbnails, row by row; the arrow keys also move between thumbnails.
-inline constexpr int keyboardStops = buttonCount + cellCount;
-inline constexpr std::array<std::string_view, keyboardStops> keyboardOrder{
+// The Tab chain: the buttons in index order, then the thumbnails, row by
+// row. The grid is one stop of it: only its current cell takes Tab, and the
+// arrow keys, Home and End move inside it.
+inline constexpr int gridStop = buttonCount;
+inline constexpr int keyboardStops = buttonCount + 1;
+inline constexpr std::array<std::string_view, buttonCount + cellCount> keyboardOrder{
     "Command1_0", "Command1_1", "Command1_2", "Command1_3", "Command1_4", "Command1_5", "Image1_0",
     "Image1_1",   "Image1_2",   "Image1_3",   "Image1_4",   "Image1_5",   "Image1_6",   "Image1_7",
     "Image1_8",   "Image1_9",   "Image1_10",  "Image1_11",  "Image1_12",  "Image1_13",  "Image1_14",
@@ -85,16 +87,26 @@ struct GalleryForm {
     LabelControl label4;                                  // count heading
     FrameControl shape1;                                  // selection frame
     std::array<ButtonControl, gallery::buttonCount> command1;
+
+    // The result index of the skin whose cell was clicked last in this
+    // window (pageStart + k on a gallery of several pages, k on one page);
+    // -1 before the first click. The frame stands on its cell whenever the
+    // page shown holds it.
+    int selectedIndex = -1;
+    // The grid's current cell: the keyboard enters the grid there.
+    int currentCell = 0;
 };
 
 // The window as designed, before its Form_Load runs.
 GalleryForm designedGalleryForm(const EditionProfile& profile);
 
-// Stops of gallery::keyboardOrder: 0..5 the buttons, 6..25 the thumbnails.
+// Keyboard stops: 0..5 the buttons, gallery::gridStop the thumbnails.
 // Whether the keyboard can reach that stop now (visible and enabled).
 bool keyboardCanReach(const GalleryForm& form, int stop);
-// The first stop that the keyboard can reach; -1 when there is none.
-int firstKeyboardStop(const GalleryForm& form);
+// Where the focus stands when the window opens: on the thumbnails, or the
+// first stop that the keyboard can reach should none be visible; -1 when
+// there is none.
+int openingKeyboardStop(const GalleryForm& form);
 // Where the focus goes from a button that has just been disabled: the other
 // paging button when it is enabled (the same step enabled it), otherwise the
 // next stop of the keyboard order that can be reached and that neither leaves
@@ -104,5 +116,7 @@ int focusAfterDisabling(const GalleryForm& form, int button);
 // The thumbnail that an arrow key moves to from `cell` (delta -1, +1, -5 or
 // +5); `cell` itself when that one is hidden or outside the grid.
 int thumbnailStep(const GalleryForm& form, int cell, int delta);
+// The grid's last visible cell, where End goes.
+int lastVisibleCell(const GalleryForm& form);
 
 } // namespace ptl

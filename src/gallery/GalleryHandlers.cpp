@@ -51,6 +51,9 @@ void image1Click(GalleryWindowContext& gallery, int cell)
     Module1& state = gallery.windows.state;
     frameCell(gallery.form, cell);
     selectSkinOfCell(state, cell, state.pageCount > 1);
+    gallery.form.selectedIndex = firstShownIndex(state) + cell;
+    gallery.form.currentCell = cell;
+    frameSelection(gallery.form, state);
     gallery.view.syncWidgets();
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gallery/GalleryPages.h"
 
+#include "gallery/RestoreMenu.h"
+
 #include "platform/text/NameText.h"
 
 #include <algorithm>
@@ -62,6 +64,21 @@ void fillCell(GalleryContext& gallery, int i, int k, int captionLimit)
     loadInto(gallery, k, state.skinDir + pictureName);
     gallery.form.image[k].tooltip = shownText(state.skinCaptions[i]);
     gallery.form.label[k].caption = shownText(state.skinCaptions[i], captionLimit);
+    // A cell that showed "No Skin" on another page shows a skin again.
+    gallery.form.label[k].alignment = TextAlignment::Left;
+}
+
+// Cells from..rows x 5 - 1 of the last visible row, which hold no skin: the
+// NoSkin picture and the centred caption "No Skin", without a tooltip, so
+// that no cell names a skin it does not show.
+void noSkinCells(GalleryContext& gallery, int from, int rows)
+{
+    for (int k = std::max(0, from); k < rows * gallery::columns && k < gallery::cellCount; ++k) {
+        loadInto(gallery, k, gallery.state.skinDir + "NoSkin.jpg");
+        gallery.form.label[k].alignment = TextAlignment::Center;
+        gallery.form.label[k].caption = "No Skin";
+        gallery.form.image[k].tooltip.clear();
+    }
 }
 
 // The result tables may be shorter than skinCount claims only through a
@@ -128,11 +145,7 @@ void showSinglePage(GalleryContext& gallery)
     for (int i = 0; i < count; ++i) {
         fillCell(gallery, i, i, gallery::singlePageCaptionLimit);
     }
-    for (int k = std::max(0, count); k < rows * gallery::columns; ++k) {
-        loadInto(gallery, k, state.skinDir + "NoSkin.jpg");
-        form.label[k].alignment = TextAlignment::Center;
-        form.label[k].caption = "No Skin";
-    }
+    noSkinCells(gallery, count, rows);
 }
 
 void showPage(GalleryContext& gallery)
@@ -179,12 +192,17 @@ void nextPage(GalleryContext& gallery)
         enabled(form, gallery::nextButton, false);
         enabled(form, gallery::previousButton, true);
     }
+    int lastPageRows = 0;
     if (state.pageEnd.value() >= state.skinCount) {
         enabled(form, gallery::nextButton, false);
         enabled(form, gallery::previousButton, true);
-        shortLayout(form, state.skinCount - state.pageStart.value());
+        lastPageRows = shortLayout(form, state.skinCount - state.pageStart.value());
     }
     pageFill(gallery, gallery::nextPageCaptionLimit);
+    if (lastPageRows > 0) {
+        noSkinCells(gallery, usableSkinCount(state) - state.pageStart.value(), lastPageRows);
+    }
+    frameSelection(form, state);
 }
 
 void previousPage(GalleryContext& gallery)
@@ -206,6 +224,7 @@ void previousPage(GalleryContext& gallery)
         form.label[k].visible = true;
     }
     pageFill(gallery, gallery::previousPageCaptionLimit);
+    frameSelection(form, state);
 }
 
 void frameCell(GalleryForm& form, int cell)
@@ -217,6 +236,37 @@ void frameCell(GalleryForm& form, int cell)
     form.shape1.visible = true;
     form.shape1.rect.top = form.image[cell].rect.top - 3;
     form.shape1.rect.left = form.image[cell].rect.left - 3;
+}
+
+int firstShownIndex(const Module1& state)
+{
+    return state.pageCount > 1 ? state.pageStart.value() : 0;
+}
+
+void frameSelection(GalleryForm& form, const Module1& state)
+{
+    const int cell = form.selectedIndex - firstShownIndex(state);
+    const bool inView = form.selectedIndex >= 0 && cell >= 0 && cell < gallery::cellCount &&
+                        form.image[cell].visible;
+    if (inView) {
+        form.shape1.rect.top = form.image[cell].rect.top - 3;
+        form.shape1.rect.left = form.image[cell].rect.left - 3;
+        form.currentCell = cell;
+    } else if (form.currentCell < 0 || form.currentCell >= gallery::cellCount ||
+               !form.image[form.currentCell].visible) {
+        form.currentCell = 0;
+    }
+    form.shape1.visible = inView;
+    ButtonControl& load = form.command1[gallery::loadButton];
+    load.tooltip = !inView && load.enabled && state.selectedSkin != 0
+                       ? gallery::loadButtonToolTipFor(state.selectedSkin)
+                       : std::string(loadButtonToolTip);
+}
+
+std::string gallery::loadButtonToolTipFor(int selectedSkin)
+{
+    return "Installs skin " + std::to_string(selectedSkin) + ", chosen on another page.\n" +
+           std::string(loadButtonToolTip);
 }
 
 } // namespace ptl

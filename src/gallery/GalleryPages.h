@@ -57,4 +57,17 @@ void previousPage(GalleryContext& gallery);
 // and moved to 3 twips above and left of the thumbnail (top first, then left).
 void frameCell(GalleryForm& form, int cell);
 
+// The result index that cell 0 shows: pageStart on a gallery of several
+// pages, 0 on one page.
+int firstShownIndex(const Module1& state);
+// After a page change the frame follows the skin clicked last: on its cell
+// while the page shown holds it, hidden otherwise, and "Load to EAW"'s
+// tooltip names the skin it installs while its cell is not in view.
+void frameSelection(GalleryForm& form, const Module1& state);
+
+namespace gallery {
+// The tooltip of "Load to EAW" while the skin it installs is on another page.
+std::string loadButtonToolTipFor(int selectedSkin);
+} // namespace gallery
+
 } // namespace ptl

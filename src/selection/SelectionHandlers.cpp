@@ -2,6 +2,8 @@
 #include "selection/SelectionHandlers.h"
 
 #include "install/InstallRecovery.h"
+#include "platform/names/LetterCase.h"
+#include "platform/text/NameText.h"
 #include "selection/BasePlaneTable.h"
 #include "selection/GameFolder.h"
 #include "selection/SkinScan.h"
@@ -42,6 +44,24 @@ void fillPlaneList(SelectionContext& selection)
     list.text = std::string(noPlaneChosen);
 }
 
+std::string_view withoutBlanksAtEitherEnd(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool sameName(std::string_view typed, std::string_view name)
+{
+    return platform::fold(withoutBlanksAtEitherEnd(typed)) ==
+           platform::fold(withoutBlanksAtEitherEnd(name));
+}
+
 } // namespace
 
 void formLoad(SelectionContext& selection, std::string_view currentDirectory)
@@ -75,6 +95,17 @@ void combo1Click(SelectionContext& selection, int index)
     Module1& state = selection.windows.state;
     state.planeName = entries[static_cast<std::size_t>(index)];
     chosenPlaneCode(selection.windows) = state.planeCodes[static_cast<std::size_t>(index)];
+    selection.form.combo1.text = state.planeName;
+}
+
+int entryNamedBy(const ListControl& list, std::string_view typed)
+{
+    for (std::size_t k = 0; k < list.entries.size(); ++k) {
+        if (sameName(typed, list.entries[k])) {
+            return static_cast<int>(k);
+        }
+    }
+    return -1;
 }
 
 void command1Click(SelectionContext& selection)
@@ -82,6 +113,18 @@ void command1Click(SelectionContext& selection)
     Module1& state = selection.windows.state;
     const EditionProfile& profile = selection.windows.profile;
     SelectionForm& form = selection.form;
+    // What the field shows is what GO searches: a typed plane name chooses
+    // that plane, other text chooses nothing and is refused.
+    const std::string_view typed = withoutBlanksAtEitherEnd(form.combo1.text);
+    if (!typed.empty() && !sameName(typed, noPlaneChosen)) {
+        const int entry = entryNamedBy(form.combo1, typed);
+        if (entry < 0) {
+            show(selection, notABasePlaneBox(profile, typed));
+            selection.view.focusPlaneList();
+            return;
+        }
+        combo1Click(selection, entry);
+    }
     if (state.planeName.empty() || state.planeName == noPlaneChosen) {
         selection.view.focusPlaneList();
         return;
@@ -149,6 +192,12 @@ MessageRequest searchStopBox(const EditionProfile& profile, const SearchStop& st
                 MessageIcon::Information, titleOf(profile)};
     }
     return {stop.sentence(), MessageIcon::Information, titleOf(profile)};
+}
+
+MessageRequest notABasePlaneBox(const EditionProfile& profile, std::string_view typed)
+{
+    return {shownText(typed) + " is not one of the base planes. Choose one from the list.",
+            MessageIcon::Warning, titleOf(profile)};
 }
 
 } // namespace ptl::selection

@@ -45,7 +45,14 @@ void formLoad(SelectionContext& selection, std::string_view currentDirectory);
 
 // Entry `index` of the plane list chosen.
 void combo1Click(SelectionContext& selection, int index);
-// GO: the guard, the search under the busy look, its warnings, the gallery.
+// The entry whose text the list's text field holds, letter case and blanks
+// at either end ignored; -1 when it names none.
+int entryNamedBy(const ListControl& list, std::string_view typed);
+// GO (and Return in the list): a plane typed by its name chosen as a click
+// on its entry would choose it, text that names no plane refused in a box;
+// then the guard, the search under the busy look, its warnings, the
+// gallery. The start text, or a blank field, chooses nothing and leaves the
+// plane chosen before.
 void command1Click(SelectionContext& selection);
 // Cancel, and the title bar's close: the only open window ends the program.
 void command2Click(SelectionContext& selection);
@@ -56,6 +63,7 @@ MessageRequest incorrectInstallationBox(const EditionProfile& profile);
 MessageRequest noSkinsWarning(const EditionProfile& profile);
 MessageRequest manySkinsWarning(const EditionProfile& profile, int skinCount);
 MessageRequest searchStopBox(const EditionProfile& profile, const SearchStop& stop);
+MessageRequest notABasePlaneBox(const EditionProfile& profile, std::string_view typed);
 
 } // namespace selection
 

@@ -47,7 +47,8 @@ inline void fillResult(Module1& state, int n)
 }
 
 struct Gallery {
-    explicit Gallery(int skins) : state(currentEdition), form(designedGalleryForm(currentEdition))
+    explicit Gallery(int skins, const EditionProfile& profile = currentEdition)
+        : state(profile), form(designedGalleryForm(profile))
     {
         fillResult(state, skins);
     }

@@ -70,25 +70,25 @@ TEST(GalleryFormDesign, ButtonsTable)
     }
 }
 
-// The keyboard's stops: 0..5 the buttons, 6..25 the thumbnails.
+// The keyboard's stops: 0..5 the buttons, 6 the grid, which the keyboard
+// enters at its current cell.
 TEST(GalleryFormKeyboard, FocusLeavesADisabledButtonForAStopThatNeitherLeavesNorPrints)
 {
     GalleryForm form = designedGalleryForm(currentEdition);
     form.command1[gallery::loadButton].enabled = false;
-    EXPECT_EQ(firstKeyboardStop(form), gallery::cancelButton);
+    EXPECT_EQ(openingKeyboardStop(form), gallery::gridStop) << "the window opens on the grid";
     // Both paging buttons enabled: each hands over to the other.
     EXPECT_EQ(focusAfterDisabling(form, gallery::previousButton), gallery::nextButton);
     EXPECT_EQ(focusAfterDisabling(form, gallery::nextButton), gallery::previousButton);
-    // The other one disabled too: past Exit and Print Page to the first
-    // visible thumbnail.
+    // The other one disabled too: past Exit and Print Page to the grid.
     form.command1[gallery::nextButton].enabled = false;
-    form.image[0].visible = false;
-    EXPECT_EQ(focusAfterDisabling(form, gallery::previousButton), gallery::buttonCount + 1);
-    // No thumbnail either: around to Load to EAW when enabled, else nowhere.
-    for (PictureControl& image : form.image) {
-        image.visible = false;
-    }
+    EXPECT_EQ(focusAfterDisabling(form, gallery::previousButton), gallery::gridStop);
+    // The grid's current cell hidden: nowhere in it, around to Load to EAW
+    // when enabled, else nowhere; the opening focus on the first button.
+    form.currentCell = 7;
+    form.image[7].visible = false;
     EXPECT_EQ(focusAfterDisabling(form, gallery::previousButton), -1);
+    EXPECT_EQ(openingKeyboardStop(form), gallery::cancelButton);
     form.command1[gallery::loadButton].enabled = true;
     EXPECT_EQ(focusAfterDisabling(form, gallery::previousButton), gallery::loadButton);
 }
@@ -109,6 +109,9 @@ TEST(GalleryFormKeyboard, ArrowKeysStayInsideTheVisibleGrid)
         EXPECT_EQ(thumbnailStep(form, step.cell, step.delta), step.to)
             << step.cell << " by " << step.delta;
     }
+    EXPECT_EQ(lastVisibleCell(form), 9) << "End";
+    form.image[9].visible = false;
+    EXPECT_EQ(lastVisibleCell(form), 8);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "edition/Editions.h"
 #include "gallery/GalleryFixture.h"
+#include "gallery/RestoreMenu.h"
 #include "install/GameFolderFixture.h"
 #include "platform/os/FaultInjection.h"
 
@@ -200,6 +201,95 @@ TEST(GalleryThumbnail, AClickFramesTheCellAndSelectsItsSkinOutsideTheGridNothing
     EXPECT_EQ(g.form.shape1.rect, before.shape1.rect);
     EXPECT_EQ(g.state.selectedSkin, 104);
     EXPECT_EQ(g.view.syncs, 1);
+}
+
+// The frame stands on the cell of the skin clicked last while the page
+// shown holds it and is hidden elsewhere; "Load to EAW" keeps installing
+// that skin, and its tooltip names it while its cell is out of view.
+TEST(GalleryThumbnail, TheFrameFollowsTheSelectedSkinAcrossPageChanges)
+{
+    const std::string plainTip(loadButtonToolTip);
+    const auto elsewhereTip = [&](int skin) {
+        return "Installs skin " + std::to_string(skin) + ", chosen on another page.\n" + plainTip;
+    };
+    struct Step {
+        char action; // 'c' click cell, 'N' next page, 'P' previous page
+        int cell;    // the cell clicked
+        int pageStart;
+        int framedCell; // -1 hidden
+        int selected;   // selectedSkin, which Load to EAW installs
+    };
+    const struct {
+        int skins;
+        std::vector<Step> steps;
+    } walks[] = {
+        // Three pages, opened on page 2 (indices 20..39); skin n at index n - 101.
+        {45,
+         {{'c', 3, 20, 3, 124},
+          {'N', 0, 40, -1, 124},
+          {'P', 0, 20, 3, 124},
+          {'P', 0, 0, -1, 124},
+          {'N', 0, 20, 3, 124},
+          {'c', 19, 20, 19, 140},
+          {'N', 0, 40, -1, 140}}},
+        // A cell that shows no skin: framed where it was clicked, nothing to
+        // install, and no tooltip naming a skin.
+        {27,
+         {{'c', 12, 0, 12, 113},
+          {'N', 0, 20, -1, 113},
+          {'c', 8, 20, 8, 0},
+          {'P', 0, 0, -1, 0},
+          {'N', 0, 20, 8, 0}}},
+        // The cell's row hidden on the last page.
+        {41, {{'c', 15, 20, 15, 136}, {'N', 0, 40, -1, 136}, {'P', 0, 20, 15, 136}}},
+    };
+    for (const EditionProfile* profile : bothEditions) {
+        for (const auto& w : walks) {
+            HandledGallery g(*profile, w.skins);
+            int n = 0;
+            for (const Step& step : w.steps) {
+                SCOPED_TRACE(std::string(profile->windowCaption) + ", " + std::to_string(w.skins) +
+                             " skins, step " + std::to_string(n++));
+                if (step.action == 'c') {
+                    gallery::image1Click(g.context, step.cell);
+                } else {
+                    gallery::command1Click(g.context, step.action == 'N' ? gallery::nextButton
+                                                                         : gallery::previousButton);
+                }
+                ASSERT_EQ(g.state.pageStart.value(), step.pageStart);
+                EXPECT_EQ(g.form.shape1.visible, step.framedCell >= 0);
+                if (step.framedCell >= 0) {
+                    const TwipsRect& cell = g.form.image[step.framedCell].rect;
+                    EXPECT_EQ(g.form.shape1.rect.top, cell.top - 3);
+                    EXPECT_EQ(g.form.shape1.rect.left, cell.left - 3);
+                    EXPECT_EQ(g.form.currentCell, step.framedCell) << "the keyboard enters there";
+                }
+                EXPECT_EQ(g.state.selectedSkin, step.selected);
+                EXPECT_TRUE(g.form.command1[gallery::loadButton].enabled);
+                EXPECT_EQ(g.form.command1[gallery::loadButton].tooltip,
+                          step.framedCell < 0 && step.selected != 0 ? elsewhereTip(step.selected)
+                                                                    : plainTip);
+            }
+        }
+    }
+}
+
+// A click on a cell past the last skin of a last page selects nothing, and
+// "Load to EAW" says so.
+TEST(GalleryThumbnail, ACellPastTheLastSkinSelectsNothing)
+{
+    for (const EditionProfile* profile : bothEditions) {
+        SCOPED_TRACE(std::string(profile->windowCaption));
+        HandledGallery g(*profile, 23);
+        gallery::command1Click(g.context, gallery::nextButton);
+        ASSERT_EQ(g.form.label[3].caption, "No Skin");
+        g.state.skinNumberTexts[23] = "777"; // left by an earlier search
+        gallery::image1Click(g.context, 3);
+        EXPECT_EQ(g.state.selectedSkin, 0);
+        gallery::command1Click(g.context, gallery::loadButton);
+        ASSERT_EQ(g.desktop.boxes.size(), 1U);
+        EXPECT_EQ(g.desktop.boxes[0].request.text, std::string(gallery::noSkinChosenText));
+    }
 }
 
 // Where the replaced files cannot be kept, the player is asked: No leaves

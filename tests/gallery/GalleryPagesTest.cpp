@@ -228,16 +228,54 @@ TEST(GalleryPaging, FortySkinsLastPageKeepsFourRows)
     EXPECT_EQ(g.form.label[19].caption, captionOf(39));
 }
 
-TEST(GalleryPaging, ShortLastPageLeavesCellsPastTheSkinsAsTheyWere)
+// A last page reached with Next Page shows the rest of its last row as the
+// one-page gallery does: the NoSkin picture, the centred caption "No Skin"
+// and no tooltip, never the page shown before; Previous Page gives the
+// cells their skins, captions and alignment back.
+TEST(GalleryPaging, ALastPageShowsNoSkinPastItsSkinsAndNamesNothingElse)
 {
-    Gallery g(21);
-    g.open();
-    g.next();
-    EXPECT_EQ(g.form.height, 3200);
-    EXPECT_EQ(g.form.label[0].caption, captionOf(20));
-    EXPECT_EQ(g.picture(1), noPic);
-    EXPECT_EQ(g.form.label[1].caption, captionOf(1)); // not rewritten
-    EXPECT_FALSE(g.form.image[5].visible);
+    const struct {
+        int skins;
+        int nexts;       // Next Page presses from the opening page to the last
+        int lastSkins;   // skins on the last page
+        int firstHidden; // first hidden cell of the last page
+    } cases[] = {{21, 1, 1, 5}, {27, 1, 7, 10}, {33, 1, 13, 15}, {45, 1, 5, 5}, {90, 1, 10, 10}};
+    for (const EditionProfile* profile : {&currentEdition, &earlierEdition}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(profile->windowCaption) + " " + std::to_string(c.skins));
+            Gallery g(c.skins, *profile);
+            g.open();
+            for (int n = 0; n < c.nexts; ++n) {
+                g.next();
+            }
+            ASSERT_FALSE(g.nextEnabled()) << "the last page";
+            const int start = g.state.pageStart.value();
+            for (int k = 0; k < gallery::cellCount; ++k) {
+                SCOPED_TRACE(k);
+                const PictureControl& image = g.form.image[k];
+                const LabelControl& label = g.form.label[k];
+                EXPECT_EQ(image.visible, k < c.firstHidden);
+                if (k < c.lastSkins) {
+                    EXPECT_EQ(label.caption, captionOf(start + k));
+                    EXPECT_EQ(image.tooltip, captionOf(start + k));
+                    EXPECT_EQ(label.alignment, TextAlignment::Left);
+                    EXPECT_EQ(g.picture(k), pictureOf(start + k));
+                } else if (k < c.firstHidden) {
+                    EXPECT_EQ(label.caption, "No Skin");
+                    EXPECT_EQ(image.tooltip, "");
+                    EXPECT_EQ(label.alignment, TextAlignment::Center);
+                    EXPECT_EQ(g.picture(k), noSkin);
+                }
+            }
+            g.previous();
+            for (int k = 0; k < gallery::cellCount; ++k) {
+                SCOPED_TRACE(k);
+                EXPECT_EQ(g.form.label[k].caption, captionOf(start - 20 + k).substr(0, 21));
+                EXPECT_EQ(g.form.image[k].tooltip, captionOf(start - 20 + k));
+                EXPECT_EQ(g.form.label[k].alignment, TextAlignment::Left);
+            }
+        }
+    }
 }
 
 TEST(GalleryCaptions, LimitsCutTheCaptionNotTheTooltip)

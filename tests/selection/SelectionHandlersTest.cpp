@@ -186,6 +186,71 @@ TEST(SelectionGo, TheGuardFocusesTheListAndDoesNothingElse)
     }
 }
 
+// What the text field holds at GO: a plane's name in any letter case and
+// with blanks at either end chooses that plane as a click would; other text
+// is refused in a box and searches nothing; the start text and a blank
+// field leave the plane chosen before (the guard when there is none).
+TEST(SelectionGo, TypedTextChoosesThePlaneItNamesOrIsRefused)
+{
+    const struct {
+        const char* typed;
+        const char* chosenBefore; // "" none
+        const char* searched;     // "" no search
+        const char* box;          // "" no box
+    } cases[] = {
+        {"Bf 109E-4", "", "Bf 109E-4", ""},
+        {"bf 109E-4", "Spitfire IA/IIA", "Bf 109E-4", ""},
+        {"  BF 109E-4\t ", "", "Bf 109E-4", ""},
+        {"Spitfire IA/IIA", "Bf 109E-4", "Spitfire IA/IIA", ""},
+        {"Typhoon IX", "Bf 109E-4", "",
+         "Typhoon IX is not one of the base planes. Choose one "
+         "from the list."},
+        {" Bf 109 ", "", "", "Bf 109 is not one of the base planes. Choose one from the list."},
+        {"<b>Bf</b> 109E-4", "", "",
+         "<b>Bf</b> 109E-4 is not one of the base planes. Choose one "
+         "from the list."},
+        {"", "", "", ""},
+        {"  ", "Bf 109E-4", "Bf 109E-4", ""},
+        {"Base Plane", "Spitfire IA/IIA", "Spitfire IA/IIA", ""},
+        {"base plane ", "", "", ""},
+    };
+    for (const EditionProfile* profile : {&currentEdition, &earlierEdition}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(profile->windowCaption) + " typed '" + c.typed + "'");
+            Selection s(*profile);
+            s.addSkins(1, 2, "109E");
+            s.addSkins(3, 1, "SP2A");
+            s.load();
+            if (*c.chosenBefore != 0) {
+                s.choose(c.chosenBefore);
+            }
+            s.form.combo1.text = c.typed;
+            selection::command1Click(s.context);
+
+            EXPECT_EQ(s.windows.galleryLoads, *c.searched != 0 ? 1 : 0);
+            EXPECT_EQ(s.state.planeName, *c.searched != 0 ? c.searched : c.chosenBefore);
+            const bool named = *c.searched != 0 &&
+                               std::string(c.typed).find_first_not_of(" \t") != std::string::npos &&
+                               std::string(c.typed) != "Base Plane";
+            if (named) {
+                EXPECT_EQ(s.form.combo1.text, c.searched) << "the field shows the entry";
+                EXPECT_EQ(chosenPlaneCode(s.windows),
+                          std::string(c.searched) == "Bf 109E-4" ? "109E" : "SP2A");
+            }
+            if (*c.box != 0) {
+                ASSERT_EQ(s.desktop.messages.size(), 1U);
+                EXPECT_EQ(s.desktop.messages[0],
+                          (MessageRequest{c.box, MessageIcon::Warning,
+                                          std::string(profile->messageTitle)}));
+                EXPECT_EQ(s.view.paints, 0) << "no busy look";
+                EXPECT_EQ(s.view.focusRequests, 1);
+            } else {
+                EXPECT_TRUE(s.desktop.messages.empty());
+            }
+        }
+    }
+}
+
 struct GoCase {
     const EditionProfile* profile;
     int found;

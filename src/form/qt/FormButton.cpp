@@ -2,6 +2,7 @@
 #include "form/qt/FormButton.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace ptl {
 
@@ -21,6 +22,25 @@ void FormButton::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPushButton::keyPressEvent(event);
+}
+
+void FormButton::paintEvent(QPaintEvent* event)
+{
+    QPushButton::paintEvent(event);
+    if (!hasFocus()) {
+        return;
+    }
+    QPainter painter(this);
+    const QRect line = rect().adjusted(focusInset, focusInset, -focusInset - focusLineWidth + 1,
+                                       -focusInset - focusLineWidth + 1);
+    QPen pen(Qt::white, focusLineWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.drawRect(line);
+    pen.setColor(Qt::black);
+    pen.setStyle(Qt::DashLine);
+    painter.setPen(pen);
+    painter.drawRect(line);
 }
 
 } // namespace ptl

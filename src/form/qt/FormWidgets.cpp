@@ -161,6 +161,7 @@ void syncButton(QPushButton& button, const ButtonControl& control, double zoom)
     button.setGeometry(pixelRect(control.rect, zoom));
     button.setVisible(control.visible);
     button.setEnabled(control.enabled);
+    button.setToolTip(formText(control.tooltip));
 }
 
 void buildPanel(QFrame& panel, const PanelControl& control)

@@ -15,8 +15,9 @@ ThumbnailCell::ThumbnailCell(QWidget* parent, bool border) : QLabel(parent)
         setLineWidth(1);
     }
     setScaledContents(true);
-    // Tab and the arrow keys give the focus; a mouse click does not, so the
-    // focus line stays where the keyboard left it.
+    // The keyboard gives the focus; a mouse click does not, so the focus
+    // line stays where the keyboard left it. The window lets only the
+    // grid's current cell take Tab.
     setFocusPolicy(Qt::TabFocus);
 }
 
@@ -72,6 +73,12 @@ void ThumbnailCell::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Down:
         emit stepRequested(5);
+        return;
+    case Qt::Key_Home:
+        emit edgeRequested(false);
+        return;
+    case Qt::Key_End:
+        emit edgeRequested(true);
         return;
     default:
         QLabel::keyPressEvent(event);

@@ -9,10 +9,10 @@
 
 namespace ptl {
 
-// A thumbnail takes the keyboard focus (Tab, the arrow keys), shows it as a
-// dashed black-and-white line just inside its border, which no picture and
-// not the yellow selection frame can hide, and takes Space and Enter as a
-// click.
+// A thumbnail takes the keyboard focus (the grid's Tab stop, the arrow
+// keys, Home and End), shows it as a dashed black-and-white line just
+// inside its border, which no picture and not the yellow selection frame
+// can hide, and takes Space and Enter as a click.
 class ThumbnailCell : public QLabel {
     Q_OBJECT
 public:
@@ -30,6 +30,8 @@ signals:
     void clicked();
     // An arrow key: -1 left, +1 right, -5 up, +5 down.
     void stepRequested(int delta);
+    // Home (false) or End (true): the grid's first or last cell.
+    void edgeRequested(bool last);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 namespace ptl {
@@ -64,9 +65,10 @@ void GalleryWindow::buildWidgets()
         image1_[k]->setObjectName(formText(form_.image[k].name));
         paintTextIn(*image1_[k], form_.image[k].borderColour);
         connect(image1_[k], &ThumbnailCell::clicked, this, [this, k] { image1Click(k); });
-        connect(image1_[k], &ThumbnailCell::stepRequested, this, [this, k](int delta) {
-            image1_[thumbnailStep(form_, k, delta)]->setFocus(Qt::TabFocusReason);
-        });
+        connect(image1_[k], &ThumbnailCell::stepRequested, this,
+                [this, k](int delta) { focusCell(thumbnailStep(form_, k, delta)); });
+        connect(image1_[k], &ThumbnailCell::edgeRequested, this,
+                [this](bool last) { focusCell(last ? lastVisibleCell(form_) : 0); });
         label1_[k] = new CaptionLabel(this);
         buildLabel(*label1_[k], form_.label[k]);
         // Captions pass clicks on to the window: only the pictures react.
@@ -88,7 +90,6 @@ void GalleryWindow::buildWidgets()
         connect(command1_[j], &QPushButton::clicked, this, [this, j] { command1Click(j); });
     }
     applyKeyboardOrder(*this, gallery::keyboardOrder);
-    command1_[gallery::loadButton]->setToolTip(formText(loadButtonToolTip));
 }
 
 void GalleryWindow::contextMenuEvent(QContextMenuEvent* event)
@@ -104,13 +105,36 @@ void GalleryWindow::contextMenuEvent(QContextMenuEvent* event)
 // not; the Menu key arrives as a context menu event on either.
 void GalleryWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F10 &&
-        (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
         event->accept();
         openMenuFromKeyboard();
         return;
     }
+    // Escape leaves the gallery as Cancel does.
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        event->accept();
+        if (!event->isAutoRepeat()) {
+            command1Click(gallery::cancelButton);
+        }
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+void GalleryWindow::focusCell(int cell)
+{
+    form_.currentCell = cell;
+    syncGridStop();
+    image1_[cell]->setFocus(Qt::TabFocusReason);
+}
+
+// The grid is one Tab stop: only its current cell takes Tab.
+void GalleryWindow::syncGridStop()
+{
+    for (int k = 0; k < gallery::cellCount; ++k) {
+        image1_[k]->setFocusPolicy(k == form_.currentCell ? Qt::TabFocus : Qt::NoFocus);
+    }
 }
 
 // At the control that has the focus, with the first entry active, so that
@@ -135,11 +159,16 @@ QWidget* GalleryWindow::keyboardStop(int stop) const
         return nullptr;
     }
     return stop < gallery::buttonCount ? static_cast<QWidget*>(command1_[stop])
-                                       : image1_[stop - gallery::buttonCount];
+                                       : image1_[form_.currentCell];
 }
 
 void GalleryWindow::syncWidgets()
 {
+    // The grid's focus follows its current cell, which a click or a page
+    // change may have moved.
+    const bool gridHadFocus =
+        std::find(image1_.begin(), image1_.end(), focusWidget()) != image1_.end();
+    syncGridStop();
     for (int k = 0; k < gallery::cellCount; ++k) {
         const PictureControl& image = form_.image[k];
         image1_[k]->setGeometry(pixelRect(image.rect, zoom_));
@@ -166,6 +195,9 @@ void GalleryWindow::syncWidgets()
     }
     shape1_->setGeometry(pixelRect(form_.shape1.rect, zoom_));
     shape1_->setVisible(form_.shape1.visible);
+    if (gridHadFocus && focusWidget() != image1_[form_.currentCell]) {
+        image1_[form_.currentCell]->setFocus(Qt::TabFocusReason);
+    }
     placeWindow();
 }
 
@@ -262,10 +294,9 @@ void GalleryWindow::formLoad()
     syncWidgets();
     placeAtCorner();
     show();
-    // The first control that the keyboard reaches has the focus from the
-    // start, and shows it as after a Tab.
+    // The thumbnails have the focus from the start, shown as after a Tab.
     setAttribute(Qt::WA_KeyboardFocusChange);
-    if (QWidget* first = keyboardStop(firstKeyboardStop(form_))) {
+    if (QWidget* first = keyboardStop(openingKeyboardStop(form_))) {
         first->setFocus(Qt::TabFocusReason);
     }
 }

@@ -73,6 +73,9 @@ protected:
 private:
     void buildWidgets();
     void openMenuFromKeyboard();
+    // The keyboard in the grid: `cell` becomes the current one, focused.
+    void focusCell(int cell);
+    void syncGridStop();
     // The widget of a stop of gallery::keyboardOrder; null for -1.
     QWidget* keyboardStop(int stop) const;
     GalleryWindowContext context();

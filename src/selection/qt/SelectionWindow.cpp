@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,12 +53,19 @@ void SelectionWindow::buildWidgets()
     combo1_ = new QComboBox(panel_);
     buildList(*combo1_, form_.combo1);
     combo1_->setEditable(true);
-    // Typed text must choose nothing: no new entries, no completion, and no
-    // choosing of a matching entry when editing ends (Enter, Tab, focus loss).
+    // Typed text chooses only by the handler's rule, at GO: no new entries,
+    // no completion, and no choosing of a matching entry by Qt when editing
+    // ends (Enter, Tab, focus loss).
     combo1_->setInsertPolicy(QComboBox::NoInsert);
     combo1_->setCompleter(nullptr);
     QObject::disconnect(combo1_->lineEdit(), &QLineEdit::editingFinished, combo1_, nullptr);
     combo1_->setEditText(formText(form_.combo1.text));
+    // The model holds what the field shows: GO acts on typed text as well.
+    connect(combo1_->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& text) { form_.combo1.text = text.toStdString(); });
+    // Return in the list presses GO (the open list takes its own Return).
+    combo1_->installEventFilter(this);
+    combo1_->lineEdit()->installEventFilter(this);
     // activated() comes from a choice in the open list and from the arrow
     // keys, never from setting the index in code.
     connect(combo1_, &QComboBox::activated, this, [this](int index) {
@@ -103,11 +111,36 @@ void SelectionWindow::syncWidgets()
         combo1_->setCurrentIndex(-1);
         combo1_->setEditText(formText(form_.combo1.text));
     }
+    // A plane chosen by its typed name: its entry becomes the current one.
+    const QString fieldText = formText(form_.combo1.text);
+    if (combo1_->currentText() != fieldText) {
+        const int entry = combo1_->findText(fieldText, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (entry >= 0) {
+            combo1_->setCurrentIndex(entry);
+        } else {
+            combo1_->setEditText(fieldText);
+        }
+    }
     if (form_.busyPointer) {
         setCursor(Qt::WaitCursor);
     } else {
         unsetCursor();
     }
+}
+
+bool SelectionWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!key->isAutoRepeat()) {
+                command1_->click();
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SelectionWindow::paintNow()

@@ -63,16 +63,18 @@ TEST_F(GalleryGui, TheFrameLiesAboveTheThumbnailsAndBelowTheButtons)
     result(21);
     GalleryWindow& g = open();
     QTest::mouseClick(g.image1(7), Qt::LeftButton); // row 2, column 3
-    click(g.command1(2));                           // the last page: one row
-    ASSERT_EQ(g.form().height, 3200);
     ASSERT_TRUE(g.shape1()->isVisible());
-    QPushButton* next = g.command1(2);
-    // The frame's left line runs down through the Next Page button.
-    const QPoint onLineInButton(px(4320 - 3) + 1, next->geometry().center().y());
-    ASSERT_TRUE(g.shape1()->geometry().contains(onLineInButton));
-    ASSERT_TRUE(next->geometry().contains(onLineInButton));
-    const QColor seen = g.grab().toImage().pixelColor(onLineInButton);
-    EXPECT_FALSE(near(seen, QColor(255, 255, 0))) << seen.name().toStdString();
+    const QImage shown = g.grab().toImage();
+    // The frame's line, yellow over the thumbnail's edge.
+    const QPoint onLine = g.image1(7)->geometry().topLeft() + QPoint(0, 20);
+    EXPECT_TRUE(near(shown.pixelColor(onLine), QColor(255, 255, 0)))
+        << shown.pixelColor(onLine).name().toStdString();
+    click(g.command1(2)); // the last page, one row: the skin is not on it
+    ASSERT_EQ(g.form().height, 3200);
+    EXPECT_TRUE(g.shape1()->isHidden()) << "no frame left over the buttons";
+    click(g.command1(3));
+    EXPECT_TRUE(g.shape1()->isVisible());
+    EXPECT_EQ(g.shape1()->pos(), QPoint(px(4320 - 3), px(2340 - 3)));
 
     const QObjectList stack = g.children();
     const auto depth = [&](const QObject* child) { return stack.indexOf(child); };

@@ -258,10 +258,19 @@ TEST_F(GalleryGui, ThumbnailClickFramesTheCellCaptionsDoNot)
     QTest::mouseClick(g.windowHandle(), Qt::LeftButton, {}, underFrame);
     EXPECT_EQ(state.selectedSkin, 124);
 
-    click(g.command1(3)); // the frame stays, over another skin
-    EXPECT_TRUE(g.shape1()->isVisible());
+    // Page 1 does not hold skin 124: no frame over another skin, and "Load
+    // to EAW", which still installs it, names it; back on page 2 the frame
+    // is on its cell again.
+    click(g.command1(3));
+    EXPECT_TRUE(g.shape1()->isHidden());
     EXPECT_TRUE(g.command1(0)->isEnabled());
     EXPECT_EQ(state.selectedSkin, 124);
+    EXPECT_TRUE(g.command1(0)->toolTip().startsWith("Installs skin 124, chosen on another page."))
+        << g.command1(0)->toolTip().toStdString();
+    click(g.command1(2));
+    EXPECT_TRUE(g.shape1()->isVisible());
+    EXPECT_EQ(g.shape1()->pos(), QPoint(px(6432), px(447)));
+    EXPECT_EQ(g.command1(0)->toolTip().toStdString(), loadButtonToolTip);
 }
 
 TEST_F(GalleryGui, PrintFailureIsReportedAndTheGalleryGoesOn)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Combo1: only a choice from the list chooses a plane, by mouse or by the
-// arrow keys; typed text chooses nothing, even when it names an entry.
+// Combo1: a choice from the list chooses a plane, by mouse or by the arrow
+// keys; typed text chooses the plane it names at GO or Return, never by
+// Qt's own matching, and text that names no plane is refused.
 #include "edition/Editions.h"
 #include "selection/qt/SelectionFixture.h"
 
@@ -30,36 +31,46 @@ void typeIntoList(QComboBox* list, const char* text, Qt::Key ending)
     QTest::keyClick(list->lineEdit(), ending);
 }
 
-TEST_F(PlaneList, TypedTextMatchingAnEntryChoosesNothingAndGoIsGuarded)
+TEST_F(PlaneList, TypedTextNamingAnEntryChoosesItAtReturnOrGo)
 {
-    // Qt's editable list would choose an entry whose text was typed exactly
-    // as soon as editing ends.
-    for (const char* text : {"bf 109e-4", "Bf 109E-4"}) {
+    for (const char* text : {"bf 109e-4", " Bf 109E-4 "}) {
         for (Qt::Key ending : {Qt::Key_Tab, Qt::Key_Return}) {
-            SCOPED_TRACE(std::string(text) + (ending == Qt::Key_Tab ? " Tab" : " Enter"));
-            typeIntoList(program.combo1(), text, ending);
-            EXPECT_EQ(program.combo1()->count(), 30) << "nothing inserted";
-            EXPECT_EQ(program.combo1()->currentIndex(), -1);
-            EXPECT_TRUE(program.state.planeName.empty());
-            EXPECT_TRUE(program.state.planeCode.empty());
-            program.pressGo();
-            EXPECT_TRUE(program.desktop.messages.empty());
-            EXPECT_EQ(program.windows.galleryWindow(), nullptr);
-            EXPECT_FALSE(program.label2()->isVisible());
+            SCOPED_TRACE(std::string(text) + (ending == Qt::Key_Tab ? " Tab, GO" : " Return"));
+            Program fresh(currentEdition); // nothing chosen before
+            fresh.load();
+            typeIntoList(fresh.combo1(), text, ending);
+            if (ending == Qt::Key_Tab) {
+                EXPECT_EQ(fresh.combo1()->count(), 30) << "nothing inserted";
+                EXPECT_TRUE(fresh.state.planeName.empty()) << "Tab chooses nothing yet";
+                fresh.pressGo();
+            }
+            EXPECT_EQ(fresh.state.planeName, "Bf 109E-4");
+            EXPECT_EQ(fresh.state.planeCode, "109E");
+            EXPECT_TRUE(fresh.desktop.messages.empty());
+            ASSERT_NE(fresh.windows.galleryWindow(), nullptr);
+            EXPECT_EQ(fresh.state.skinCount, 2);
+            fresh.windows.unloadGallery();
         }
     }
 }
 
-TEST_F(PlaneList, TypedTextKeepsTheEntryChosenBefore)
+TEST_F(PlaneList, TypedTextNamingNoPlaneIsRefusedWhateverWasChosenBefore)
 {
     program.chooseWithMouse(planeIndex("Spitfire IXC"));
-    typeIntoList(program.combo1(), "Bf 109E-4", Qt::Key_Tab);
-    EXPECT_EQ(program.state.planeName, "Spitfire IXC");
-    EXPECT_EQ(program.state.planeCode, "SP09");
-
-    program.pressGo(); // searches the plane chosen last, which has no skins
+    typeIntoList(program.combo1(), "Typhoon IX", Qt::Key_Return);
     ASSERT_EQ(program.desktop.messages.size(), 1U);
-    EXPECT_EQ(program.desktop.messages[0].text, "Sorry, no skins for this plane!...");
+    EXPECT_EQ(program.desktop.messages[0].text,
+              "Typhoon IX is not one of the base planes. Choose one from the list.");
+    EXPECT_EQ(program.desktop.messages[0].title, "PtL31");
+    EXPECT_EQ(program.windows.galleryWindow(), nullptr);
+    EXPECT_FALSE(program.label2()->isVisible());
+    EXPECT_EQ(program.combo1()->currentText(), "Typhoon IX") << "the field keeps the text";
+
+    // The plane chosen before is searched once its name is back in the field.
+    typeIntoList(program.combo1(), "Spitfire IXC", Qt::Key_Tab);
+    program.pressGo(); // no skins for it
+    ASSERT_EQ(program.desktop.messages.size(), 2U);
+    EXPECT_EQ(program.desktop.messages[1].text, "Sorry, no skins for this plane!...");
 }
 
 TEST_F(PlaneList, ArrowKeysChooseEntries)

@@ -240,7 +240,9 @@ TEST(SelectionCancel, EndsTheProgramAndSoDoesTheTitleBar)
 namespace ptl::test {
 namespace {
 
-TEST(SelectionKeyboard, EnterAndSpacePressTheFocusedButtonNotTheList)
+// Enter and Space press the focused button; Return in the plane list
+// presses GO, as in a dialog.
+TEST(SelectionKeyboard, EnterAndSpacePressTheFocusedButtonAndReturnInTheListIsGo)
 {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
         SCOPED_TRACE(key);
@@ -249,11 +251,13 @@ TEST(SelectionKeyboard, EnterAndSpacePressTheFocusedButtonNotTheList)
         Program program(currentEdition);
         program.load();
         program.chooseWithMouse(planeIndex("Spitfire IXC"));
-        // Enter in the list stays the list's own key.
         program.combo1()->setFocus();
         QTest::keyClick(program.combo1(), Qt::Key_Return);
-        EXPECT_EQ(program.windows.galleryWindow(), nullptr);
+        ASSERT_NE(program.windows.galleryWindow(), nullptr);
+        program.windows.unloadGallery();
+        Program::collectUnloaded();
 
+        program.load();
         program.go()->setFocus();
         QTest::keyClick(program.go(), key);
         ASSERT_NE(program.windows.galleryWindow(), nullptr);
