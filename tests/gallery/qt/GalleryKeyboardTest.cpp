@@ -3,15 +3,23 @@
 // plane list to an installed skin, the focus where a page button leaves it,
 // the focus marks, the right-click menu from the keyboard and Escape in a box.
 #include "edition/Editions.h"
+#include "form/qt/FormButton.h"
 #include "gallery/qt/GalleryWidgets.h"
 #include "gallery/qt/GalleryWindow.h"
 #include "selection/qt/SelectionFixture.h"
 #include "state/qt/QtDesktop.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
+
+#include <optional>
+#include <vector>
 
 namespace ptl::test {
 namespace {
@@ -70,6 +78,19 @@ MenuSeen menuByKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
     return seen;
 }
 
+// Tab from the focus `count` times (Shift+Tab for a negative count),
+// noting each control the focus lands on.
+std::vector<QWidget*> tabs(int count)
+{
+    std::vector<QWidget*> seen;
+    for (int k = 0; k < std::abs(count); ++k) {
+        QTest::keyClick(focus(), count > 0 ? Qt::Key_Tab : Qt::Key_Backtab,
+                        count > 0 ? Qt::NoModifier : Qt::ShiftModifier);
+        seen.push_back(focus());
+    }
+    return seen;
+}
+
 class KeyboardOnly : public ::testing::TestWithParam<const EditionProfile*> {};
 
 TEST_P(KeyboardOnly, ChoosesAPlanePagesSelectsAndInstallsASkin)
@@ -82,48 +103,69 @@ TEST_P(KeyboardOnly, ChoosesAPlanePagesSelectsAndInstallsASkin)
     activate(program.window());
     ASSERT_TRUE(focus() == program.combo1() || program.combo1()->isAncestorOf(focus()));
     EXPECT_TRUE(program.window()->testAttribute(Qt::WA_KeyboardFocusChange)) << "focus shown";
+    QWidget* list = focus();
+    // The list, GO, Cancel and around; back the other way.
+    EXPECT_EQ(tabs(3), (std::vector<QWidget*>{program.go(), program.cancel(), list}));
+    EXPECT_EQ(tabs(-3), (std::vector<QWidget*>{program.cancel(), program.go(), list}));
 
     for (int k = 0; k <= planeIndex("Bf 109E-4"); ++k) {
         press(Qt::Key_Down);
     }
     EXPECT_EQ(program.state.planeName, "Bf 109E-4");
-    press(Qt::Key_Tab);
-    ASSERT_EQ(focus(), program.go());
-    press(Qt::Key_Return);
+    press(Qt::Key_Return); // in the list: GO
 
     GalleryWindow* gallery = program.windows.galleryWindow();
     ASSERT_NE(gallery, nullptr);
     activate(gallery);
     EXPECT_TRUE(gallery->testAttribute(Qt::WA_KeyboardFocusChange));
-    EXPECT_EQ(focus(), gallery->command1(1)) << "Load to EAW is disabled: Cancel comes first";
-    press(Qt::Key_Tab);
-    ASSERT_EQ(focus(), gallery->command1(2));
-    press(Qt::Key_Return); // Next Page: the last page, Next Page disabled
-    EXPECT_EQ(program.state.pageStart.value(), 20);
-    EXPECT_EQ(focus(), gallery->command1(3)) << "not Exit";
+    EXPECT_EQ(focus(), gallery->image1(0)) << "the thumbnails have the focus, not Cancel";
+    const auto button = [&](int j) { return static_cast<QWidget*>(gallery->command1(j)); };
+    // The grid is one stop: after it the enabled buttons, then the grid.
+    EXPECT_EQ(tabs(5), (std::vector<QWidget*>{button(1), button(2), button(4), button(5),
+                                              gallery->image1(0)}));
+    EXPECT_EQ(tabs(-2), (std::vector<QWidget*>{button(5), button(4)}));
+    EXPECT_EQ(tabs(2), (std::vector<QWidget*>{button(5), gallery->image1(0)}));
 
-    // Previous Page, Exit, Print Page, then the thumbnails of the last page.
-    for (QWidget* expected :
-         {static_cast<QWidget*>(gallery->command1(4)), static_cast<QWidget*>(gallery->command1(5)),
-          static_cast<QWidget*>(gallery->image1(0))}) {
-        press(Qt::Key_Tab);
-        EXPECT_EQ(focus(), expected);
+    // Inside the grid: the arrows, End, Home; Tab leaves it from any cell
+    // and comes back to the same one.
+    const struct {
+        Qt::Key key;
+        int cell;
+    } moves[] = {{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Down, 7},  {Qt::Key_End, 19},
+                 {Qt::Key_Home, 0},  {Qt::Key_Down, 5},  {Qt::Key_Left, 5},  {Qt::Key_Up, 0},
+                 {Qt::Key_Down, 5},  {Qt::Key_Right, 6}, {Qt::Key_Right, 7}, {Qt::Key_Up, 2}};
+    for (const auto& move : moves) {
+        press(move.key);
+        EXPECT_EQ(focus(), gallery->image1(move.cell)) << move.key;
     }
-    press(Qt::Key_Right);
-    press(Qt::Key_Right);
-    ASSERT_EQ(focus(), gallery->image1(2));
-    press(Qt::Key_Down); // no row below: stays
-    EXPECT_EQ(focus(), gallery->image1(2));
+    EXPECT_EQ(tabs(2), (std::vector<QWidget*>{button(1), button(2)}));
+    EXPECT_EQ(tabs(-2), (std::vector<QWidget*>{button(1), gallery->image1(2)}));
     press(Qt::Key_Space);
-    EXPECT_EQ(program.state.selectedSkin, 23);
+    EXPECT_EQ(program.state.selectedSkin, 3);
     EXPECT_TRUE(gallery->shape1()->isVisible());
     ASSERT_TRUE(gallery->command1(0)->isEnabled());
+    EXPECT_EQ(tabs(1), (std::vector<QWidget*>{button(0)})) << "Load to EAW, now enabled";
 
-    // Cells 3 and 4, then around to Load to EAW.
-    for (int k = 0; k < 3; ++k) {
-        press(Qt::Key_Tab);
-    }
-    ASSERT_EQ(focus(), gallery->command1(0));
+    EXPECT_EQ(tabs(2), (std::vector<QWidget*>{button(1), button(2)}));
+    press(Qt::Key_Return); // Next Page: the last page, Next Page disabled
+    EXPECT_EQ(program.state.pageStart.value(), 20);
+    EXPECT_EQ(focus(), button(3)) << "not Exit";
+    EXPECT_TRUE(gallery->shape1()->isHidden()) << "skin 3 is not on this page";
+
+    // Previous Page, Exit, Print Page, then the grid, where it was left.
+    EXPECT_EQ(tabs(3), (std::vector<QWidget*>{button(4), button(5), gallery->image1(2)}));
+    press(Qt::Key_End);
+    EXPECT_EQ(focus(), gallery->image1(4)) << "one row shown";
+    press(Qt::Key_Down); // no row below: stays
+    EXPECT_EQ(focus(), gallery->image1(4));
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    ASSERT_EQ(focus(), gallery->image1(2));
+    press(Qt::Key_Return);
+    EXPECT_EQ(program.state.selectedSkin, 23);
+    EXPECT_TRUE(gallery->shape1()->isVisible());
+
+    EXPECT_EQ(tabs(1), (std::vector<QWidget*>{button(0)}));
     press(Qt::Key_Return);
     EXPECT_EQ(game.folder().read("P109E01.tpc"), "skin 23");
     EXPECT_TRUE(program.desktop.messages.empty());
@@ -137,12 +179,31 @@ TEST_P(KeyboardOnly, ChoosesAPlanePagesSelectsAndInstallsASkin)
         ASSERT_TRUE(seen.shown);
         EXPECT_EQ(seen.entries, 2);
         EXPECT_EQ(seen.active, 0);
-        const QRect button(gallery->command1(0)->mapToGlobal(QPoint(0, 0)),
-                           gallery->command1(0)->size());
-        EXPECT_TRUE(button.contains(seen.at)) << "at the focused control";
+        const QRect area(gallery->command1(0)->mapToGlobal(QPoint(0, 0)),
+                         gallery->command1(0)->size());
+        EXPECT_TRUE(area.contains(seen.at)) << "at the focused control";
         EXPECT_EQ(focus(), gallery->command1(0));
     }
     EXPECT_EQ(game.folder().read("P109E01.tpc"), "skin 23") << "Escape chose nothing";
+
+    // Escape in the gallery is Cancel, from a button and from the grid.
+    for (const bool fromGrid : {false, true}) {
+        SCOPED_TRACE(fromGrid ? "from the grid" : "from Load to EAW");
+        if (fromGrid) {
+            press(Qt::Key_Return); // GO again from the list
+            gallery = program.windows.galleryWindow();
+            ASSERT_NE(gallery, nullptr);
+            activate(gallery);
+            ASSERT_EQ(focus(), gallery->image1(0));
+        }
+        press(Qt::Key_Escape);
+        Program::collectUnloaded();
+        EXPECT_EQ(program.windows.galleryWindow(), nullptr);
+        ASSERT_NE(program.window(), nullptr) << "the selection window is back";
+        activate(program.window());
+        EXPECT_TRUE(focus() == program.combo1() || program.combo1()->isAncestorOf(focus()));
+        EXPECT_EQ(program.desktop.endRequests, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, KeyboardOnly,
@@ -179,13 +240,100 @@ TEST(KeyboardFocus, APageButtonDisabledUnderTheFocusHandsItToTheOtherOne)
     }
 }
 
-// The focus marks: a button's focus is seen from the start, and a focused
-// thumbnail shows a line of its own inside its border, black and white,
-// which the yellow frame around a selected cell neither hides nor resembles.
+// The line of a focus mark drawn `inset` logical pixels inside a grab: the
+// row near the inset with the most black and the most white pixels, which
+// a plain surface, light or dark, does not have both of.
+struct MarkSeen {
+    int black = 0;
+    int white = 0;
+    int length = 0;
+};
+
+MarkSeen markLine(const QImage& image, int logicalInset)
+{
+    const int inset = qRound(logicalInset * image.devicePixelRatio());
+    MarkSeen best;
+    best.length = image.width() - 2 * inset;
+    for (int y = inset - 2; y <= inset + 2; ++y) {
+        int black = 0;
+        int white = 0;
+        for (int x = inset; x < image.width() - inset; ++x) {
+            const QColor shown = image.pixelColor(x, y);
+            black += shown.lightness() < 40;
+            white += shown.lightness() > 215;
+        }
+        if (std::min(black, white) > std::min(best.black, best.white)) {
+            best.black = black;
+            best.white = white;
+        }
+    }
+    return best;
+}
+
+// Fusion with a dark palette, as a dark desktop theme gives it, for the
+// life of the object.
+class DarkPalette {
+public:
+    DarkPalette() : style_(QApplication::style()->name()), palette_(QApplication::palette())
+    {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(45, 45, 48));
+        dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+        dark.setColor(QPalette::Button, QColor(60, 60, 64));
+        dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+        dark.setColor(QPalette::Highlight, QColor(60, 110, 200));
+        QApplication::setPalette(dark);
+    }
+    ~DarkPalette()
+    {
+        QApplication::setPalette(palette_);
+        QApplication::setStyle(QStyleFactory::create(style_));
+    }
+    DarkPalette(const DarkPalette&) = delete;
+    DarkPalette& operator=(const DarkPalette&) = delete;
+
+private:
+    QString style_;
+    QPalette palette_;
+};
+
+// The focus marks: a focused button shows a dashed black-and-white line
+// inside its edge, under the default and a dark palette, which the
+// unfocused button lacks; a focused thumbnail shows a line of its own
+// inside its border, which the yellow frame around a selected cell neither
+// hides nor resembles.
 TEST(KeyboardFocus, FocusIsSeenOnButtonsAndThumbnails)
 {
     GameFolder game;
     game.addSkins(1, 3, "109E");
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark palette" : "default palette");
+        std::optional<DarkPalette> theme;
+        if (dark) {
+            theme.emplace();
+        }
+        Program program(currentEdition);
+        program.load();
+        program.chooseWithMouse(planeIndex("Bf 109E-4"));
+        program.pressGo();
+        GalleryWindow* gallery = program.windows.galleryWindow();
+        ASSERT_NE(gallery, nullptr);
+        activate(gallery);
+        ASSERT_EQ(focus(), gallery->image1(0));
+        for (int j : {1, 4, 5}) {
+            SCOPED_TRACE(j);
+            QPushButton* button = gallery->command1(j);
+            const MarkSeen unfocused = markLine(button->grab().toImage(), FormButton::focusInset);
+            button->setFocus(Qt::TabFocusReason);
+            const MarkSeen focused = markLine(button->grab().toImage(), FormButton::focusInset);
+            // Qt's dashes: four line widths of black, two of white.
+            EXPECT_GT(focused.black, focused.length / 3);
+            EXPECT_GT(focused.white, focused.length / 8);
+            EXPECT_LT(std::min(unfocused.black, unfocused.white), focused.length / 10);
+        }
+    }
+
     Program program(currentEdition);
     program.load();
     program.chooseWithMouse(planeIndex("Bf 109E-4"));
@@ -193,14 +341,10 @@ TEST(KeyboardFocus, FocusIsSeenOnButtonsAndThumbnails)
     GalleryWindow* gallery = program.windows.galleryWindow();
     ASSERT_NE(gallery, nullptr);
     activate(gallery);
-    ASSERT_EQ(focus(), gallery->command1(1));
-    const QImage cancelFocused = gallery->command1(1)->grab().toImage();
-    gallery->command1(5)->setFocus(Qt::TabFocusReason);
-    EXPECT_NE(gallery->command1(1)->grab().toImage(), cancelFocused) << "no focus mark on Cancel";
-
     ThumbnailCell* cell = static_cast<ThumbnailCell*>(gallery->image1(1));
     // As the window shows the cell, with the frame drawn over it.
     const auto shown = [&] { return gallery->grab(cell->geometry()).toImage(); };
+    gallery->command1(5)->setFocus(Qt::TabFocusReason);
     const QImage unfocused = shown();
     press(Qt::Key_Tab);
     press(Qt::Key_Right);
@@ -210,29 +354,16 @@ TEST(KeyboardFocus, FocusIsSeenOnButtonsAndThumbnails)
     ASSERT_TRUE(gallery->shape1()->isVisible());
     const QImage focused = shown();
     const int inset = qRound(ThumbnailCell::focusInset * focused.devicePixelRatio());
-    const int length = focused.width() - 2 * inset;
-    // The top line of the mark: the row near the inset with the most black
-    // and white, where the unfocused cell shows one plain colour.
-    int bestBlack = 0;
-    int bestWhite = 0;
     for (int y = inset - 2; y <= inset + 2; ++y) {
-        int black = 0;
-        int white = 0;
         for (int x = inset; x < focused.width() - inset; ++x) {
-            const QColor shown = focused.pixelColor(x, y);
-            black += shown.lightness() < 40;
-            white += shown.lightness() > 215;
-            EXPECT_FALSE(shown.red() > 200 && shown.green() > 200 && shown.blue() < 80)
+            const QColor seen = focused.pixelColor(x, y);
+            EXPECT_FALSE(seen.red() > 200 && seen.green() > 200 && seen.blue() < 80)
                 << "yellow at " << x << "," << y;
         }
-        if (black + white > bestBlack + bestWhite) {
-            bestBlack = black;
-            bestWhite = white;
-        }
     }
-    // Qt's dashes: four line widths of black, two of white.
-    EXPECT_GT(bestBlack, length / 3);
-    EXPECT_GT(bestWhite, length / 8);
+    const MarkSeen mark = markLine(focused, ThumbnailCell::focusInset);
+    EXPECT_GT(mark.black, mark.length / 3);
+    EXPECT_GT(mark.white, mark.length / 8);
     const QColor plain = unfocused.pixelColor(inset, inset);
     EXPECT_GT(plain.lightness(), 40);
     EXPECT_LT(plain.lightness(), 215);
