@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gallery/qt/GalleryWidgets.h"
 
+#include "form/qt/WholeBorder.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,11 +10,13 @@
 
 namespace ptl {
 
-ThumbnailCell::ThumbnailCell(QWidget* parent, bool border) : QLabel(parent)
+ThumbnailCell::ThumbnailCell(QWidget* parent, bool border) : QLabel(parent), border_(border)
 {
+    // The border is drawn over the picture (form/qt/WholeBorder.h); the
+    // picture keeps its pixel inside it.
+    setFrameShape(QFrame::NoFrame);
     if (border) {
-        setFrameShape(QFrame::Box);
-        setLineWidth(1);
+        setContentsMargins(1, 1, 1, 1);
     }
     setScaledContents(true);
     // The keyboard gives the focus; a mouse click does not, so the focus
@@ -88,10 +92,13 @@ void ThumbnailCell::keyPressEvent(QKeyEvent* event)
 void ThumbnailCell::paintEvent(QPaintEvent* event)
 {
     QLabel::paintEvent(event);
+    QPainter painter(this);
+    if (border_) {
+        drawWholeBorder(painter, *this, palette().color(QPalette::WindowText));
+    }
     if (!hasFocus()) {
         return;
     }
-    QPainter painter(this);
     const QRect line = rect().adjusted(focusInset, focusInset, -focusInset - focusLineWidth + 1,
                                        -focusInset - focusLineWidth + 1);
     QPen pen(Qt::white, focusLineWidth);
@@ -124,10 +131,14 @@ QString CaptionLabel::drawnText() const
     return fontMetrics().elidedText(text(), Qt::ElideRight, textArea().width());
 }
 
-void CaptionLabel::paintEvent(QPaintEvent* event)
+void CaptionLabel::paintEvent(QPaintEvent*)
 {
-    QFrame::paintEvent(event); // the border
     QPainter painter(this);
+    if (frameShape() != QFrame::NoFrame) {
+        // In place of the frame's own line, which may drop out at a
+        // fractional scale.
+        drawWholeBorder(painter, *this, palette().color(QPalette::WindowText));
+    }
     style()->drawItemText(&painter, textArea(), static_cast<int>(alignment()), palette(),
                           isEnabled(), drawnText(), foregroundRole());
 }

@@ -40,6 +40,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool border_;
     bool pressed_ = false;
 };
 

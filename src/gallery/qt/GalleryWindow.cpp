@@ -193,12 +193,41 @@ void GalleryWindow::syncWidgets()
             next->setFocus(Qt::TabFocusReason);
         }
     }
+    keepHeadingsInside();
     shape1_->setGeometry(pixelRect(form_.shape1.rect, zoom_));
     shape1_->setVisible(form_.shape1.visible);
     if (gridHadFocus && focusWidget() != image1_[form_.currentCell]) {
         image1_[form_.currentCell]->setFocus(Qt::TabFocusReason);
     }
     placeWindow();
+}
+
+// The headings size themselves to their text, and a wider face than the
+// designed one (DejaVu Sans where Arial and its metric twin are missing)
+// would push the date past the window's right edge: a heading keeps the
+// margin that the first one has on the left, moving left as far as the
+// heading before it allows, and only then takes a smaller size.
+void GalleryWindow::keepHeadingsInside()
+{
+    const int margin = zoomedPixels(form_.label2.rect.left, zoom_);
+    const int right = clientSize().width() - margin;
+    QLabel* previous = label2_;
+    for (QLabel* heading : {label4_, label3_}) {
+        const LabelControl& control = heading == label3_ ? form_.label3 : form_.label4;
+        zoomFont(*heading, control.font, zoom_);
+        heading->adjustSize();
+        const int leftmost = previous->geometry().right() + 1 + margin;
+        for (double shrink = 1.0; heading->geometry().right() + 1 > right; shrink -= 0.05) {
+            const int left = std::max(leftmost, right - heading->width());
+            heading->move(left, heading->y());
+            if (heading->geometry().right() + 1 <= right || shrink < 0.6) {
+                break;
+            }
+            zoomFont(*heading, control.font, zoom_ * shrink);
+            heading->adjustSize();
+        }
+        previous = heading;
+    }
 }
 
 // The model's sizes are outer sizes. The client area is what remains inside

@@ -86,6 +86,7 @@ private:
     MaybeFailure printWindow() override;
 
     void placeWindow();
+    void keepHeadingsInside();
     void fitToScreen();
     void placeAtCorner();
     QSize clientSize() const;

@@ -110,6 +110,8 @@ void SelectionWindow::syncWidgets()
         // Adding the first entry made it current; the list starts with none.
         combo1_->setCurrentIndex(-1);
         combo1_->setEditText(formText(form_.combo1.text));
+        // Typing replaces the start text, as in a Windows list.
+        combo1_->lineEdit()->selectAll();
     }
     // A plane chosen by its typed name: its entry becomes the current one.
     const QString fieldText = formText(form_.combo1.text);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "state/qt/QtDesktop.h"
 
+#include "state/qt/BoxWidth.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -30,6 +32,7 @@ void QtDesktop::showMessage(const MessageRequest& request)
                     QApplication::activeWindow());
     // Texts from the store are shown as they are, never as markup.
     box.setTextFormat(Qt::PlainText);
+    widenForTitle(box);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
@@ -40,6 +43,7 @@ bool QtDesktop::askYesNo(const MessageRequest& request)
                     QString::fromStdString(request.text), QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    widenForTitle(box);
     box.setWindowModality(Qt::ApplicationModal);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
