@@ -11,12 +11,14 @@ namespace ptl {
 QRect ownedDeviceRect(const QPainter& painter, const QWidget& widget)
 {
     const QRectF device = painter.deviceTransform().mapRect(QRectF(widget.rect()));
-    // Half-way edges go inwards: the pixel is then the widget's whatever way
-    // the window system rounds them.
-    const int left = static_cast<int>(std::floor(device.left() + 0.5));
-    const int top = static_cast<int>(std::floor(device.top() + 0.5));
-    const int right = static_cast<int>(std::ceil(device.right() - 0.5));
-    const int bottom = static_cast<int>(std::ceil(device.bottom() - 0.5));
+    // Each edge rounded to the nearest pixel boundary, a half upwards, as
+    // the window system gives a widget its pixels: neighbours then share
+    // none and leave none out.
+    const auto boundary = [](double edge) { return static_cast<int>(std::floor(edge + 0.5)); };
+    const int left = boundary(device.left());
+    const int top = boundary(device.top());
+    const int right = boundary(device.right());
+    const int bottom = boundary(device.bottom());
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 

@@ -16,7 +16,7 @@ class QWidget;
 namespace ptl {
 
 // The screen pixels that `widget` owns, in the painter's device pixels:
-// each edge of its rectangle rounded inwards where it falls half-way.
+// each edge of its rectangle rounded to the nearest pixel boundary.
 QRect ownedDeviceRect(const QPainter& painter, const QWidget& widget);
 
 // The border along the widget's edge, one logical pixel wide (at least one

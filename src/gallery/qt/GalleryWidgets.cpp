@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ptl {
 
 ThumbnailCell::ThumbnailCell(QWidget* parent, bool border) : QLabel(parent), border_(border)
@@ -89,10 +92,25 @@ void ThumbnailCell::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void ThumbnailCell::paintEvent(QPaintEvent* event)
+void ThumbnailCell::paintEvent(QPaintEvent*)
 {
-    QLabel::paintEvent(event);
     QPainter painter(this);
+    // The picture fills every screen pixel inside the border, which at a
+    // fractional scale the logical contents rectangle may leave a line short.
+    const QPixmap shown = pixmap();
+    if (!shown.isNull()) {
+        const QTransform toDevice = painter.deviceTransform();
+        QRect inside = ownedDeviceRect(painter, *this);
+        if (border_) {
+            const int line = std::max(1, static_cast<int>(std::lround(toDevice.m11())));
+            inside.adjust(line, line, -line, -line);
+        }
+        painter.save();
+        painter.setWorldTransform(toDevice.inverted());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(inside, shown, shown.rect());
+        painter.restore();
+    }
     if (border_) {
         drawWholeBorder(painter, *this, palette().color(QPalette::WindowText));
     }

@@ -3,6 +3,7 @@
 
 #include "form/Twips.h"
 #include "form/qt/FormButton.h"
+#include "form/qt/FormLabel.h"
 #include "form/qt/FormText.h"
 #include "form/qt/FormWidgets.h"
 #include "form/qt/WindowFrame.h"
@@ -74,9 +75,9 @@ void GalleryWindow::buildWidgets()
         // Captions pass clicks on to the window: only the pictures react.
         label1_[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    label2_ = new QLabel(this);
-    label3_ = new QLabel(this);
-    label4_ = new QLabel(this);
+    label2_ = new FormLabel(this);
+    label3_ = new FormLabel(this);
+    label4_ = new FormLabel(this);
     buildLabel(*label2_, form_.label2);
     buildLabel(*label3_, form_.label3);
     buildLabel(*label4_, form_.label4);

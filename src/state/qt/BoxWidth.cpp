@@ -30,8 +30,7 @@ void widenForTitle(QMessageBox& box)
     if (grid == nullptr) {
         return;
     }
-    grid->addItem(new QSpacerItem(widthForTitle(box), 0, QSizePolicy::Minimum,
-                                  QSizePolicy::Fixed),
+    grid->addItem(new QSpacerItem(widthForTitle(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
