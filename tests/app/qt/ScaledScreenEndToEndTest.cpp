@@ -105,10 +105,10 @@ TEST(ScaledScreenEndToEnd, AtScaleTwoTheGalleryIsWholeAtTheCornerAndTheSelection
     expectGalleryAtTheCorner(x, *gallery, "gallery a moment later");
     const int openedWidth = x.geometry(*gallery).client.width;
 
-    // Cancel has the focus; Tab to Next Page, Enter: the last page, of one
-    // row, at the same zoom and corner.
+    // The thumbnails have the focus; Tab to Cancel and to Next Page, Enter:
+    // the last page, of one row, at the same zoom and corner.
     x.xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"),
-               QStringLiteral("Tab"), QStringLiteral("Return")});
+               QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Return")});
     waitFor([&] { return x.geometry(*gallery).client.height < 700; }, 5000);
     expectGalleryAtTheCorner(x, *gallery, "after Next Page");
     EXPECT_LT(x.geometry(*gallery).client.height, 700) << "the last page has one row";

@@ -599,8 +599,8 @@ TEST_P(WindowsPrograms, KilledMidCopyPutsTheGameFolderBackAtTheNextStart)
 }
 
 // No mouse at all: the plane list has the focus at the start, the gallery's
-// first enabled button after GO; Tab, the arrow keys, Space and Enter page,
-// select skin 12 and install it, and Enter on Exit ends the program.
+// thumbnails after GO; Tab, the arrow keys, Space and Enter page, select
+// skin 12 and install it, and Enter on Exit ends the program.
 TEST_P(WindowsPrograms, KeyboardOnlyPagesSelectsAndInstallsASkin)
 {
     GameFolder folder;
@@ -625,8 +625,10 @@ TEST_P(WindowsPrograms, KeyboardOnlyPagesSelectsAndInstallsASkin)
     ASSERT_TRUE(x().noWindow(boxTitle(), 1000)) << "a message box is open";
     const GalleryForm form = designedGalleryForm(profile());
     const TwipsRect firstCell = form.image[0].rect;
-    // Two pages: page 1. Cancel has the focus; Tab to Next Page.
+    // Two pages: page 1. The thumbnails have the focus; Tab to Cancel, then
+    // Next Page.
     EXPECT_TRUE(mostly(cellColour(*gallery, firstCell), Qt::red));
+    x().key(QStringLiteral("Tab"));
     x().key(QStringLiteral("Tab"));
     x().key(QStringLiteral("Return"));
     EXPECT_TRUE(mostly(cellColour(*gallery, firstCell), Qt::green)) << "Next Page";
@@ -640,10 +642,8 @@ TEST_P(WindowsPrograms, KeyboardOnlyPagesSelectsAndInstallsASkin)
         x().key(QString::fromLatin1(key));
     }
     keepScreenshot("keyboard-selected");
-    // Cells 12 to 19, then around to Load to EAW.
-    for (int k = 0; k < 9; ++k) {
-        x().key(QStringLiteral("Tab"));
-    }
+    // The grid is one stop: Tab goes around to Load to EAW.
+    x().key(QStringLiteral("Tab"));
     x().key(QStringLiteral("Return"));
     const FolderSnapshot expected = afterInstallingSkin12(before, current());
     EXPECT_EQ(gameFilesOnceSettledAs(folder.game, expected), expected);
