@@ -19,8 +19,8 @@ namespace {
 TEST(BoxTitle, AShortBoxIsWideEnoughForItsTitleInBothEditions)
 {
     for (const EditionProfile* profile : {&currentEdition, &earlierEdition}) {
-        const QString title = QString::fromUtf8(profile->messageTitle.data(),
-                                                static_cast<qsizetype>(profile->messageTitle.size()));
+        const QString title = QString::fromUtf8(
+            profile->messageTitle.data(), static_cast<qsizetype>(profile->messageTitle.size()));
         SCOPED_TRACE(title.toStdString());
         QtDesktop desktop;
         int width = 0;

@@ -51,12 +51,11 @@ void expectWholeBorder(const QImage& window, const QWidget* widget, const char* 
     const QPoint start(qRound(middle.x()), qRound(middle.y()));
     for (const QPoint step : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
         const QPoint edge = lastBeforeGround(window, start, step);
-        ASSERT_TRUE(window.rect().contains(edge)) << "no ground beyond " << step.x() << ","
-                                                  << step.y();
+        ASSERT_TRUE(window.rect().contains(edge))
+            << "no ground beyond " << step.x() << "," << step.y();
         const QColor seen = window.pixelColor(edge);
-        EXPECT_TRUE(isBorder(seen)) << "edge " << step.x() << "," << step.y() << " at "
-                                    << edge.x() << "," << edge.y() << " is "
-                                    << seen.name().toStdString();
+        EXPECT_TRUE(isBorder(seen)) << "edge " << step.x() << "," << step.y() << " at " << edge.x()
+                                    << "," << edge.y() << " is " << seen.name().toStdString();
     }
 }
 
