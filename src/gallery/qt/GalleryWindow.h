@@ -76,7 +76,8 @@ private:
     // The keyboard in the grid: `cell` becomes the current one, focused.
     void focusCell(int cell);
     void syncGridStop();
-    // The widget of a stop of gallery::keyboardOrder; null for -1.
+    // The widget of a keyboard stop (the grid's current cell for the grid);
+    // null for -1.
     QWidget* keyboardStop(int stop) const;
     GalleryWindowContext context();
 
