@@ -578,7 +578,10 @@ TEST(WindowsZip, HoldsTheProgramsTheReadMeAndTheirTrueChecksums)
           "-DPAINTLOUPE_WINDOWS_QT="}) {
         EXPECT_NE(readMe.find(says), std::string::npos) << says;
     }
-    EXPECT_EQ(readMe.find('@'), std::string::npos) << "every blank filled in";
+    EXPECT_FALSE(QRegularExpression(QStringLiteral("@[A-Z_]+@"))
+                     .match(QString::fromStdString(readMe))
+                     .hasMatch())
+        << "every blank filled in";
     for (std::size_t at = readMe.find('\n'); at != std::string::npos;
          at = readMe.find('\n', at + 1)) {
         ASSERT_TRUE(at > 0 && readMe[at - 1] == '\r') << "CR LF throughout, at byte " << at;
