@@ -10,6 +10,7 @@
 #   PAINTLOUPE_RESOURCE_DIR      the folder that holds them
 #   PAINTLOUPE_GENERATED_DIR     the include folder of edition/EditionVersions.h
 #   <build folder>/programs.txt  the executables' file names, one a line
+#   <build folder>/version.txt   the release's version (the project's)
 #   target paintloupe_version_resources (Windows only): both .rc compiled
 
 include(${CMAKE_CURRENT_LIST_DIR}/EditionVersions.cmake)
@@ -27,6 +28,8 @@ foreach(edition IN LISTS PAINTLOUPE_EDITIONS)
   set(PTL_INTERNAL_NAME "${${edition}_INTERNAL_NAME}")
   set(PTL_FILE_NAME "${${edition}_FILE_NAME}")
   set(PTL_COMMENT "${${edition}_COMMENT}")
+  set(PTL_DESCRIPTION "${${edition}_DESCRIPTION}")
+  set(PTL_LEGAL_COPYRIGHT "${PAINTLOUPE_LEGAL_COPYRIGHT}")
   list(GET ${edition}_NUMBERS 0 PTL_MAJOR)
   list(GET ${edition}_NUMBERS 1 PTL_MINOR)
   list(GET ${edition}_NUMBERS 2 PTL_PATCH)
@@ -67,6 +70,8 @@ set(PAINTLOUPE_PROGRAMS ${_ptl_programs} CACHE INTERNAL "")
 # one a line.
 list(JOIN _ptl_programs "\n" _ptl_program_lines)
 file(WRITE ${PROJECT_BINARY_DIR}/programs.txt "${_ptl_program_lines}\n")
+# And the version of the release they belong to, for the players' read-me.
+file(WRITE ${PROJECT_BINARY_DIR}/version.txt "${PROJECT_VERSION}\n")
 
 if(WIN32)
   # Compiles both resources with the build's resource compiler (windres in

@@ -38,14 +38,16 @@ struct Expected {
     const char* internal;
     const char* exeName;
     const char* comment; // nullptr: none
+    const char* description;
 };
 
 TEST(VersionResource, EachExecutableSaysItsVersionDataAndCarriesTheIcon)
 {
     const Expected table[] = {
-        {&currentEdition, "3,1,0,0", "3.01", "PtL31", "PtL31", "PtL31.exe", nullptr},
+        {&currentEdition, "3,1,0,0", "3.01", "PtL31", "PtL31", "PtL31.exe", nullptr,
+         "Paintloupe 3.1"},
         {&earlierEdition, "1,0,0,0", "1.00", "Ploupe1", "PaintloupeC", "PaintloupeC.exe",
-         "Beta Version"},
+         "Beta Version", "Paintloupe 1.00 beta"},
     };
     for (const Expected& e : table) {
         SCOPED_TRACE(e.exeName);
@@ -63,6 +65,11 @@ TEST(VersionResource, EachExecutableSaysItsVersionDataAndCarriesTheIcon)
         } else {
             EXPECT_EQ(rc.find("\"Comments\""), std::string::npos);
         }
+        // What Windows shows for the running program, and the licence.
+        EXPECT_NE(rc.find(value("FileDescription", e.description)), std::string::npos);
+        EXPECT_NE(rc.find(value("LegalCopyright", "Free software under the GNU General Public "
+                                                  "License version 3 or later (GPL-3.0-or-later)")),
+                  std::string::npos);
         // Both carry the same icon.
         EXPECT_NE(rc.find("1 ICON \""), std::string::npos);
         EXPECT_NE(rc.find("packaging/paintloupe.ico\""), std::string::npos);

@@ -2,19 +2,15 @@
 #include "form/qt/FormWidgets.h"
 
 #include "form/Twips.h"
+#include "form/qt/CaptionFontFile.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
-
-// The font lives in a static library: pull its resource in by name.
-static void loadCaptionFontResource()
-{
-    Q_INIT_RESOURCE(captionfont);
-}
 
 namespace ptl {
 
@@ -26,15 +22,17 @@ bool installed(const QString& family)
 }
 
 // Liberation Sans Narrow (Debian's fonts-liberation 1.07), which has the
-// metrics of Arial Narrow, carried by the program for systems without
+// metrics of Arial Narrow, carried beside the program for systems without
 // either: a plain Windows has no narrow face, and the captions are drawn
 // to fit 27 characters in one. Registered once, on first use.
 const QString& carriedNarrowFamily()
 {
     static const QString family = [] {
-        loadCaptionFontResource();
-        const int id = QFontDatabase::addApplicationFont(
-            QStringLiteral(":/paintloupe/fonts/LiberationSansNarrow-Regular.ttf"));
+        const QString file = captionFontFile(QCoreApplication::applicationFilePath());
+        if (file.isEmpty()) {
+            return QString();
+        }
+        const int id = QFontDatabase::addApplicationFont(file);
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         return families.isEmpty() ? QString() : families.first();
     }();

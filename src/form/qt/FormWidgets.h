@@ -33,7 +33,7 @@ QColor qtColour(Colour colour);
 // The face as the form names it where the platform has it; otherwise
 // "Arial Black" and "Arial" fall back to Liberation Sans (the metric twin of
 // Arial), "Arial Narrow" to Liberation Sans Narrow (its metric twin, which
-// the program carries for systems without it), and any other
+// the program carries beside it for systems without it), and any other
 // face (the era's "MS Sans Serif") to the platform's default sans. Its size
 // shrinks with the zoom.
 QFont formFont(const FontSpec& spec, double zoom = 1.0);

@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -47,8 +49,11 @@ struct Executable {
     std::uint32_t osVersion[2] = {0, 0};
     std::uint32_t subsystemVersion[2] = {0, 0};
     std::uint32_t resourceRva = 0;
+    std::uint32_t exportRva = 0, exportSize = 0;
+    std::uint32_t symbolTable = 0, symbolCount = 0; // the COFF symbol table
     struct Section {
         std::uint32_t rva, size, fileOffset;
+        std::string name; // as the header has it: "/4" names a string table entry
     };
     std::vector<Section> sections;
 
@@ -78,6 +83,8 @@ std::optional<Executable> readExecutable(const fs::path& path)
     }
     const std::size_t coff = pe + 4;
     const std::uint32_t sectionCount = read16(b, coff + 2);
+    exe.symbolTable = read32(b, coff + 8);
+    exe.symbolCount = read32(b, coff + 12);
     const std::uint32_t optionalSize = read16(b, coff + 16);
     const std::size_t optional = coff + 20;
     exe.magic = read16(b, optional);
@@ -86,15 +93,22 @@ std::optional<Executable> readExecutable(const fs::path& path)
     exe.osVersion[1] = read16(b, optional + 42);
     exe.subsystemVersion[0] = read16(b, optional + 48);
     exe.subsystemVersion[1] = read16(b, optional + 50);
-    // Data directory 2 (resources) of a PE32+ optional header.
+    // Data directories 0 (exports) and 2 (resources) of a PE32+ optional
+    // header.
+    exe.exportRva = read32(b, optional + 112);
+    exe.exportSize = read32(b, optional + 112 + 4);
     exe.resourceRva = read32(b, optional + 112 + 2 * 8);
     const std::size_t table = optional + optionalSize;
     for (std::uint32_t i = 0; i < sectionCount; ++i) {
         const std::size_t s = table + i * 40;
         const std::uint32_t virtualSize = read32(b, s + 8);
         const std::uint32_t rawSize = read32(b, s + 16);
+        std::string name;
+        for (std::size_t c = s; c < s + 8 && c < b.size() && b[c] != 0; ++c) {
+            name += static_cast<char>(b[c]);
+        }
         exe.sections.push_back(
-            {read32(b, s + 12), std::max(virtualSize, rawSize), read32(b, s + 20)});
+            {read32(b, s + 12), std::max(virtualSize, rawSize), read32(b, s + 20), name});
     }
     return exe;
 }
@@ -272,7 +286,11 @@ struct Deliverable {
     const char* product;
     const char* internal;
     const char* comment; // nullptr: none
+    const char* description;
 };
+
+constexpr const char* licence =
+    "Free software under the GNU General Public License version 3 or later (GPL-3.0-or-later)";
 
 TEST(WindowsExecutable, EachIsA64BitGuiProgramWithIconAndVersionData)
 {
@@ -282,8 +300,9 @@ TEST(WindowsExecutable, EachIsA64BitGuiProgramWithIconAndVersionData)
                         "builds the .exe files and runs these tests";
     }
     const Deliverable table[] = {
-        {"PtL31.exe", 0x00030001, 0, "3.01", "PtL31", "PtL31", nullptr},
-        {"PaintloupeC.exe", 0x00010000, 0, "1.00", "Ploupe1", "PaintloupeC", "Beta Version"},
+        {"PtL31.exe", 0x00030001, 0, "3.01", "PtL31", "PtL31", nullptr, "Paintloupe 3.1"},
+        {"PaintloupeC.exe", 0x00010000, 0, "1.00", "Ploupe1", "PaintloupeC", "Beta Version",
+         "Paintloupe 1.00 beta"},
     };
     for (const Deliverable& d : table) {
         SCOPED_TRACE(d.exeName);
@@ -303,14 +322,77 @@ TEST(WindowsExecutable, EachIsA64BitGuiProgramWithIconAndVersionData)
         EXPECT_EQ(info.productMs, d.numbersMs);
         EXPECT_EQ(info.productLs, d.numbersLs);
         std::map<std::string, std::string> expected = {
-            {"FileVersion", d.version},      {"ProductVersion", d.version},
-            {"ProductName", d.product},      {"InternalName", d.internal},
+            {"FileVersion", d.version},
+            {"ProductVersion", d.version},
+            {"ProductName", d.product},
+            {"InternalName", d.internal},
             {"OriginalFilename", d.exeName},
+            // What Windows shows for the running program, and the licence.
+            {"FileDescription", d.description},
+            {"LegalCopyright", licence},
         };
         if (d.comment != nullptr) {
             expected["Comments"] = d.comment;
         }
         EXPECT_EQ(info.strings, expected);
+    }
+}
+
+// Nothing for a scanner to take for a packer or a library: no export table
+// (Qt Core's qt_startup_hook was one), no COFF symbol table and no string
+// table, whose long section names Windows tools show as "/4".
+TEST(WindowsExecutable, EachExportsNothingAndHasNoCoffSymbolOrStringTable)
+{
+    const char* folder = std::getenv("PAINTLOUPE_WINDOWS_PROGRAMS");
+    if (folder == nullptr || *folder == '\0') {
+        GTEST_SKIP() << "PAINTLOUPE_WINDOWS_PROGRAMS is not set: scripts/test-windows-gui "
+                        "builds the .exe files and runs these tests";
+    }
+    for (const char* exeName : {"PtL31.exe", "PaintloupeC.exe"}) {
+        SCOPED_TRACE(exeName);
+        const auto exe = readExecutable(fs::path(folder) / exeName);
+        ASSERT_TRUE(exe) << "not a PE file";
+        EXPECT_EQ(exe->exportRva, 0U) << "an export table";
+        EXPECT_EQ(exe->exportSize, 0U) << "an export table";
+        EXPECT_EQ(exe->symbolTable, 0U) << "a COFF symbol or string table";
+        EXPECT_EQ(exe->symbolCount, 0U) << "COFF symbols";
+        ASSERT_GE(exe->sections.size(), 3U);
+        for (const auto& section : exe->sections) {
+            EXPECT_TRUE(section.name.starts_with('.')) << "section " << section.name;
+        }
+    }
+}
+
+// The caption font is a file of its own beside the programs, not inside
+// them: no run of its bytes (an embedded copy) and no name of it as Qt's
+// resource compiler writes it (big-endian UTF-16, also for a compressed
+// copy) is in either .exe.
+TEST(WindowsExecutable, NeitherCarriesTheCaptionFontInside)
+{
+    const char* folder = std::getenv("PAINTLOUPE_WINDOWS_PROGRAMS");
+    if (folder == nullptr || *folder == '\0') {
+        GTEST_SKIP() << "PAINTLOUPE_WINDOWS_PROGRAMS is not set: scripts/test-windows-gui "
+                        "builds the .exe files and runs these tests";
+    }
+    std::ifstream in(fs::path(PAINTLOUPE_SOURCE_DIR) / "src/form/qt/fonts" /
+                         "LiberationSansNarrow-Regular.ttf",
+                     std::ios::binary);
+    const std::string font(std::istreambuf_iterator<char>(in), {});
+    ASSERT_GT(font.size(), 100000U);
+    std::string resourceName;
+    for (const char c : std::string("LiberationSansNarrow-Regular.ttf")) {
+        resourceName += '\0';
+        resourceName += c;
+    }
+    for (const char* exeName : {"PtL31.exe", "PaintloupeC.exe"}) {
+        SCOPED_TRACE(exeName);
+        std::ifstream file(fs::path(folder) / exeName, std::ios::binary);
+        const std::string exe(std::istreambuf_iterator<char>(file), {});
+        ASSERT_GT(exe.size(), 1000000U);
+        EXPECT_EQ(exe.find(resourceName), std::string::npos) << "a Qt resource of that name";
+        for (std::size_t at = 0; at + 64 <= font.size(); at += font.size() / 16) {
+            EXPECT_EQ(exe.find(font.substr(at, 64)), std::string::npos) << "font bytes at " << at;
+        }
     }
 }
 
@@ -355,6 +437,52 @@ TEST(WindowsExecutable, EachDeclaresWindows10And11AndRunsAsTheInvokingUser)
     }
 }
 
+// The source archive's file name as the read-me gives it; empty if none.
+std::string sourceArchiveNamedIn(const std::string& readMe)
+{
+    const QRegularExpression name(
+        QStringLiteral("Paintloupe-[0-9.]+-source-[0-9a-f]{12}(-modified)?\\.tar\\.gz"));
+    const QRegularExpressionMatch match = name.match(QString::fromStdString(readMe));
+    return match.hasMatch() ? match.captured(0).toStdString() : std::string();
+}
+
+// Unpacks a zip or tar archive (cmake -E tar) into the folder; its output
+// on failure.
+std::string unpack(const fs::path& archive, const QString& into)
+{
+    QProcess tar;
+    tar.setWorkingDirectory(into);
+    tar.start("cmake", {"-E", "tar", "xf", QString::fromStdString(archive.string())});
+    if (!tar.waitForFinished(60000) || tar.exitStatus() != QProcess::NormalExit ||
+        tar.exitCode() != 0) {
+        return "cmake -E tar xf " + archive.string() +
+               " failed: " + tar.readAllStandardError().toStdString();
+    }
+    return {};
+}
+
+struct GitResult {
+    int status = -1;
+    std::string out; // trimmed
+    std::string err;
+};
+GitResult git(const QStringList& arguments, const QString& workingDirectory = {},
+              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(workingDirectory.isEmpty() ? QStringLiteral(PAINTLOUPE_SOURCE_DIR)
+                                                           : workingDirectory);
+    process.start("git", arguments);
+    GitResult result;
+    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit) {
+        result.status = process.exitCode();
+    }
+    result.out = process.readAllStandardOutput().trimmed().toStdString();
+    result.err = process.readAllStandardError().toStdString();
+    return result;
+}
+
 // What a player downloads: the folder Paintloupe with both programs, the
 // read-me and the checksums of those three, which must be right; the
 // read-me names the Windows versions and the first-start warning.
@@ -368,11 +496,7 @@ TEST(WindowsZip, HoldsTheProgramsTheReadMeAndTheirTrueChecksums)
     const fs::path zip = fs::path(folder) / "Paintloupe-windows.zip";
     QTemporaryDir unpacked;
     ASSERT_TRUE(unpacked.isValid());
-    QProcess tar;
-    tar.setWorkingDirectory(unpacked.path());
-    tar.start("cmake", {"-E", "tar", "xf", QString::fromStdString(zip.string())});
-    ASSERT_TRUE(tar.waitForFinished(60000));
-    ASSERT_EQ(tar.exitCode(), 0) << tar.readAllStandardError().toStdString();
+    ASSERT_EQ(unpack(zip, unpacked.path()), "");
 
     const fs::path inside = fs::path(unpacked.path().toStdString()) / "Paintloupe";
     std::set<std::string> names;
@@ -384,10 +508,17 @@ TEST(WindowsZip, HoldsTheProgramsTheReadMeAndTheirTrueChecksums)
     for (const auto& entry : fs::directory_iterator(inside)) {
         names.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(names,
-              (std::set<std::string>{"GPL-3.txt", "LGPL-3.txt", "LiberationSansNarrow-LICENSE.txt",
-                                     "PaintloupeC.exe", "PtL31.exe", "Qt-copyright.txt",
-                                     "ReadMe.txt", "SHA256SUMS.txt"}));
+    // The source archive, whose name the read-me gives.
+    const std::string readMeText = [&] {
+        std::ifstream in(inside / "ReadMe.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const std::string archive = sourceArchiveNamedIn(readMeText);
+    ASSERT_FALSE(archive.empty()) << "the read-me names no source archive";
+    EXPECT_EQ(names, (std::set<std::string>{
+                         "GPL-3.txt", "LGPL-3.txt", "LiberationSansNarrow-LICENSE.txt",
+                         "LiberationSansNarrow-Regular.ttf", "PaintloupeC.exe", "PtL31.exe",
+                         "Qt-copyright.txt", "ReadMe.txt", "SHA256SUMS.txt", archive}));
 
     const auto contentOf = [&](const char* name) {
         QFile file(QString::fromStdString((inside / name).string()));
@@ -406,31 +537,130 @@ TEST(WindowsZip, HoldsTheProgramsTheReadMeAndTheirTrueChecksums)
         ASSERT_EQ(parts.size(), 3) << line.toStdString();
         listed[parts[2].toStdString()] = parts[0].toStdString();
     }
-    const char* const listedNames[] = {
-        "PtL31.exe", "PaintloupeC.exe", "ReadMe.txt",      "LiberationSansNarrow-LICENSE.txt",
-        "GPL-3.txt", "LGPL-3.txt",      "Qt-copyright.txt"};
-    for (const char* name : listedNames) {
+    // Every file but the list itself.
+    names.erase("SHA256SUMS.txt");
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EXPECT_EQ(listed[name],
-                  QCryptographicHash::hash(contentOf(name), QCryptographicHash::Sha256)
+                  QCryptographicHash::hash(contentOf(name.c_str()), QCryptographicHash::Sha256)
                       .toHex()
                       .toStdString());
     }
-    EXPECT_EQ(listed.size(), std::size(listedNames));
+    EXPECT_EQ(listed.size(), names.size());
+
+    // Paintloupe's licence (the GPL 3, which Qt's LGPL 3 builds on too),
+    // the font and its licence as the sources have them; texts in CR LF.
+    const auto sourceFile = [](const char* path) {
+        QFile file(QStringLiteral(PAINTLOUPE_SOURCE_DIR "/") + QLatin1String(path));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+        return file.readAll();
+    };
+    EXPECT_EQ(contentOf("GPL-3.txt"), sourceFile("LICENSE").replace("\n", "\r\n"));
+    EXPECT_EQ(
+        contentOf("LiberationSansNarrow-LICENSE.txt"),
+        sourceFile("src/form/qt/fonts/LiberationSansNarrow-LICENSE.txt").replace("\n", "\r\n"));
+    EXPECT_EQ(contentOf("LiberationSansNarrow-Regular.ttf"),
+              sourceFile("src/form/qt/fonts/LiberationSansNarrow-Regular.ttf"));
+    // The archive beside the zip is the same.
+    QFile beside(QString::fromStdString((fs::path(folder) / archive).string()));
+    ASSERT_TRUE(beside.open(QIODevice::ReadOnly)) << archive << " is not beside the zip";
+    EXPECT_EQ(beside.readAll(), contentOf(archive.c_str()));
 
     const std::string readMe = contentOf("ReadMe.txt").toStdString();
     for (const char* says :
          {"Windows 10 or Windows 11, 64-bit", "Windows protected your PC", "SHA256SUMS.txt",
           "LiberationSansNarrow-LICENSE.txt", "certutil -hashfile Paintloupe-windows.zip SHA256",
           "Run anyway", "(LGPL-3.txt)", "Qt-copyright.txt",
-          "https://sources.debian.org/src/qt6-base/6."}) {
+          "https://sources.debian.org/src/qt6-base/6.",
+          "GNU General Public License version 3 or (at your option) any\r\nlater version",
+          "text is GPL-3.txt", "This is Paintloupe 3.1.0, built from the commit",
+          "LiberationSansNarrow-Regular.ttf", "scripts/build-windows",
+          "-DPAINTLOUPE_WINDOWS_QT="}) {
         EXPECT_NE(readMe.find(says), std::string::npos) << says;
     }
-    EXPECT_EQ(readMe.find("@QT_PACKAGE_VERSION@"), std::string::npos) << "Qt's version filled in";
+    EXPECT_FALSE(QRegularExpression(QStringLiteral("@[A-Z_]+@"))
+                     .match(QString::fromStdString(readMe))
+                     .hasMatch())
+        << "every blank filled in";
     for (std::size_t at = readMe.find('\n'); at != std::string::npos;
          at = readMe.find('\n', at + 1)) {
         ASSERT_TRUE(at > 0 && readMe[at - 1] == '\r') << "CR LF throughout, at byte " << at;
     }
+}
+
+// The source archive holds exactly the files the programs were built from:
+// those of the commit the read-me names (the one checked out when the
+// stage built them), or, for a build from a tree with uncommitted changes,
+// that tree, which its name and the read-me then say.
+TEST(WindowsZip, CarriesTheExactSourceOfTheCommitTheProgramsWereBuiltFrom)
+{
+    const char* folder = std::getenv("PAINTLOUPE_WINDOWS_PROGRAMS");
+    if (folder == nullptr || *folder == '\0') {
+        GTEST_SKIP() << "PAINTLOUPE_WINDOWS_PROGRAMS is not set: scripts/test-windows-gui "
+                        "builds the zip and runs these tests";
+    }
+    QTemporaryDir unpacked;
+    ASSERT_TRUE(unpacked.isValid());
+    ASSERT_EQ(unpack(fs::path(folder) / "Paintloupe-windows.zip", unpacked.path()), "");
+    const fs::path inside = fs::path(unpacked.path().toStdString()) / "Paintloupe";
+    std::ifstream readMeFile(inside / "ReadMe.txt", std::ios::binary);
+    const std::string readMe(std::istreambuf_iterator<char>(readMeFile), {});
+
+    const QRegularExpressionMatch built =
+        QRegularExpression(QStringLiteral("built from the commit\\s+([0-9a-f]{40})\\s"))
+            .match(QString::fromStdString(readMe));
+    ASSERT_TRUE(built.hasMatch()) << "the read-me names no commit";
+    const std::string commit = built.captured(1).toStdString();
+    const bool modified = readMe.find("WITH CHANGES THAT WERE NOT COMMITTED") != std::string::npos;
+    const std::string stem =
+        "Paintloupe-3.1.0-source-" + commit.substr(0, 12) + (modified ? "-modified" : "");
+    const std::string archive = sourceArchiveNamedIn(readMe);
+    EXPECT_EQ(archive, stem + ".tar.gz");
+    ASSERT_TRUE(fs::exists(inside / archive)) << archive;
+
+    // The stage built the programs from the commit checked out here.
+    EXPECT_EQ(git({"rev-parse", "HEAD"}).out, commit) << "the zip is not of this commit";
+
+    QTemporaryDir source;
+    ASSERT_TRUE(source.isValid());
+    ASSERT_EQ(unpack(inside / archive, source.path()), "");
+    std::set<std::string> top;
+    for (const auto& entry : fs::directory_iterator(fs::path(source.path().toStdString()))) {
+        top.insert(entry.path().filename().string());
+    }
+    ASSERT_EQ(top, std::set<std::string>{stem}) << "one folder of its own";
+    const fs::path tree = fs::path(source.path().toStdString()) / stem;
+    std::ifstream note(tree / "SOURCE-COMMIT.txt");
+    std::map<std::string, std::string> said;
+    for (std::string line; std::getline(note, line);) {
+        const auto space = line.find(' ');
+        if (space != std::string::npos) {
+            said[line.substr(0, space)] = line.substr(space + 1);
+        }
+    }
+    EXPECT_EQ(said["commit"], commit);
+    EXPECT_EQ(said["uncommitted"], modified ? "changes: included" : "changes: none");
+    ASSERT_EQ(said["tree"].size(), 40U) << "SOURCE-COMMIT.txt names no tree";
+    if (!modified) {
+        EXPECT_EQ(said["tree"], git({"rev-parse", QString::fromStdString(commit + "^{tree}")}).out);
+    }
+    EXPECT_TRUE(fs::exists(tree / "LICENSE"));
+
+    // The unpacked files, written as a git tree through an index of the
+    // test's own, are that tree: no file more, less or changed.
+    fs::remove(tree / "SOURCE-COMMIT.txt");
+    const GitResult gitDir = git({"rev-parse", "--absolute-git-dir"});
+    ASSERT_EQ(gitDir.status, 0) << gitDir.err;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("GIT_DIR", QString::fromStdString(gitDir.out));
+    environment.insert("GIT_WORK_TREE", QString::fromStdString(tree.string()));
+    environment.insert("GIT_INDEX_FILE", source.filePath("index"));
+    const QString in = QString::fromStdString(tree.string());
+    const GitResult added = git({"add", "-A", "-f", "."}, in, environment);
+    ASSERT_EQ(added.status, 0) << added.err;
+    const GitResult written = git({"write-tree"}, in, environment);
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, said["tree"]) << "the archive is not exactly that source";
 }
 
 } // namespace

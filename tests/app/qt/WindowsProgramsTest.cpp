@@ -92,19 +92,21 @@ protected:
 
     // The plane list takes the focus with a click; each Down key chooses the
     // next plane, the first one the first plane.
-    void choosePlaneAndGo(const QString& selection, std::string_view code) const
+    void choosePlaneAndGo(const QString& selection, std::string_view code,
+                          const WineDesktop* on = nullptr) const
     {
+        const WineDesktop& x = on != nullptr ? *on : this->x();
         const SelectionForm layout = designedSelectionForm(currentEdition);
         const auto plane = std::find_if(basePlaneTable.begin(), basePlaneTable.end(),
                                         [&](const BasePlane& p) { return p.code == code; });
         ASSERT_NE(plane, basePlaneTable.end());
-        x().clickAt(selection, layout.sspanel1.rect.left + layout.combo1.rect.left + 300,
-                    layout.sspanel1.rect.top + layout.combo1.rect.top +
-                        layout.combo1.rect.height / 2);
+        x.clickAt(selection, layout.sspanel1.rect.left + layout.combo1.rect.left + 300,
+                  layout.sspanel1.rect.top + layout.combo1.rect.top +
+                      layout.combo1.rect.height / 2);
         for (auto i = basePlaneTable.begin(); i <= plane; ++i) {
-            x().key(QStringLiteral("Down"));
+            x.key(QStringLiteral("Down"));
         }
-        x().clickAt(
+        x.clickAt(
             selection,
             layout.sspanel1.rect.left + layout.command1.rect.left + layout.command1.rect.width / 2,
             layout.sspanel1.rect.top + layout.command1.rect.top + layout.command1.rect.height / 2);
@@ -119,11 +121,12 @@ protected:
             layout.sspanel1.rect.top + layout.command2.rect.top + layout.command2.rect.height / 2);
     }
 
-    void clickControl(const QString& window, const TwipsRect& rect,
-                      int settleMilliseconds = 700) const
+    void clickControl(const QString& window, const TwipsRect& rect, int settleMilliseconds = 700,
+                      const WineDesktop* on = nullptr) const
     {
-        x().clickAt(window, rect.left + rect.width / 2, rect.top + rect.height / 2,
-                    settleMilliseconds);
+        (on != nullptr ? *on : x())
+            .clickAt(window, rect.left + rect.width / 2, rect.top + rect.height / 2,
+                     settleMilliseconds);
     }
 
     // A program started on the game folder, the Bf 109E-4 chosen and GO
@@ -161,13 +164,13 @@ protected:
 
     // With PAINTLOUPE_SCREENSHOTS set, the screen is kept there for people
     // to look at, as <program>-<what>.png.
-    void keepScreenshot(const char* what) const
+    void keepScreenshot(const char* what, const WineDesktop* on = nullptr) const
     {
         const char* folder = std::getenv("PAINTLOUPE_SCREENSHOTS");
         if (folder != nullptr && *folder != '\0') {
             const fs::path file =
                 fs::path(folder) / (std::string(profile().version.fileName) + "-" + what + ".png");
-            x().screenshot().save(QString::fromStdString(file.string()));
+            (on != nullptr ? *on : x()).screenshot().save(QString::fromStdString(file.string()));
         }
     }
 
@@ -752,6 +755,98 @@ TEST_P(WindowsPrograms, FilesTheGameHoldsOpenAreSaidToBeInUse)
     EXPECT_TRUE(x().noWindow(boxTitle(), 5000)) << "OK did not close the box";
     clickCancel(*selection);
     EXPECT_TRUE(program->endsCleanly(15000)) << program->output().toStdString();
+}
+
+// The captions are drawn in the narrow font that lies beside the program
+// where the system has no narrow face, as on a plain Windows: on a desktop
+// of the test's own, whose prefix was made on a system with DejaVu as its
+// only fonts (wine takes the Linux side's fonts into a prefix when it makes
+// it), the same caption takes clearly less room than when the program runs
+// from a folder without that file.
+TEST_P(WindowsPrograms, CaptionsAreDrawnInTheFontBesideTheProgram)
+{
+    GameFolder folder;
+    for (int number = 1; number <= 12; ++number) {
+        folder.builder.descriptor(
+            number, Descriptor::quotedLine("109E", "Schwarm of JG 26").withIgnored("x", "y"));
+        writePicture(folder.builder.picture(number, ""), Qt::red);
+    }
+    const fs::path fonts = folder.root.path() / "dejavu-only";
+    fs::create_directories(fonts);
+    std::ofstream(fonts / "fonts.conf")
+        << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+        << "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+        << "  <cachedir>" << (fonts / "cache").string() << "</cachedir>\n</fontconfig>\n";
+    // For every process of that desktop, and only while it lives.
+    struct OnlyDejaVu {
+        QByteArray previous = qgetenv("FONTCONFIG_FILE");
+        explicit OnlyDejaVu(const fs::path& file)
+        {
+            qputenv("FONTCONFIG_FILE", QByteArray::fromStdString(file.string()));
+        }
+        ~OnlyDejaVu()
+        {
+            if (previous.isNull()) {
+                qunsetenv("FONTCONFIG_FILE");
+            } else {
+                qputenv("FONTCONFIG_FILE", previous);
+            }
+        }
+    } onlyDejaVu(fonts / "fonts.conf");
+    WineDesktop plain;
+    const std::string problem = plain.start(folder.root.path() / "prefix");
+    ASSERT_EQ(problem, "");
+
+    const GalleryForm form = galleryFormFor(12);
+    const auto inkWidth = [&](const fs::path& exe, const char* screenshot) {
+        WineProgram program(plain, exe, folder.programFolder);
+        const auto selection = plain.window(caption(), {}, windowWait);
+        EXPECT_TRUE(selection) << program.output().toStdString();
+        if (!selection) {
+            return -1;
+        }
+        choosePlaneAndGo(*selection, "109E", &plain);
+        const auto gallery = plain.window(caption(), *selection);
+        EXPECT_TRUE(gallery) << "no gallery window";
+        if (!gallery) {
+            return -1;
+        }
+        keepScreenshot(screenshot, &plain);
+        const QRect client = plain.clientArea(*gallery);
+        const QImage screen = plain.screenshot();
+        const TwipsRect& label = form.label[0].rect;
+        // Inside the label's border.
+        const QRect area =
+            QRect(client.x() + twipsToPixels(label.left), client.y() + twipsToPixels(label.top),
+                  twipsToPixels(label.width), twipsToPixels(label.height))
+                .adjusted(3, 3, -3, -3);
+        // The columns whose pixels differ from the label's background.
+        const QColor background = screen.pixelColor(area.topLeft());
+        int first = area.right() + 1;
+        int last = area.left() - 1;
+        for (int px = area.left(); px <= area.right(); ++px) {
+            for (int py = area.top(); py <= area.bottom(); ++py) {
+                if (!mostly(screen.pixelColor(px, py), background)) {
+                    first = std::min(first, px);
+                    last = std::max(last, px);
+                }
+            }
+        }
+        clickControl(*gallery, form.command1[gallery::exitButton].rect, 700, &plain);
+        EXPECT_TRUE(program.endsCleanly(15000)) << program.output().toStdString();
+        return last - first + 1;
+    };
+
+    const std::string exeName = std::string(profile().version.fileName) + ".exe";
+    ASSERT_TRUE(fs::exists(besideThePrograms("LiberationSansNarrow-Regular.ttf")))
+        << "scripts/build-windows puts the font beside the programs";
+    const int withFont =
+        inkWidth(besideThePrograms(exeName.c_str()), "captions-with-the-font-beside");
+    TempFolder alone;
+    fs::copy_file(besideThePrograms(exeName.c_str()), alone.path() / exeName);
+    const int withoutFont = inkWidth(alone.path() / exeName, "captions-without-the-font");
+    EXPECT_GT(withFont, 20);
+    EXPECT_LT(withFont * 100, withoutFont * 90) << withFont << " pixels against " << withoutFont;
 }
 
 // The game under virtualization has left a copy of a skin file in the
