@@ -238,8 +238,7 @@ std::vector<Damage> damagedForms(const std::string& journal)
         forms.push_back({std::string("foreign: ") + line, checkedLines(texts), true});
     }
     forms.push_back({"an old journal without checksums",
-                     "Paintloupe installation 1\nskin 37\nplane 109E\ncreate P109E02.tpc\n",
-                     true});
+                     "Paintloupe installation 1\nskin 37\nplane 109E\ncreate P109E02.tpc\n", true});
     return forms;
 }
 

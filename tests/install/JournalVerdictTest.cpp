@@ -180,8 +180,7 @@ std::vector<Row> rows()
         // A whole line that does not prove itself ends nothing: the journal is
         // damaged, not shorter.
         {"a wrong checksum on a middle line", withChecksumChanged(cut, 4), Verdict::Damaged},
-        {"a wrong checksum on the last whole line", withChecksumChanged(cut, 5),
-         Verdict::Damaged},
+        {"a wrong checksum on the last whole line", withChecksumChanged(cut, 5), Verdict::Damaged},
         // A kept name is "<n>-" and the very name: another of the same length
         // is not it.
         {"a kept name of another file of the same length",

@@ -64,12 +64,12 @@ bool linkFolder(const fs::path& target, const fs::path& link)
 // every POSIX system can, so there the test fails instead.
 #ifdef _WIN32
 #define LINK_FOLDER_OR_SKIP(target, link)                                                          \
-    if (!linkFolder(target, link))                                                               \
-    GTEST_SKIP() << "no link to a folder could be made here (wine 8 reports success and makes "  \
+    if (!linkFolder(target, link))                                                                 \
+    GTEST_SKIP() << "no link to a folder could be made here (wine 8 reports success and makes "    \
                     "none)"
 #else
 #define LINK_FOLDER_OR_SKIP(target, link)                                                          \
-    if (!linkFolder(target, link))                                                               \
+    if (!linkFolder(target, link))                                                                 \
     FAIL() << "no symbolic link to a folder could be made at " << (link)
 #endif
 

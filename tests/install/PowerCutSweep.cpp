@@ -203,10 +203,10 @@ void replay(const TempFolder& root, const fs::path& reference, const std::functi
 
 } // namespace
 
-ReplayCounts replayPowerCuts(const TempFolder& root, const fs::path& reference,
-                             const std::function<void()>& job, bool jobChanges,
-                             const std::function<bool(std::size_t cut, std::size_t changes)>&
-                                 recoveryAt)
+ReplayCounts
+replayPowerCuts(const TempFolder& root, const fs::path& reference, const std::function<void()>& job,
+                bool jobChanges,
+                const std::function<bool(std::size_t cut, std::size_t changes)>& recoveryAt)
 {
     ReplayCounts counts;
     replay(root, reference, job, jobChanges, recoveryAt, counts);

@@ -30,9 +30,9 @@ struct ReplayCounts {
 // recoveryAt(cut, changes): whether the recovery of the state that the cut
 // leaves (nothing lost) is cut short in turn. Failures are reported through
 // the test framework; the counts say how much was tried.
-ReplayCounts replayPowerCuts(const TempFolder& root, const std::filesystem::path& reference,
-                             const std::function<void()>& job, bool jobChanges,
-                             const std::function<bool(std::size_t cut, std::size_t changes)>&
-                                 recoveryAt);
+ReplayCounts
+replayPowerCuts(const TempFolder& root, const std::filesystem::path& reference,
+                const std::function<void()>& job, bool jobChanges,
+                const std::function<bool(std::size_t cut, std::size_t changes)>& recoveryAt);
 
 } // namespace ptl::test::powercut

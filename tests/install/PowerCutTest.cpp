@@ -34,17 +34,17 @@ TEST_P(PowerCuts, EveryStateEndsAsBeforeOrAsAfterOnceRecovered)
     // the recovery's own changes are recorded and cut short in turn.
     const ReplayCounts counts = replayPowerCuts(
         root, root.path() / "reference", [&] { runJob(installJob(scenario, game)); },
-        !scenario.tpcFailsAtTheEnd, [](std::size_t cut, std::size_t changes) {
+        !scenario.tpcFailsAtTheEnd,
+        [](std::size_t cut, std::size_t changes) {
             const std::size_t stride = std::max<std::size_t>(7, changes / 10);
             return cut % stride == 3 || cut == changes;
         });
     std::cout << "[ power cuts ] " << scenario.name << ": " << counts.changes << " changes, "
               << counts.job.cuts << " cuts, " << counts.job.states << " states, "
               << counts.job.distinct << " distinct; " << counts.recoveries
-              << " recoveries cut: " << counts.recovery.cuts << " cuts, "
-              << counts.recovery.states << " states, " << counts.recovery.distinct
-              << " distinct; " << counts.endedBefore << " ended as before, "
-              << counts.endedAfter << " as after\n";
+              << " recoveries cut: " << counts.recovery.cuts << " cuts, " << counts.recovery.states
+              << " states, " << counts.recovery.distinct << " distinct; " << counts.endedBefore
+              << " ended as before, " << counts.endedAfter << " as after\n";
     if (!scenario.tpcFailsAtTheEnd) {
         EXPECT_GT(counts.endedAfter, 0u);
     }

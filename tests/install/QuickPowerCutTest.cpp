@@ -76,9 +76,9 @@ TEST(QuickPowerCuts, AnInstallationThatReplacesThePreviousSet)
     ChildJob job;
     job.game = makeSmallGame(root, {38});
     job.keepsSets = true;
-    expectBothEnds("installation", replayPowerCuts(
-                                       root, root.path() / "reference", [&] { runJob(job); },
-                                       true, never));
+    expectBothEnds("installation",
+                   replayPowerCuts(
+                       root, root.path() / "reference", [&] { runJob(job); }, true, never));
 }
 
 TEST(QuickPowerCuts, PuttingBackThePreviousSet)
@@ -88,9 +88,9 @@ TEST(QuickPowerCuts, PuttingBackThePreviousSet)
     job.game = makeSmallGame(root, {38, 37});
     job.keepsSets = true;
     job.mode = ChildJob::Mode::RestorePrevious;
-    expectBothEnds("put-back", replayPowerCuts(
-                                   root, root.path() / "reference", [&] { runJob(job); }, true,
-                                   never));
+    expectBothEnds("put-back",
+                   replayPowerCuts(
+                       root, root.path() / "reference", [&] { runJob(job); }, true, never));
 }
 
 // Skin 39 over the plane's own files, with the first kept sets, and the

@@ -39,8 +39,8 @@ struct Links {
         std::ofstream(outside / "folder" / "P109E09.tpc") << "outside, in the folder";
         std::ofstream(outside / "file.tpc") << "outside file";
         std::ofstream(outside / "read-only.tpc") << "outside read-only file";
-        fs::permissions(outside / "read-only.tpc", fs::perms::owner_write | fs::perms::group_write |
-                                                       fs::perms::others_write,
+        fs::permissions(outside / "read-only.tpc",
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
         fs::create_directory_symlink(outside / "folder", toFolder);
         fs::create_symlink(outside / "file.tpc", toFile);
