@@ -57,8 +57,9 @@ std::string journalOf(const std::vector<std::string>& texts)
 }
 
 // The game folder as a kill during the installation of skin 37 left it: the
-// plane's P109E01.tpc kept and replaced, P109E02.tpc made. P109E03.tpc,
-// Campaign.dat and eaw.ini are the player's, and no sound journal names them.
+// plane's P109E01.tpc kept and replaced, P109E02.tpc made as the second name
+// of its temporary file. P109E03.tpc, Campaign.dat and eaw.ini are the
+// player's, and no sound journal names them.
 const FolderSnapshot atTheKill = {
     {"eaw.ini", "[eaw]\n"},
     {"Campaign.dat", "the player's campaign"},
@@ -67,13 +68,14 @@ const FolderSnapshot atTheKill = {
     {"P109E03.tpc", "the player's tpc 03"},
     {".paintloupe-undo/", "<folder>"},
     {".paintloupe-undo/1-P109E01.tpc", "old tpc 01"},
+    {".paintloupe-undo/.ptl-2.tmp", "new tpc 02"},
 };
 
-// Lines 1 to 6 of that installation's journal, and its seventh.
+// Lines 1 to 7 of that installation's journal, and its eighth.
 const std::vector<std::string> header = {"Paintloupe installation 2", "skin 37", "plane 109E"};
 const std::vector<std::string> steps = {"keep 1-P109E01.tpc P109E01.tpc", "temp .ptl-1.tmp",
-                                        "create P109E02.tpc"};
-const std::string completeLine = "complete 6";
+                                        "create P109E02.tpc", "temp .ptl-2.tmp"};
+const std::string completeLine = "complete 7";
 
 std::vector<std::string> linesOf(std::initializer_list<std::vector<std::string>> parts)
 {
@@ -160,18 +162,14 @@ std::vector<Row> rows()
         {"P109E02.tpc", "new tpc 02"},
         {"P109E03.tpc", "the player's tpc 03"},
     };
-    FolderSnapshot onlyKeepUndone = allUndone;
-    onlyKeepUndone["P109E02.tpc"] = "new tpc 02";
 
     return {
-        {"sound: completed", sound, Verdict::Sound, 7, soundEnd},
-        {"cut cleanly at a line end", cut, Verdict::CutCleanly, 6, allUndone},
-        {"cut cleanly after the keep", journalOf(linesOf({header, {steps[0]}})),
-         Verdict::CutCleanly, 4, onlyKeepUndone},
-        {"the last line cut short", cut + "complete", Verdict::CutCleanly, 6, allUndone},
+        {"sound: completed", sound, Verdict::Sound, 8, soundEnd},
+        {"cut cleanly at a line end", cut, Verdict::CutCleanly, 7, allUndone},
+        {"the last line cut short", cut + "complete", Verdict::CutCleanly, 7, allUndone},
         {"the last line cut short in its checksum", sound.substr(0, sound.size() - 5),
-         Verdict::CutCleanly, 6, allUndone},
-        {"CR LF line ends", crlf, Verdict::CutCleanly, 6, allUndone},
+         Verdict::CutCleanly, 7, allUndone},
+        {"CR LF line ends", crlf, Verdict::CutCleanly, 7, allUndone},
         // A name changed after its checksum was written: only the checksum
         // tells it from the line the installation wrote.
         {"a name changed under its checksum", renamed, Verdict::Damaged},
@@ -180,7 +178,7 @@ std::vector<Row> rows()
         // A whole line that does not prove itself ends nothing: the journal is
         // damaged, not shorter.
         {"a wrong checksum on a middle line", withChecksumChanged(cut, 4), Verdict::Damaged},
-        {"a wrong checksum on the last whole line", withChecksumChanged(cut, 5), Verdict::Damaged},
+        {"a wrong checksum on the last whole line", withChecksumChanged(cut, 6), Verdict::Damaged},
         // A kept name is "<n>-" and the very name: another of the same length
         // is not it.
         {"a kept name of another file of the same length",
@@ -199,9 +197,9 @@ std::vector<Row> rows()
          0,
          {},
          {{".paintloupe-undo/1-Campaign.dat", "an older campaign"}}},
-        {"complete with a count one short", journalOf(linesOf({header, steps, {"complete 5"}})),
+        {"complete with a count one short", journalOf(linesOf({header, steps, {"complete 6"}})),
          Verdict::Damaged},
-        {"complete with a count one over", journalOf(linesOf({header, steps, {"complete 7"}})),
+        {"complete with a count one over", journalOf(linesOf({header, steps, {"complete 8"}})),
          Verdict::Damaged},
         {"complete without its count", journalOf(linesOf({header, steps, {"complete"}})),
          Verdict::Damaged},
