@@ -284,6 +284,8 @@ TEST(GalleryCaptions, LimitsCutTheCaptionNotTheTooltip)
     g.state.skinNames[0] = "Twenty-two characters"; // "101 - " + 22 = 28
     g.state.skinNames[0] += "!";
     g.state.skinNames[1] = "A nineteen-char nam"; // 25 characters in all
+    g.state.skinNames[20] = g.state.skinNames[0];
+    g.state.skinNames[21] = g.state.skinNames[1];
     g.open();
     const std::string full0 = "101 - Twenty-two characters!";
     ASSERT_EQ(full0.size(), 28u);
@@ -294,7 +296,9 @@ TEST(GalleryCaptions, LimitsCutTheCaptionNotTheTooltip)
     ASSERT_EQ(full1.size(), 25u);
     EXPECT_EQ(g.form.label[1].caption, full1);
 
-    g.next();
+    g.next(); // cuts as the first page does
+    EXPECT_EQ(g.form.label[0].caption, ("121" + full0.substr(3)).substr(0, 27));
+    EXPECT_EQ(g.form.label[1].caption, "122" + full1.substr(3));
     g.previous();
     EXPECT_EQ(g.form.label[0].caption, full0.substr(0, 21));
     EXPECT_EQ(g.form.label[1].caption, full1.substr(0, 21));

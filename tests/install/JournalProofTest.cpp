@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <iostream>
@@ -143,7 +144,49 @@ bool namedBy(const JournalContent& content, const std::string& exactPath)
 struct Damage {
     std::string name;
     std::string journal;
+    // Whether a whole line fails to prove itself (or the file is too big to
+    // be a journal of ours): then nothing may change. Otherwise the form is
+    // a journal cut at a line end, or one whose last line was cut short.
+    bool damaged;
 };
+
+// The steps of a journal's whole lines, read here as the installation wrote
+// them (plain names, no encoding needed), never by the parser under test:
+// only for forms that are not damaged, whose whole lines are the job's own.
+JournalContent stepsWritten(const std::string& journal)
+{
+    JournalContent content;
+    for (std::size_t at = 0, end = journal.find('\n'); end != std::string::npos;
+         at = end + 1, end = journal.find('\n', at)) {
+        std::string line = journal.substr(at, end - at);
+        if (line.ends_with('\r')) {
+            line.pop_back();
+        }
+        std::vector<std::string> words;
+        for (std::size_t from = 0; from <= line.size();) {
+            const std::size_t blank = std::min(line.find(' ', from), line.size());
+            words.push_back(line.substr(from, blank - from));
+            from = blank + 1;
+        }
+        words.pop_back(); // the checksum
+        using Kind = JournalEntry::Kind;
+        if (words.size() == 2 && words[0] == "plane") {
+            content.plane = words[1];
+        } else if (words.size() == 2 && words[0] == "program") {
+            content.program = words[1];
+        } else if (words.size() == 3 && words[0] == "keep") {
+            content.entries.push_back({Kind::Keep, words[2], words[1]});
+        } else if (words.size() == 2 && words[0] == "create") {
+            content.entries.push_back({Kind::Create, words[1], {}});
+        } else if (words.size() == 2 && words[0] == "temp") {
+            content.entries.push_back({Kind::Temporary, words[1], {}});
+        } else if (words.size() == 2 && (words[0] == "set" || words[0] == "drop")) {
+            content.entries.push_back(
+                {words[0] == "set" ? Kind::SetPart : Kind::DropPart, words[1], {}});
+        }
+    }
+    return content;
+}
 
 // The table: the journal as the kill left it, damaged every way.
 std::vector<Damage> damagedForms(const std::string& journal)
@@ -152,32 +195,36 @@ std::vector<Damage> damagedForms(const std::string& journal)
     const auto lastEnd = journal.rfind('\n', journal.size() - 2);
     for (std::size_t end = journal.find('\n'); end != std::string::npos;
          end = journal.find('\n', end + 1)) {
-        forms.push_back({"cut after byte " + std::to_string(end), journal.substr(0, end + 1)});
+        forms.push_back(
+            {"cut after byte " + std::to_string(end), journal.substr(0, end + 1), false});
     }
-    forms.push_back({"empty", ""});
+    forms.push_back({"empty", "", false});
     for (std::size_t at = lastEnd + 1; at + 1 < journal.size(); ++at) {
-        forms.push_back({"last line cut at byte " + std::to_string(at), journal.substr(0, at)});
+        forms.push_back(
+            {"last line cut at byte " + std::to_string(at), journal.substr(0, at), false});
     }
     std::string crlf;
     for (const char c : journal) {
         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     }
-    forms.push_back({"CR LF", crlf});
-    forms.push_back({"garbage line at the end", journal + "%&/()=?\n"});
+    forms.push_back({"CR LF", crlf, false});
+    forms.push_back({"garbage line at the end", journal + "%&/()=?\n", true});
     forms.push_back({"garbage in place of a line",
                      journal.substr(0, journal.find('\n') + 1) + "skin 999 DEADBEEF\n" +
-                         journal.substr(journal.find('\n', journal.find('\n') + 1) + 1)});
+                         journal.substr(journal.find('\n', journal.find('\n') + 1) + 1),
+                     true});
     std::string changed = journal;
     changed[journal.find("plane") + 6] = 'X';
-    forms.push_back({"a changed byte", changed});
+    forms.push_back({"a changed byte", changed, true});
     std::string nuls = journal;
     for (std::size_t i = lastEnd + 1; i + 1 < nuls.size(); ++i) {
         nuls[i] = '\0';
     }
-    forms.push_back({"NUL bytes in the last line", nuls});
-    forms.push_back({"NUL bytes after the last line", journal + std::string(64, '\0')});
-    forms.push_back({"a line twice", journal + journal.substr(lastEnd + 1)});
-    forms.push_back({"huge", journal + std::string(5 << 20, 'x') + "\n"});
+    forms.push_back({"NUL bytes in the last line", nuls, true});
+    // Without a line end after them: a last line cut short.
+    forms.push_back({"NUL bytes after the last line", journal + std::string(64, '\0'), false});
+    forms.push_back({"a line twice", journal + journal.substr(lastEnd + 1), true});
+    forms.push_back({"huge", journal + std::string(5 << 20, 'x') + "\n", true});
     // Whole journals with good checksums that name what no installation of
     // ours touches.
     const std::vector<std::string> head{"Paintloupe installation 2", "skin 37", "plane 109E",
@@ -188,10 +235,10 @@ std::vector<Damage> damagedForms(const std::string& journal)
           "keep 9-P109E03.tpc P109E01.tpc", "drop everything"}) {
         std::vector<std::string> texts = head;
         texts.emplace_back(line);
-        forms.push_back({std::string("foreign: ") + line, checkedLines(texts)});
+        forms.push_back({std::string("foreign: ") + line, checkedLines(texts), true});
     }
     forms.push_back({"an old journal without checksums",
-                     "Paintloupe installation 1\nskin 37\nplane 109E\ncreate P109E02.tpc\n"});
+                     "Paintloupe installation 1\nskin 37\nplane 109E\ncreate P109E02.tpc\n", true});
     return forms;
 }
 
@@ -231,14 +278,15 @@ TEST(JournalProof, ACutOrDamagedJournalChangesOnlyWhatItsVerifiedLinesName)
             copyTree(killed, game);
             GameFolderBuilder(root, "try/EAW").gameFile(journalPath, damage.journal);
             const FolderSnapshot damaged = snapshotOf(game);
-            const JournalContent verified = parseJournal(damage.journal);
+            const JournalContent verified =
+                damage.damaged ? JournalContent{} : stepsWritten(damage.journal);
 
             const RecoveryOutcome recovery = recoverInterruptedInstallation(game);
             const FolderSnapshot now = snapshotOf(game);
             ++tried;
 
             expectNothingLost(before, now);
-            if (verified.damaged || damage.journal.size() > (4u << 20)) {
+            if (damage.damaged) {
                 EXPECT_EQ(now, damaged) << "a journal that cannot be verified changed files";
             }
             for (const FolderSnapshot* side : {&damaged, &now}) {

@@ -40,21 +40,38 @@ fs::path makeOutside(const TempFolder& root)
     return outside;
 }
 
-// A link to a folder: a symbolic link, or where that cannot be made, a
-// junction (Windows). False when the platform gives neither.
+// A symbolic link to a folder. Whether it was made is asked of the system,
+// never of the code under test, which would switch these tests off when its
+// own link check breaks: the standard library's symlink_status, or on
+// Windows, whose cross-built standard library knows no links, the file's
+// reparse-point mark. False only where the platform made no link.
 bool linkFolder(const fs::path& target, const fs::path& link)
 {
 #ifdef _WIN32
-    // The standard library of the cross build makes no links on Windows.
     (void)::CreateSymbolicLinkW(link.c_str(), target.c_str(),
                                 SYMBOLIC_LINK_FLAG_DIRECTORY |
                                     SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const DWORD attributes = ::GetFileAttributesW(link.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 #else
     std::error_code error;
     fs::create_directory_symlink(target, link, error);
+    return fs::is_symlink(fs::symlink_status(link, error));
 #endif
-    return platform::native::isLink(link);
 }
+
+// Skips where the platform cannot make a link to a folder, and says so;
+// every POSIX system can, so there the test fails instead.
+#ifdef _WIN32
+#define LINK_FOLDER_OR_SKIP(target, link)                                                          \
+    if (!linkFolder(target, link))                                                                 \
+    GTEST_SKIP() << "no link to a folder could be made here (wine 8 reports success and makes "    \
+                    "none)"
+#else
+#define LINK_FOLDER_OR_SKIP(target, link)                                                          \
+    if (!linkFolder(target, link))                                                                 \
+    FAIL() << "no symbolic link to a folder could be made at " << (link)
+#endif
 
 void installFirst(GameFolderFixture& f)
 {
@@ -84,10 +101,7 @@ TEST(OwnFolderLinks, ALinkInPlaceOfAKeptFolderIsReportedAndNothingBehindItChange
         const fs::path outside = makeOutside(f.root);
         const fs::path at = f.game / "Paintloupe" / place;
         fs::remove_all(at);
-        if (!linkFolder(outside, at)) {
-            GTEST_SKIP()
-                << "no link to a folder could be made here (wine 8 reports success and makes none)";
-        }
+        LINK_FOLDER_OR_SKIP(outside, at);
         const FolderSnapshot outsideBefore = snapshotOf(outside);
         const FolderSnapshot before = f.snapshot();
 
@@ -115,10 +129,7 @@ TEST(OwnFolderLinks, TheStartLeavesALinkAmongTheKeptSetsOfACompletedInstallation
     {
         TempFolder probe;
         fs::create_directories(probe.path() / "target");
-        if (!linkFolder(probe.path() / "target", probe.path() / "link")) {
-            GTEST_SKIP() << "no link to a folder could be made here (wine 8 reports success and "
-                            "makes none)";
-        }
+        LINK_FOLDER_OR_SKIP(probe.path() / "target", probe.path() / "link");
     }
     GameFolderFixture reference;
     installFirst(reference);
@@ -145,10 +156,7 @@ TEST(OwnFolderLinks, TheStartLeavesALinkAmongTheKeptSetsOfACompletedInstallation
             const fs::path outside = makeOutside(fresh.root);
             const fs::path at = fresh.game / "Paintloupe/Kept/109E/previous";
             fs::remove_all(at);
-            if (!linkFolder(outside, at)) {
-                GTEST_SKIP() << "no link to a folder could be made here (wine 8 reports success "
-                                "and makes none)";
-            }
+            LINK_FOLDER_OR_SKIP(outside, at);
             const FolderSnapshot outsideBefore = snapshotOf(outside);
             const FolderSnapshot before = fresh.snapshot();
 
@@ -178,10 +186,7 @@ TEST(OwnFolderLinks, AKeepingFolderThatIsALinkIsLeftAloneWithABox)
                                       {}});
     std::ofstream(outside / "1-P109E01.tpc", std::ios::binary) << "outside kept";
     const fs::path at = f.game / ".paintloupe-undo";
-    if (!linkFolder(outside, at)) {
-        GTEST_SKIP()
-            << "no link to a folder could be made here (wine 8 reports success and makes none)";
-    }
+    LINK_FOLDER_OR_SKIP(outside, at);
     const FolderSnapshot outsideBefore = snapshotOf(outside);
     const FolderSnapshot before = f.snapshot();
 

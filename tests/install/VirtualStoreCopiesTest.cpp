@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,8 +49,13 @@ TEST(VirtualStoreCopies, OnlyCopiesOfFilesTheInstallationTouchesAreNamed)
         return;
     }
     ASSERT_TRUE(store);
-    EXPECT_EQ(store->relative_path().filename(), f.game.filename());
-    EXPECT_NE(platform::native::textFromPath(*store).find("\\VirtualStore\\"), std::string::npos);
+    // The game folder's whole path below the drive, in the player's own
+    // folder of local program data (as the environment names it).
+    const char* localAppData = std::getenv("LOCALAPPDATA");
+    ASSERT_TRUE(localAppData);
+    EXPECT_EQ(platform::native::textFromPath(*store),
+              platform::native::textFromPath(fs::path(localAppData) / "VirtualStore" /
+                                             f.game.relative_path()));
     EXPECT_FALSE(virtualStoreQuestionForInstall(f.state, "109E")) << "no folder, no question";
 
     // Everything made here goes again at the end: from the first missing folder.
@@ -80,6 +86,40 @@ TEST(VirtualStoreCopies, OnlyCopiesOfFilesTheInstallationTouchesAreNamed)
 
     f.state.selectedSkin = 0; // a cell without a skin installs nothing
     EXPECT_FALSE(virtualStoreQuestionForInstall(f.state, "109E"));
+}
+
+// Putting a kept set back asks the same about the files it writes or
+// deletes: a copy of a file of the set is named.
+TEST(VirtualStoreCopies, PuttingASetBackNamesTheCopiesOfItsFiles)
+{
+    GameFolderFixture f;
+    f.state.programDir = platform::native::textFromPath(f.game / "Paintloupe");
+    f.storeFile("37_Cockpit.tpc", "new cockpit");
+    f.gameFile("Cockpit.tpc", "old cockpit");
+    f.state.selectedSkin = 37;
+    ASSERT_FALSE(installSelectedSkin(f.state, f.profile, "109E").stopMessage);
+    const auto store = platform::virtualStoreFolderOf(f.game);
+    if (!onWindows()) {
+        EXPECT_FALSE(store);
+        EXPECT_FALSE(virtualStoreQuestionForRestore(f.state, "109E", KeptSet::Previous));
+        return;
+    }
+    ASSERT_TRUE(store);
+    EXPECT_FALSE(virtualStoreQuestionForRestore(f.state, "109E", KeptSet::Previous));
+
+    fs::path made = *store;
+    while (!fs::exists(made.parent_path())) {
+        made = made.parent_path();
+    }
+    fs::create_directories(*store);
+    // Cockpit.tpc matches none of the plane's patterns: only the set names it.
+    std::ofstream(*store / "Cockpit.tpc") << "copy";
+    const auto question = virtualStoreQuestionForRestore(f.state, "109E", KeptSet::Previous);
+    std::error_code ignored;
+    fs::remove_all(made, ignored);
+    ASSERT_TRUE(question);
+    EXPECT_NE(question->find(":\nCockpit.tpc\n"), std::string::npos) << *question;
+    EXPECT_TRUE(question->ends_with("\nPut the kept files back all the same?")) << *question;
 }
 
 } // namespace

@@ -33,20 +33,25 @@ TEST(FailureCatalogue, StandardErrorsMapToTheCatalogue)
     const struct {
         std::errc error;
         int number;
+        bool inUse = false; // another process holds the file: said as "in use"
     } cases[] = {
         {std::errc::no_such_file_or_directory, failure::fileNotFound},
         {std::errc::not_a_directory, failure::pathNotFound},
         {std::errc::permission_denied, failure::permissionDenied},
-        {std::errc::device_or_resource_busy, failure::permissionDenied},
+        {std::errc::device_or_resource_busy, failure::permissionDenied, true},
+        // A program file that is running (ETXTBSY), and a lease another
+        // process holds (EWOULDBLOCK on a non-blocking open).
+        {std::errc::text_file_busy, failure::permissionDenied, true},
+        {std::errc::resource_unavailable_try_again, failure::permissionDenied, true},
         {std::errc::no_space_on_device, failure::diskFull},
         {std::errc::file_exists, failure::fileAlreadyExists},
         {std::errc::is_a_directory, failure::pathFileAccess},
         {std::errc::read_only_file_system, failure::pathFileAccess},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::native::failureFromError(std::make_error_code(c.error)).number,
-                  c.number)
-            << std::make_error_code(c.error).message();
+        const Failure failure = platform::native::failureFromError(std::make_error_code(c.error));
+        EXPECT_EQ(failure.number, c.number) << std::make_error_code(c.error).message();
+        EXPECT_EQ(failure.inUse, c.inUse) << std::make_error_code(c.error).message();
     }
 }
 

@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The journal's proof, held by journals written out by hand: each row gives
+// the journal's lines, what may be wrong with them, and what the start-up
+// must make of them, decided here and not by the parser: damaged (the game
+// folder stays exactly as it is, with a box), cut cleanly after line k (what
+// the first k lines name is undone) or sound (a completed installation, tidied
+// away). The checksums are worked out here too, so that a fault in the
+// program's own checksum code cannot change what a row expects.
+#include "FolderSnapshot.h"
+#include "install/InstallJournal.h"
+#include "install/InstallRecovery.h"
+#include "platform/os/NativeFiles.h"
+#include "support/GameFolderBuilder.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ptl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// CRC-32 as zip and PNG compute it, bit by bit.
+std::uint32_t crc32(std::uint32_t crc, const std::string& bytes)
+{
+    crc = ~crc;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 1u) != 0 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        }
+    }
+    return ~crc;
+}
+
+// Each line ends in a blank and the CRC-32, as eight upper-case hex digits,
+// of every line's text up to and with its own, each text with its '\n'.
+std::string journalOf(const std::vector<std::string>& texts)
+{
+    std::uint32_t crc = 0;
+    std::string journal;
+    for (const std::string& text : texts) {
+        crc = crc32(crc, text + "\n");
+        char sum[9];
+        std::snprintf(sum, sizeof sum, "%08X", static_cast<unsigned>(crc));
+        journal += text + " " + sum + "\n";
+    }
+    return journal;
+}
+
+// The game folder as a kill during the installation of skin 37 left it: the
+// plane's P109E01.tpc kept and replaced, P109E02.tpc made as the second name
+// of its temporary file. P109E03.tpc, Campaign.dat and eaw.ini are the
+// player's, and no sound journal names them.
+const FolderSnapshot atTheKill = {
+    {"eaw.ini", "[eaw]\n"},
+    {"Campaign.dat", "the player's campaign"},
+    {"P109E01.tpc", "new tpc 01"},
+    {"P109E02.tpc", "new tpc 02"},
+    {"P109E03.tpc", "the player's tpc 03"},
+    {".paintloupe-undo/", "<folder>"},
+    {".paintloupe-undo/1-P109E01.tpc", "old tpc 01"},
+    {".paintloupe-undo/.ptl-2.tmp", "new tpc 02"},
+};
+
+// Lines 1 to 7 of that installation's journal, and its eighth.
+const std::vector<std::string> header = {"Paintloupe installation 2", "skin 37", "plane 109E"};
+const std::vector<std::string> steps = {"keep 1-P109E01.tpc P109E01.tpc", "temp .ptl-1.tmp",
+                                        "create P109E02.tpc", "temp .ptl-2.tmp"};
+const std::string completeLine = "complete 7";
+
+std::vector<std::string> linesOf(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> all;
+    for (const auto& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+// The journal's lines, each with its '\n'.
+std::vector<std::string> splitLines(const std::string& journal)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < journal.size();) {
+        const std::size_t end = journal.find('\n', at);
+        lines.push_back(journal.substr(at, end + 1 - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+    }
+    return text;
+}
+
+// The last digit of line `index`'s checksum one up (0 for F).
+std::string withChecksumChanged(const std::string& journal, std::size_t index)
+{
+    std::vector<std::string> lines = splitLines(journal);
+    char& digit = lines[index][lines[index].size() - 2];
+    digit = digit == 'F' ? '0' : digit == '9' ? 'A' : static_cast<char>(digit + 1);
+    return joined(lines);
+}
+
+// What the start-up must make of a journal.
+enum class Verdict { Damaged, CutCleanly, Sound };
+
+struct Row {
+    const char* what;
+    std::string journal;
+    Verdict verdict;
+    // CutCleanly and Sound: the whole lines the start-up acts on, and the game
+    // folder it must leave.
+    std::size_t linesActedOn = 0;
+    FolderSnapshot expected = {};
+    // Files besides those of atTheKill, where a wrong reading would act.
+    FolderSnapshot extra = {};
+};
+
+// Undone as far as the journal goes: the kept file back, the made one gone.
+const FolderSnapshot allUndone = {
+    {"eaw.ini", "[eaw]\n"},
+    {"Campaign.dat", "the player's campaign"},
+    {"P109E01.tpc", "old tpc 01"},
+    {"P109E03.tpc", "the player's tpc 03"},
+};
+
+std::vector<Row> rows()
+{
+    const std::string sound = journalOf(linesOf({header, steps, {completeLine}}));
+    const std::string cut = journalOf(linesOf({header, steps}));
+    std::string crlf;
+    for (const char c : cut) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    std::string renamed = cut;
+    renamed.replace(renamed.find("create P109E02.tpc"), 18, "create P109E03.tpc");
+    std::vector<std::string> swapped = splitLines(cut);
+    std::swap(swapped[4], swapped[5]);
+    // The same step in the journal of another skin: its checksum chains it
+    // to that journal's lines.
+    std::vector<std::string> borrowed = splitLines(cut);
+    borrowed[3] = splitLines(journalOf(linesOf({{header[0], "skin 38", header[2]}, steps})))[3];
+    const FolderSnapshot soundEnd = {
+        {"eaw.ini", "[eaw]\n"},
+        {"Campaign.dat", "the player's campaign"},
+        {"P109E01.tpc", "new tpc 01"},
+        {"P109E02.tpc", "new tpc 02"},
+        {"P109E03.tpc", "the player's tpc 03"},
+    };
+
+    return {
+        {"sound: completed", sound, Verdict::Sound, 8, soundEnd},
+        {"cut cleanly at a line end", cut, Verdict::CutCleanly, 7, allUndone},
+        {"the last line cut short", cut + "complete", Verdict::CutCleanly, 7, allUndone},
+        {"the last line cut short in its checksum", sound.substr(0, sound.size() - 5),
+         Verdict::CutCleanly, 7, allUndone},
+        {"CR LF line ends", crlf, Verdict::CutCleanly, 7, allUndone},
+        // A name changed after its checksum was written: only the checksum
+        // tells it from the line the installation wrote.
+        {"a name changed under its checksum", renamed, Verdict::Damaged},
+        {"two lines swapped", joined(swapped), Verdict::Damaged},
+        {"a line from another journal", joined(borrowed), Verdict::Damaged},
+        // A whole line that does not prove itself ends nothing: the journal is
+        // damaged, not shorter.
+        {"a wrong checksum on a middle line", withChecksumChanged(cut, 4), Verdict::Damaged},
+        {"a wrong checksum on the last whole line", withChecksumChanged(cut, 6), Verdict::Damaged},
+        // A kept name is "<n>-" and the very name: another of the same length
+        // is not it.
+        {"a kept name of another file of the same length",
+         journalOf(linesOf({header, {"keep 1-P109E03.tpc P109E01.tpc"}})),
+         Verdict::Damaged,
+         0,
+         {},
+         {{".paintloupe-undo/1-P109E03.tpc", "a file the journal must not name"}}},
+        // Only names of skin files: Campaign.dat is none, although it ends in
+        // .dat as Load and vcg files do.
+        {"a .dat file that is no skin file made",
+         journalOf(linesOf({header, steps, {"create Campaign.dat"}})), Verdict::Damaged},
+        {"a .dat file that is no skin file kept",
+         journalOf(linesOf({header, {"keep 1-Campaign.dat Campaign.dat"}})),
+         Verdict::Damaged,
+         0,
+         {},
+         {{".paintloupe-undo/1-Campaign.dat", "an older campaign"}}},
+        {"complete with a count one short", journalOf(linesOf({header, steps, {"complete 6"}})),
+         Verdict::Damaged},
+        {"complete with a count one over", journalOf(linesOf({header, steps, {"complete 8"}})),
+         Verdict::Damaged},
+        {"complete without its count", journalOf(linesOf({header, steps, {"complete"}})),
+         Verdict::Damaged},
+        {"a line after complete",
+         journalOf(linesOf({header, steps, {completeLine, "create P109E03.tpc"}})),
+         Verdict::Damaged},
+    };
+}
+
+TEST(JournalVerdict, EachJournalOfTheTableEndsAsItsRowSays)
+{
+    ASSERT_EQ(crc32(0, "123456789"), 0xCBF43926u); // the standard check value
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.what);
+        TempFolder root;
+        const GameFolderBuilder game(root, "EAW");
+        FolderSnapshot files = atTheKill;
+        files.insert(row.extra.begin(), row.extra.end());
+        for (const auto& [name, content] : files) {
+            if (!name.ends_with("/")) {
+                game.gameFile(name, content);
+            }
+        }
+        game.gameFile(".paintloupe-undo/journal.txt", row.journal);
+        const FolderSnapshot before = snapshotOf(game.game());
+
+        const RecoveryOutcome outcome = recoverInterruptedInstallation(game.game());
+        const FolderSnapshot now = snapshotOf(game.game());
+        const JournalContent parsed = parseJournal(row.journal);
+
+        if (row.verdict == Verdict::Damaged) {
+            EXPECT_EQ(now, before) << "a damaged journal changed the game folder";
+            EXPECT_EQ(outcome.result, RecoveryOutcome::Result::Stuck);
+            EXPECT_NE(outcome.message.find(
+                          platform::native::textFromPath(game.game() / ".paintloupe-undo")),
+                      std::string::npos)
+                << outcome.message;
+            EXPECT_TRUE(parsed.damaged);
+            continue;
+        }
+        EXPECT_EQ(now, row.expected);
+        EXPECT_EQ(outcome.result, row.verdict == Verdict::Sound
+                                      ? RecoveryOutcome::Result::ClearedAway
+                                      : RecoveryOutcome::Result::RolledBack)
+            << outcome.message;
+        EXPECT_FALSE(parsed.damaged);
+        EXPECT_EQ(parsed.complete, row.verdict == Verdict::Sound);
+        // The first line and the header's two are no steps, nor is complete.
+        EXPECT_EQ(parsed.entries.size(),
+                  row.linesActedOn - header.size() - (row.verdict == Verdict::Sound ? 1 : 0));
+    }
+}
+
+} // namespace
+} // namespace ptl::test
