@@ -103,7 +103,8 @@ InstallOutcome carryOut(DeletionFixture& f, Change change)
 
 // Arms a refusal through the seam, or holds the file; a held file is let go
 // when the result goes. (A read-only file is made so before the snapshot.)
-std::unique_ptr<HeldFile> refuse([[maybe_unused]] DeletionFixture& f, ScopedFaults& faults, const DeletionCase& row)
+std::unique_ptr<HeldFile> refuse([[maybe_unused]] DeletionFixture& f, ScopedFaults& faults,
+                                 const DeletionCase& row)
 {
     switch (row.refusal) {
     case Refusal::InUse:
