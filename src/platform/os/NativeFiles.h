@@ -180,6 +180,16 @@ public:
     virtual ~JournalHandle() = default;
     virtual MaybeFailure append(std::string_view text) = 0;
 };
+// What a journal that cannot be one is, said in the reading's failure.
+inline Failure notAPlainFile()
+{
+    return Failure{failure::pathFileAccess, "it is not a plain file"};
+}
+inline Failure largerThanAnyJournal()
+{
+    return Failure{failure::pathFileAccess,
+                   "it is larger than the 4 MiB that no record of Paintloupe's reaches"};
+}
 // A new file, readable and writable by its owner only; fails when it exists.
 MaybeFailure createJournal(const std::filesystem::path& path,
                            std::unique_ptr<JournalHandle>& handle);

@@ -727,6 +727,9 @@ MaybeFailure readJournal(const fs::path& path, std::string& content, bool& heldE
     if (isLink(path)) {
         return linkRefused();
     }
+    if (hasAttribute(attributesOf(path), FILE_ATTRIBUTE_DIRECTORY)) {
+        return notAPlainFile();
+    }
     // Sharing reading only: refused while a writer has it open.
     Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -739,7 +742,7 @@ MaybeFailure readJournal(const fs::path& path, std::string& content, bool& heldE
         return failureFromWin32(error);
     }
     if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
-        return makeFailure(failure::pathFileAccess);
+        return notAPlainFile();
     }
     char buffer[4096];
     for (;;) {
@@ -754,7 +757,7 @@ MaybeFailure readJournal(const fs::path& path, std::string& content, bool& heldE
         content.append(buffer, done);
         if (content.size() > largestJournal) {
             content.clear();
-            return makeFailure(failure::pathFileAccess);
+            return largerThanAnyJournal();
         }
     }
 }
