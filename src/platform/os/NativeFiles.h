@@ -199,6 +199,13 @@ MaybeFailure createJournal(const std::filesystem::path& path,
 MaybeFailure readJournal(const std::filesystem::path& path, std::string& content,
                          bool& heldElsewhere);
 
+// A path (or one name in it) longer than the system takes: said as such, so
+// that no box blames a missing file or a wrong installation for it.
+inline Failure pathTooLong()
+{
+    return Failure{failure::badFileName, "the path is too long for the system"};
+}
+
 // Maps a std::error_code from the standard library to the catalogue.
 Failure failureFromError(const std::error_code& error);
 // The same for a portable condition (shared by both sides).

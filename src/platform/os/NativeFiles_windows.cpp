@@ -112,9 +112,10 @@ Failure failureFromWin32(DWORD error)
         return makeFailure(failure::fileAlreadyExists);
     case ERROR_TOO_MANY_OPEN_FILES:
         return makeFailure(failure::tooManyFiles);
+    case ERROR_FILENAME_EXCED_RANGE:
+        return pathTooLong();
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE:
         return makeFailure(failure::badFileName);
     case ERROR_CRC:
     case ERROR_READ_FAULT:
