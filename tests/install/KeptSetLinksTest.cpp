@@ -53,8 +53,7 @@ TEST(KeptSetLinks, ALinkInOneSetHidesThatSetOnlyAndIsNamedWhenTouched)
         EXPECT_EQ(sets.previous.has_value(), originalLinked) << "the set with a link is offered";
         const KeptSet sound = originalLinked ? KeptSet::Previous : KeptSet::Original;
         const FolderSnapshot before = f.snapshot();
-        const InstallOutcome outcome =
-            restoreKeptSet(f.state, f.profile, f.state.planeCode, sound);
+        const InstallOutcome outcome = restoreKeptSet(f.state, f.profile, f.state.planeCode, sound);
         ASSERT_TRUE(outcome.stopMessage) << "a change went through beside a link";
         EXPECT_NE(outcome.stopMessage->find(platform::native::textFromPath(link) +
                                             " is a link, which Paintloupe does not follow."),
