@@ -3,7 +3,7 @@
 // limit: an installation and its undo work there as anywhere, with no path
 // cut to a fixed length on the way. (On Windows every call would need the
 // long form of the path, "\\?\", the listings of the standard library
-// included; until then a path too long is named as such, not run here.)
+// included; until every call does, this is not run there.)
 #include "FolderSnapshot.h"
 #include "edition/Editions.h"
 #include "install/InstallRecovery.h"
