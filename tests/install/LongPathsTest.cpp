@@ -43,8 +43,7 @@ TEST(LongPaths, AGameFolderPastTheOldWindowsLimitInstallsAndUndoes)
     state.programDir = state.gameDir + "\\Paintloupe";
     state.planeCode = "109E";
     state.selectedSkin = 37;
-    ASSERT_GT(state.gameDir.size() + std::string("\\.paintloupe-undo\\1-P109E03.tpc").size(),
-              260u);
+    ASSERT_GT(state.gameDir.size() + std::string("\\.paintloupe-undo\\1-P109E03.tpc").size(), 260u);
     const FolderSnapshot before = snapshotOf(game);
 
     const InstallOutcome installed = installSelectedSkin(state, currentEdition, "109E");
@@ -62,8 +61,7 @@ TEST(LongPaths, AGameFolderPastTheOldWindowsLimitInstallsAndUndoes)
         it = it->first.starts_with("Paintloupe/Kept") ? back.erase(it) : std::next(it);
     }
     EXPECT_EQ(back, before);
-    EXPECT_EQ(recoverInterruptedInstallation(game).result,
-              RecoveryOutcome::Result::NothingToDo);
+    EXPECT_EQ(recoverInterruptedInstallation(game).result, RecoveryOutcome::Result::NothingToDo);
 }
 #endif
 
