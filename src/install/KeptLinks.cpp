@@ -20,10 +20,13 @@ std::string retiredSetName(std::string_view set)
     return ".old-" + std::string(set);
 }
 
-std::optional<std::string> linkAmongKeptFiles(const fs::path& planeFolder)
+namespace {
+
+std::optional<std::string> linkAmong(const fs::path& planeFolder,
+                                     const std::vector<std::string_view>& sets)
 {
     std::vector<fs::path> places{planeFolder.parent_path(), planeFolder};
-    for (const std::string_view part : {"original", "previous"}) {
+    for (const std::string_view part : sets) {
         for (const std::string& name :
              {std::string(part), stagedSetName(part), retiredSetName(part)}) {
             places.push_back(native::entryIn(planeFolder, name));
@@ -48,6 +51,18 @@ std::optional<std::string> linkAmongKeptFiles(const fs::path& planeFolder)
         }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> linkAmongKeptFiles(const fs::path& planeFolder)
+{
+    return linkAmong(planeFolder, {"original", "previous"});
+}
+
+std::optional<std::string> linkAmongSetFiles(const fs::path& planeFolder, std::string_view set)
+{
+    return linkAmong(planeFolder, {set});
 }
 
 } // namespace ptl

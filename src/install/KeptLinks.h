@@ -22,5 +22,9 @@ std::string retiredSetName(std::string_view set);
 // link is not ours: nothing is changed through it or read from it, and the
 // change that would touch it is refused.
 std::optional<std::string> linkAmongKeptFiles(const std::filesystem::path& planeFolder);
+// The same for one set ("original", "previous") and the folders above it: a
+// link in the other set does not hide this one.
+std::optional<std::string> linkAmongSetFiles(const std::filesystem::path& planeFolder,
+                                             std::string_view set);
 
 } // namespace ptl

@@ -112,9 +112,10 @@ Failure failureFromWin32(DWORD error)
         return makeFailure(failure::fileAlreadyExists);
     case ERROR_TOO_MANY_OPEN_FILES:
         return makeFailure(failure::tooManyFiles);
+    case ERROR_FILENAME_EXCED_RANGE:
+        return pathTooLong();
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE:
         return makeFailure(failure::badFileName);
     case ERROR_CRC:
     case ERROR_READ_FAULT:
@@ -366,6 +367,39 @@ bool isHidden(const fs::directory_entry& entry)
 bool isReadOnly(const fs::path& path)
 {
     return hasAttribute(attributesOf(path), FILE_ATTRIBUTE_READONLY);
+}
+
+namespace {
+
+// What the file system tells of the file itself, not of its name.
+std::optional<BY_HANDLE_FILE_INFORMATION> fileInformation(const fs::path& path)
+{
+    Handle file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file.valid() || !::GetFileInformationByHandle(file.get(), &information)) {
+        return std::nullopt;
+    }
+    return information;
+}
+
+} // namespace
+
+unsigned nameCount(const fs::path& path)
+{
+    const auto information = fileInformation(path);
+    return information ? static_cast<unsigned>(information->nNumberOfLinks) : 0u;
+}
+
+bool sameFile(const fs::path& a, const fs::path& b)
+{
+    const auto first = fileInformation(a);
+    const auto second = fileInformation(b);
+    return first && second && first->dwVolumeSerialNumber == second->dwVolumeSerialNumber &&
+           first->nFileIndexHigh == second->nFileIndexHigh &&
+           first->nFileIndexLow == second->nFileIndexLow;
 }
 
 std::optional<std::int64_t> birthTime(const fs::path& path)
@@ -694,6 +728,9 @@ MaybeFailure readJournal(const fs::path& path, std::string& content, bool& heldE
     if (isLink(path)) {
         return linkRefused();
     }
+    if (hasAttribute(attributesOf(path), FILE_ATTRIBUTE_DIRECTORY)) {
+        return notAPlainFile();
+    }
     // Sharing reading only: refused while a writer has it open.
     Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -706,7 +743,7 @@ MaybeFailure readJournal(const fs::path& path, std::string& content, bool& heldE
         return failureFromWin32(error);
     }
     if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
-        return makeFailure(failure::pathFileAccess);
+        return notAPlainFile();
     }
     char buffer[4096];
     for (;;) {
@@ -721,7 +758,7 @@ MaybeFailure readJournal(const fs::path& path, std::string& content, bool& heldE
         content.append(buffer, done);
         if (content.size() > largestJournal) {
             content.clear();
-            return makeFailure(failure::pathFileAccess);
+            return largerThanAnyJournal();
         }
     }
 }
