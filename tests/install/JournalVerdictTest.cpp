@@ -223,6 +223,10 @@ TEST(JournalVerdict, EachJournalOfTheTableEndsAsItsRowSays)
                 game.gameFile(name, content);
             }
         }
+        // The copy's temporary file and the file it made are one file.
+        fs::remove(game.game() / "P109E02.tpc");
+        fs::create_hard_link(game.game() / ".paintloupe-undo" / ".ptl-2.tmp",
+                             game.game() / "P109E02.tpc");
         game.gameFile(".paintloupe-undo/journal.txt", row.journal);
         const FolderSnapshot before = snapshotOf(game.game());
 
