@@ -1,33 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "state/qt/QtDesktop.h"
 
+#include "state/qt/BoxIcons.h"
+
 #include <QApplication>
 #include <QMessageBox>
+#include <QStyle>
 
 namespace ptl {
 
 namespace {
 
-QMessageBox::Icon boxIcon(MessageIcon icon)
+// A box with the program's own drawing of the icon: the style's would come
+// from the icon theme, looked up anew at every box.
+void setBoxIcon(QMessageBox& box, MessageIcon icon)
 {
-    switch (icon) {
-    case MessageIcon::Warning:
-        return QMessageBox::Warning;
-    case MessageIcon::Stop:
-        return QMessageBox::Critical;
-    case MessageIcon::Information:
-        break;
-    }
-    return QMessageBox::Information;
+    const int side = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    box.setIconPixmap(boxIconPixmap(icon, side, box.devicePixelRatioF()));
 }
 
 } // namespace
 
 void QtDesktop::showMessage(const MessageRequest& request)
 {
-    QMessageBox box(boxIcon(request.icon), QString::fromStdString(request.title),
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(request.title),
                     QString::fromStdString(request.text), QMessageBox::Ok,
                     QApplication::activeWindow());
+    setBoxIcon(box, request.icon);
     // Texts from the store are shown as they are, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
@@ -36,9 +35,10 @@ void QtDesktop::showMessage(const MessageRequest& request)
 
 bool QtDesktop::askYesNo(const MessageRequest& request)
 {
-    QMessageBox box(boxIcon(request.icon), QString::fromStdString(request.title),
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(request.title),
                     QString::fromStdString(request.text), QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
+    setBoxIcon(box, request.icon);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.setDefaultButton(QMessageBox::No);
