@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form/qt/FirstPaint.h"
 
+#include <QCoreApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
 
@@ -10,17 +10,13 @@ namespace ptl {
 
 namespace {
 
-// Ends the loop once the window's paint has been handled in full: the
-// picture goes to the window system right after the paint events, within
-// the same event, so a call queued at the paint runs after it.
 class PaintWatch final : public QObject {
 public:
-    PaintWatch(QWidget& window, QEventLoop& loop) : window_(window), loop_(loop) {}
+    explicit PaintWatch(QWidget& window) : window_(window) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == &window_ && event->type() == QEvent::Paint && !painted_) {
+        if (watched == &window_ && event->type() == QEvent::Paint) {
             painted_ = true;
-            QTimer::singleShot(0, &loop_, &QEventLoop::quit);
         }
         return false;
     }
@@ -28,7 +24,6 @@ public:
 
 private:
     QWidget& window_;
-    QEventLoop& loop_;
     bool painted_ = false;
 };
 
@@ -36,14 +31,22 @@ private:
 
 void waitForFirstPaint(QWidget& window, std::chrono::milliseconds limit)
 {
-    QEventLoop loop;
-    PaintWatch watch(window, loop);
+    PaintWatch watch(window);
     window.installEventFilter(&watch);
-    QTimer limitTimer;
-    limitTimer.setSingleShot(true);
-    QObject::connect(&limitTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    limitTimer.start(limit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Ends the wait at the limit, and wakes it should no other event come.
+    bool timeUp = false;
+    QTimer wake;
+    wake.setSingleShot(true);
+    QObject::connect(&wake, &QTimer::timeout, [&timeUp] { timeUp = true; });
+    wake.start(limit);
+    // Events are taken one call at a time rather than in a loop of their own,
+    // so that nothing the handlers deleted later goes before they end. The
+    // picture goes to the window system within the event that paints it, so
+    // when the paint has been seen it has been handed on.
+    while (!watch.painted() && !timeUp) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::WaitForMoreEvents);
+    }
     window.removeEventFilter(&watch);
 }
 

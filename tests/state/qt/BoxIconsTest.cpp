@@ -40,9 +40,9 @@ struct IconCase {
 TEST(BoxIcons, EachIconIsDrawnInItsColourAtEveryScale)
 {
     const IconCase cases[] = {
-        {MessageIcon::Warning, 38, 55},      // yellow
+        {MessageIcon::Warning, 38, 55},       // yellow
         {MessageIcon::Information, 200, 225}, // blue
-        {MessageIcon::Stop, 350, 365},       // red (hue wraps at 360)
+        {MessageIcon::Stop, 350, 365},        // red (hue wraps at 360)
     };
     for (const IconCase& c : cases) {
         for (const qreal ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
