@@ -54,6 +54,9 @@ std::shared_ptr<const platform::FolderIndex> storeListing(std::string_view skinD
     fs::file_time_type after{};
     if (known && index->exists() && index->listed() && changed + storeClockMargin < listedAt &&
         readChangeTime(*folder, after) && after == changed) {
+        // Its lookups are made ready now, after the window's first paint,
+        // rather than in the first GO.
+        index->prepareLookups();
         listing = KeptListing{std::string(skinDir), *folder, changed, index};
     }
     return index;
