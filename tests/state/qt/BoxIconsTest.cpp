@@ -4,6 +4,7 @@
 #include "state/qt/BoxIcons.h"
 #include "state/qt/QtDesktop.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -17,13 +18,23 @@
 namespace ptl {
 namespace {
 
-// Counts the style's icons asked for a message box.
+// Counts the style's icons asked for a message box, and says that buttons
+// carry icons, as the platform's style does on some desktops.
 class CountingStyle final : public QProxyStyle {
 public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) {
+            return 1;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
                        const QWidget* widget) const override
     {
-        if (icon >= SP_MessageBoxInformation && icon <= SP_MessageBoxQuestion) {
+        if ((icon >= SP_MessageBoxInformation && icon <= SP_MessageBoxQuestion) ||
+            (icon >= SP_DialogOkButton && icon <= SP_DialogNoButton)) {
             ++boxIconRequests;
         }
         return QProxyStyle::standardIcon(icon, option, widget);
@@ -72,6 +83,7 @@ TEST(BoxIcons, ABoxShowsTheDrawnIconWithoutAskingTheStyle)
          {MessageIcon::Warning, MessageIcon::Information, MessageIcon::Stop}) {
         QSize shown;
         qreal shownRatio = 0;
+        int buttonIcons = 0;
         int side = 0;
         qreal boxRatio = 0;
         QTimer::singleShot(0, [&] {
@@ -85,6 +97,9 @@ TEST(BoxIcons, ABoxShowsTheDrawnIconWithoutAskingTheStyle)
                     shownRatio = label->pixmap().devicePixelRatio();
                 }
             }
+            for (QAbstractButton* button : box->buttons()) {
+                buttonIcons += button->icon().isNull() ? 0 : 1;
+            }
             side = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
             boxRatio = box->devicePixelRatioF();
             box->accept();
@@ -95,6 +110,7 @@ TEST(BoxIcons, ABoxShowsTheDrawnIconWithoutAskingTheStyle)
         const int pixels = static_cast<int>(std::lround(side * boxRatio));
         EXPECT_EQ(shown, QSize(pixels, pixels));
         EXPECT_EQ(shownRatio, boxRatio);
+        EXPECT_EQ(buttonIcons, 0) << "a button's icon comes from the icon theme";
     }
     EXPECT_EQ(style->boxIconRequests, 0);
 }
