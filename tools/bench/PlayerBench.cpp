@@ -110,6 +110,28 @@ pid_t startXvfb()
     return server;
 }
 
+// A window manager on the benchmark's own display, as a desktop has one: it
+// frames each window before the window is shown, so a window is painted only
+// after a round trip through it. Its process, or 0 where there is none.
+pid_t startWindowManager()
+{
+    const pid_t manager = ::fork();
+    if (manager == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, 1);
+        ::dup2(quiet, 2);
+        ::execlp("openbox", "openbox", static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    // Time to take over the screen (it exits at once where there is none).
+    ::usleep(1000 * 1000);
+    int status = 0;
+    if (manager <= 0 || ::waitpid(manager, &status, WNOHANG) != 0) {
+        return 0;
+    }
+    return manager;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -149,6 +171,8 @@ long filesIn(const fs::path& folder)
 // The store: 25,010 descriptors over 1..32767 (2501 of Bf 109E-4), their
 // skin files, and photographic pictures for the gallery's first and last
 // pages of those 2501 skins. Its folder is left at rest, as a player's is.
+long storeFiles = 0;
+
 bool makeStore(const fs::path& game)
 {
     const ptl::demo::BenchStore store = ptl::demo::makeBenchStore(game, 32767, 25010);
@@ -169,7 +193,8 @@ bool makeStore(const fs::path& game)
     }
     fs::last_write_time(store.storeDir,
                         fs::last_write_time(store.storeDir) - std::chrono::hours(1));
-    std::printf("store: %ld files in %s\n", filesIn(store.storeDir), store.storeDir.c_str());
+    storeFiles = filesIn(store.storeDir);
+    std::printf("store: %ld files in %s\n", storeFiles, store.storeDir.c_str());
     return true;
 }
 
@@ -200,9 +225,12 @@ int main(int argc, char** argv)
 {
     int rounds = 12;
     std::string storeOnly; // --make-store=<folder>: writes the game folder and ends
+    std::string program = PAINTLOUPE_PROGRAM; // --program=<PtL31>: another build of it
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
             rounds = std::max(1, std::atoi(argv[i] + 9));
+        } else if (std::strncmp(argv[i], "--program=", 10) == 0) {
+            program = argv[i] + 10;
         } else if (std::strncmp(argv[i], "--make-store=", 13) == 0) {
             storeOnly = argv[i] + 13;
         } else if (std::strncmp(argv[i], "--benchmark_filter=", 19) == 0) {
@@ -215,12 +243,13 @@ int main(int argc, char** argv)
         } else if (std::strncmp(argv[i], "--benchmark_", 12) == 0) {
             // Google Benchmark's other options mean nothing here.
         } else {
-            std::fprintf(stderr, "usage: %s [--rounds=<n>] [--make-store=<folder>]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--rounds=<n>] [--program=<PtL31>] [--make-store=<folder>]\n",
+                         argv[0]);
             return 2;
         }
     }
     here = fs::canonical("/proc/self/exe").parent_path();
-    const std::string program = PAINTLOUPE_PROGRAM;
     const std::string trivial = (here / "paintloupe_startup_trivial").string();
 
     const fs::path game =
@@ -243,13 +272,16 @@ int main(int argc, char** argv)
     programFolder = game / "Paintloupe";
 
     pid_t server = 0;
+    pid_t manager = 0;
     if (std::getenv("DISPLAY") == nullptr || *std::getenv("DISPLAY") == '\0') {
         server = startXvfb();
         if (server == 0) {
             std::fprintf(stderr, "no display, and no Xvfb could be started\n");
             return 1;
         }
-        std::printf("display: Xvfb %s of the benchmark's own\n", std::getenv("DISPLAY"));
+        manager = startWindowManager();
+        std::printf("display: Xvfb %s of the benchmark's own, %s\n", std::getenv("DISPLAY"),
+                    manager != 0 ? "with openbox" : "without a window manager (no openbox)");
     } else {
         std::printf("display: %s\n", std::getenv("DISPLAY"));
     }
@@ -288,6 +320,10 @@ int main(int argc, char** argv)
             complete = steps[(k + static_cast<std::size_t>(round)) % steps.size()]();
         }
     }
+    if (manager != 0) {
+        ::kill(manager, SIGTERM);
+        ::waitpid(manager, nullptr, 0);
+    }
     if (server != 0) {
         ::kill(server, SIGTERM);
         ::waitpid(server, nullptr, 0);
@@ -303,19 +339,21 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < m.go.size(); ++i) {
         floor.push_back(m.search[i] + m.page[i]);
     }
-    std::printf("ratio start-up-vs-hello-qt-program = %s (ours %.1f ms, bare %.1f ms)\n",
+    std::printf("ratio start-up-vs-hello-qt-program = %s (ours %.1f ms, bare %.1f ms; store of %ld "
+                "files)\n",
                 withSpread(ratios(m.program, m.hello), "%.2f").c_str(), median(m.program),
-                median(m.hello));
-    std::printf("ratio start-up-vs-trivial-qt-program = %s (ours %.1f ms, bare %.1f ms)\n",
+                median(m.hello), storeFiles);
+    std::printf("ratio start-up-vs-trivial-qt-program = %s (ours %.1f ms, bare %.1f ms; store of "
+                "%ld files)\n",
                 withSpread(ratios(m.program, m.empty), "%.2f").c_str(), median(m.program),
-                median(m.empty));
+                median(m.empty), storeFiles);
     std::printf("ratio go-with-box-vs-search-plus-page = %s (ours %.1f ms, bare %.1f ms: search "
-                "%.1f ms, page %.1f ms)\n",
+                "%.1f ms, page %.1f ms; store of %ld files)\n",
                 withSpread(ratios(m.go, floor), "%.2f").c_str(), median(m.go), median(floor),
-                median(m.search), median(m.page));
-    std::printf("memory go-2501-skins-over-idle-peak = %s MiB\n",
-                withSpread(m.peakGrowthMiB, "%.2f").c_str());
-    std::printf("memory go-2501-skins-over-idle-resident = %s MiB\n",
-                withSpread(m.growthMiB, "%.2f").c_str());
+                median(m.search), median(m.page), storeFiles);
+    std::printf("memory go-2501-skins-over-idle-peak = %s MiB (store of %ld files)\n",
+                withSpread(m.peakGrowthMiB, "%.2f").c_str(), storeFiles);
+    std::printf("memory go-2501-skins-over-idle-resident = %s MiB (store of %ld files)\n",
+                withSpread(m.growthMiB, "%.2f").c_str(), storeFiles);
     return 0;
 }
