@@ -17,7 +17,7 @@ namespace {
 
 void scanHighestLeadingNumber(Module1& state)
 {
-    const std::shared_ptr<const platform::FolderIndex> store = storeListing(state.skinDir);
+    const StoreListingInUse store(state.skinDir);
     std::int16_t best = 0;
     // The listing order does not change the result, so the entries are
     // taken as the folder yields them, without sorting.
@@ -38,7 +38,7 @@ void scanHighestLeadingNumber(Module1& state)
 void scanUnbrokenRun(Module1& state, const DescriptorReading& reading)
 {
     // One listing for all the probes: each name is looked up in it.
-    const std::shared_ptr<const platform::FolderIndex> store = storeListing(state.skinDir);
+    const StoreListingInUse store(state.skinDir);
     if (!store->exists()) {
         return; // no store folder: not a missing descriptor
     }

@@ -165,7 +165,7 @@ std::optional<SearchStop> searchSkins(Module1& state, const EditionProfile& prof
     // The descriptors are read afresh at every search; the store's listing
     // is the scan's as long as the folder has not changed since, else a new
     // one, and serves every probe of this search.
-    const std::shared_ptr<const platform::FolderIndex> store = storeListing(state.skinDir);
+    const StoreListingInUse store(state.skinDir);
     const std::size_t capacity = resultCapacity(state);
     std::size_t count = 0;
     DescriptorProbes<ProbeOutcome> probes(

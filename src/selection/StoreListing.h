@@ -22,6 +22,24 @@ namespace ptl {
 // same time is not trusted: the next call lists the folder again.
 std::shared_ptr<const platform::FolderIndex> storeListing(std::string_view skinDir);
 
+// The store's listing for one scan or search: the folder that its opens
+// hold is let go of when the operation ends (declared before the probes, so
+// that it is let go of after their threads have ended), so that the game
+// folder can be renamed while the program waits.
+class StoreListingInUse {
+public:
+    explicit StoreListingInUse(std::string_view skinDir) : index_(storeListing(skinDir)) {}
+    ~StoreListingInUse() { index_->releaseHeldFolder(); }
+    StoreListingInUse(const StoreListingInUse&) = delete;
+    StoreListingInUse& operator=(const StoreListingInUse&) = delete;
+
+    const platform::FolderIndex& operator*() const { return *index_; }
+    const platform::FolderIndex* operator->() const { return index_.get(); }
+
+private:
+    std::shared_ptr<const platform::FolderIndex> index_;
+};
+
 // Forgets the kept listing (a test starting afresh).
 void forgetStoreListing();
 

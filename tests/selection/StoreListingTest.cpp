@@ -68,6 +68,36 @@ TEST(StoreListing, ASkinAddedAfterStartUpIsFoundByGo)
     EXPECT_EQ(s.store.state.skinCount, 2);
 }
 
+// How many of the process's open descriptors are the folder (Linux).
+int descriptorsOf(const fs::path& folder)
+{
+    int count = 0;
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd", error)) {
+        std::error_code unreadable;
+        count += fs::read_symlink(fd.path(), unreadable) == fs::canonical(folder) ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(StoreListing, TheKeptListingHoldsNoFolderOpenBetweenSearches)
+{
+    // An open folder keeps its parents from being renamed on Windows: the
+    // game folder must be free while the program waits.
+    RestedStore s;
+    for (int n = 4; n <= 300; ++n) { // enough for the read-ahead's threads
+        s.store.writeSkin(n, "109G", "Other");
+    }
+    fs::last_write_time(s.folder, s.rested - 1h); // at rest again: this listing is kept
+    contaSkins(s.store.state, currentEdition);
+    ASSERT_EQ(s.store.state.lastSkinNumber, 300);
+    const auto kept = storeListing(s.store.state.skinDir);
+    ASSERT_EQ(storeListing(s.store.state.skinDir).get(), kept.get());
+    ASSERT_FALSE(searchSkins(s.store.state, currentEdition, "109E"));
+    EXPECT_EQ(s.store.state.skinCount, 2);
+    EXPECT_EQ(descriptorsOf(s.folder), 0);
+}
+
 TEST(StoreListing, AFolderChangedJustBeforeItsListingIsListedAgain)
 {
     // Within the file system clock's step of the listing a change could keep

@@ -304,6 +304,13 @@ native::FolderHandle* FolderIndex::heldFolder() const
     return held_->handle.get();
 }
 
+void FolderIndex::releaseHeldFolder() const
+{
+    if (held_) {
+        held_ = std::make_shared<HeldFolder>();
+    }
+}
+
 fs::path FolderIndex::pathOf(const Entry& entry) const
 {
     return folder_ / native::pathFromText(entry.name);

@@ -77,6 +77,11 @@ public:
     // opened at the first such open), for threads started afterwards that
     // open files through the index from a file table of their own.
     void holdFolderOpen() const { heldFolder(); }
+    // Closes the folder that opens through this index hold, to be opened
+    // again at the next such open: for an index kept between operations,
+    // since an open folder keeps its parents from being renamed on Windows.
+    // Only while no open through the index is under way.
+    void releaseHeldFolder() const;
     // Builds now the table that lookups by name go through (otherwise built
     // at the first lookup), for an index kept for later operations.
     void prepareLookups() const { buildHashTable(); }
@@ -103,7 +108,7 @@ private:
         std::once_flag opened;
         std::unique_ptr<native::FolderHandle> handle;
     };
-    std::shared_ptr<HeldFolder> held_;
+    mutable std::shared_ptr<HeldFolder> held_;
     friend class TextFile;
     std::vector<Entry> entries_;
     // Indexes into entries_ by folded name, then bytes; built at first need.
