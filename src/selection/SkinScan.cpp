@@ -6,6 +6,7 @@
 #include "platform/names/NamePatterns.h"
 #include "platform/text/LeadingNumber.h"
 #include "selection/DescriptorReadAhead.h"
+#include "selection/StoreListing.h"
 
 #include <limits>
 #include <string>
@@ -16,11 +17,11 @@ namespace {
 
 void scanHighestLeadingNumber(Module1& state)
 {
-    const platform::FolderIndex store = platform::FolderIndex::of(state.skinDir);
+    const StoreListingInUse store(state.skinDir);
     std::int16_t best = 0;
     // The listing order does not change the result, so the entries are
     // taken as the folder yields them, without sorting.
-    for (const platform::FolderIndex::Entry& entry : store.entries()) {
+    for (const platform::FolderIndex::Entry& entry : store->entries()) {
         if (!entry.plainFile || !platform::matchesPattern(entry.name, "*.dat")) {
             continue;
         }
@@ -37,14 +38,14 @@ void scanHighestLeadingNumber(Module1& state)
 void scanUnbrokenRun(Module1& state, const DescriptorReading& reading)
 {
     // One listing for all the probes: each name is looked up in it.
-    const platform::FolderIndex store = platform::FolderIndex::of(state.skinDir);
-    if (!store.exists()) {
+    const StoreListingInUse store(state.skinDir);
+    if (!store->exists()) {
         return; // no store folder: not a missing descriptor
     }
     constexpr int highestNumber = std::numeric_limits<std::int16_t>::max();
     // Each probe opens and closes the descriptor, reading nothing.
     DescriptorProbes<MaybeFailure> probes(
-        store, highestNumber, AfterMissingDescriptor::NoneRead, reading,
+        *store, highestNumber, AfterMissingDescriptor::NoneRead, reading,
         [](const std::string&, const MaybeFailure& opened, platform::TextFile&) { return opened; },
         [](const MaybeFailure& opened) {
             return sizeof opened + (opened ? opened->description.size() : 0);

@@ -6,6 +6,7 @@
 #include "platform/names/LetterCase.h"
 #include "selection/DescriptorReadAhead.h"
 #include "selection/FieldReader.h"
+#include "selection/StoreListing.h"
 
 #include <algorithm>
 #include <array>
@@ -161,13 +162,14 @@ std::optional<SearchStop> searchSkins(Module1& state, const EditionProfile& prof
 std::optional<SearchStop> searchSkins(Module1& state, const EditionProfile& profile,
                                       std::string_view planeCode, const DescriptorReading& reading)
 {
-    // The store is read afresh at every search; one listing of it serves
-    // every probe of this search and is thrown away with it.
-    const platform::FolderIndex store = platform::FolderIndex::of(state.skinDir);
+    // The descriptors are read afresh at every search; the store's listing
+    // is the scan's as long as the folder has not changed since, else a new
+    // one, and serves every probe of this search.
+    const StoreListingInUse store(state.skinDir);
     const std::size_t capacity = resultCapacity(state);
     std::size_t count = 0;
     DescriptorProbes<ProbeOutcome> probes(
-        store, state.lastSkinNumber,
+        *store, state.lastSkinNumber,
         profile.missingDescriptorStopsSearch ? AfterMissingDescriptor::NoneRead
                                              : AfterMissingDescriptor::GoOn,
         reading,

@@ -13,9 +13,12 @@
 #include <cstring>
 
 namespace {
+// Under the player benchmark's probe, the probe ends it after its paint.
 void endAtTheFirstWindow()
 {
-    ptl::bench::endAtTheFirstWindow();
+    if (!qEnvironmentVariableIsSet("PAINTLOUPE_PROBE")) {
+        ptl::bench::endAtTheFirstWindow();
+    }
 }
 } // namespace
 Q_COREAPP_STARTUP_FUNCTION(endAtTheFirstWindow)

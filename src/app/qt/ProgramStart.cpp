@@ -4,6 +4,7 @@
 #include "app/qt/ProgramIdentity.h"
 #include "app/qt/ProgramWindows.h"
 #include "gallery/qt/DefaultPrinter.h"
+#include "platform/os/MemoryArenas.h"
 #include "state/Module1.h"
 #include "state/qt/QtDesktop.h"
 
@@ -13,6 +14,7 @@ namespace ptl {
 
 int runProgram(const EditionProfile& profile, int argc, char** argv)
 {
+    platform::shareMemoryArenas();
     QApplication app(argc, argv);
     applyProgramIdentity(profile);
     // The windows end the program themselves (Cancel, Exit, the title bar).

@@ -144,17 +144,46 @@ FolderIndex FolderIndex::fromEntries(fs::path folder, std::vector<Entry> entries
     return index;
 }
 
-const std::vector<std::string>& FolderIndex::foldedNames() const
+namespace {
+
+// The hash of a name with its letters folded (FNV-1a over the folded bytes).
+std::uint32_t foldedHash(std::string_view name)
 {
-    if (folded_.size() != entries_.size()) {
-        folded_.clear();
-        folded_.reserve(entries_.size());
-        for (const Entry& entry : entries_) {
-            folded_.push_back(fold(entry.name));
+    std::uint32_t hash = 2166136261U;
+    for (const char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(foldChar(c))) * 16777619U;
+    }
+    return hash;
+}
+
+bool equalFolded(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (foldChar(a[i]) != foldChar(b[i])) {
+            return false;
         }
     }
-    return folded_;
+    return true;
 }
+
+// <0, 0, >0 as the folded names compare byte by byte.
+int compareFolded(std::string_view a, std::string_view b)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(foldChar(a[i]));
+        const auto y = static_cast<unsigned char>(foldChar(b[i]));
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+} // namespace
 
 const std::vector<std::size_t>& FolderIndex::sorted() const
 {
@@ -163,10 +192,10 @@ const std::vector<std::size_t>& FolderIndex::sorted() const
         for (std::size_t i = 0; i < sorted_.size(); ++i) {
             sorted_[i] = i;
         }
-        const std::vector<std::string>& folded = foldedNames();
         std::sort(sorted_.begin(), sorted_.end(), [&](std::size_t a, std::size_t b) {
-            if (folded[a] != folded[b]) {
-                return folded[a] < folded[b];
+            const int folded = compareFolded(entries_[a].name, entries_[b].name);
+            if (folded != 0) {
+                return folded < 0;
             }
             return entries_[a].name < entries_[b].name;
         });
@@ -181,18 +210,18 @@ void FolderIndex::buildHashTable() const
         return;
     }
     std::size_t size = 16;
-    while (size < 2 * entries_.size()) {
+    while (size / 4 * 3 < entries_.size()) {
         size *= 2;
     }
     slots_.assign(size, Slot{});
     const std::size_t mask = size - 1;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const std::size_t hash = std::hash<std::string_view>{}(foldedNames()[i]);
+        const std::uint32_t hash = foldedHash(entries_[i].name);
         std::size_t slot = hash & mask;
         while (slots_[slot].index != 0) {
             slot = (slot + 1) & mask;
         }
-        slots_[slot] = Slot{hash, i + 1};
+        slots_[slot] = Slot{hash, static_cast<std::uint32_t>(i + 1)};
     }
 }
 
@@ -203,8 +232,7 @@ const FolderIndex::Entry* FolderIndex::lookUp(std::string_view name, bool shortN
     }
     if (!shortNames) {
         buildHashTable();
-        const std::string folded = fold(name);
-        const std::size_t hash = std::hash<std::string_view>{}(folded);
+        const std::uint32_t hash = foldedHash(name);
         const std::size_t mask = slots_.size() - 1;
         const Entry* best = nullptr;
         // Linear probing; every entry of the same folded name lies on the path.
@@ -213,7 +241,7 @@ const FolderIndex::Entry* FolderIndex::lookUp(std::string_view name, bool shortN
                 continue;
             }
             const std::size_t i = slots_[slot].index - 1;
-            if (foldedNames()[i] != folded) {
+            if (!equalFolded(entries_[i].name, name)) {
                 continue;
             }
             const Entry& entry = entries_[i];
@@ -232,7 +260,7 @@ const FolderIndex::Entry* FolderIndex::lookUp(std::string_view name, bool shortN
     }
     std::vector<std::size_t> candidates;
     for (std::size_t i : sorted()) {
-        if (fitsShortName(foldedNames()[i], *shortName)) {
+        if (fitsShortName(fold(entries_[i].name), *shortName)) {
             candidates.push_back(i);
         }
     }
@@ -274,6 +302,13 @@ native::FolderHandle* FolderIndex::heldFolder() const
     }
     std::call_once(held_->opened, [this] { held_->handle = native::openFolder(folder_); });
     return held_->handle.get();
+}
+
+void FolderIndex::releaseHeldFolder() const
+{
+    if (held_) {
+        held_ = std::make_shared<HeldFolder>();
+    }
 }
 
 fs::path FolderIndex::pathOf(const Entry& entry) const

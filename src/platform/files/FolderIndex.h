@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -76,6 +77,14 @@ public:
     // opened at the first such open), for threads started afterwards that
     // open files through the index from a file table of their own.
     void holdFolderOpen() const { heldFolder(); }
+    // Closes the folder that opens through this index hold, to be opened
+    // again at the next such open: for an index kept between operations,
+    // since an open folder keeps its parents from being renamed on Windows.
+    // Only while no open through the index is under way.
+    void releaseHeldFolder() const;
+    // Builds now the table that lookups by name go through (otherwise built
+    // at the first lookup), for an index kept for later operations.
+    void prepareLookups() const { buildHashTable(); }
 
     // An index over given entries instead of a real listing, for tests and
     // fuzzing of the lookups.
@@ -87,7 +96,6 @@ private:
     void buildHashTable() const;
     std::optional<std::filesystem::path> exactUnlisted(std::string_view name) const;
     const std::vector<std::size_t>& sorted() const;
-    const std::vector<std::string>& foldedNames() const;
 
     bool exists_ = false;
     bool listed_ = false;
@@ -100,23 +108,23 @@ private:
         std::once_flag opened;
         std::unique_ptr<native::FolderHandle> handle;
     };
-    std::shared_ptr<HeldFolder> held_;
+    mutable std::shared_ptr<HeldFolder> held_;
     friend class TextFile;
     std::vector<Entry> entries_;
-    // The names upper-cased (ASCII), parallel to entries_; built at first need.
-    mutable std::vector<std::string> folded_;
     // Indexes into entries_ by folded name, then bytes; built at first need.
     mutable std::vector<std::size_t> sorted_;
     mutable bool sortedBuilt_ = false;
     // Open-addressing hash table over the folded names (index + 1, 0 for a
-    // free slot), at most half full; built at the first lookup. Kept over the
+    // free slot), at most three quarters full; built at the first lookup.
+    // The names are folded as they are hashed and compared, never stored
+    // folded: in a store of 33,600 files that spares megabytes. Kept over the
     // standard containers because the warm search of the bench store (one
     // lookup per descriptor number) measured slower with them: 38 ms with this
     // table, 42 ms with std::unordered_multimap, 47-50 ms with a binary search
     // over sorted() (search-warm-vs-parallel-floor 1.20 / 1.26 / 1.44-1.58).
     struct Slot {
-        std::size_t hash = 0;
-        std::size_t index = 0;
+        std::uint32_t hash = 0;
+        std::uint32_t index = 0;
     };
     mutable std::vector<Slot> slots_;
 };

@@ -2,6 +2,7 @@
 #include "selection/qt/SelectionWindow.h"
 
 #include "form/Twips.h"
+#include "form/qt/FirstPaint.h"
 #include "form/qt/FormButton.h"
 #include "form/qt/FormWidgets.h"
 #include "form/qt/WindowFrame.h"
@@ -159,7 +160,7 @@ void SelectionWindow::focusPlaneList()
 
 void SelectionWindow::formLoad()
 {
-    // On screen at once, so that it is seen while the store is scanned, and
+    // On screen at once, painted, so that it is seen while the store is scanned, and
     // centred from its outer size before it is mapped: the frame is known
     // first, so the window never shows elsewhere. Should the window manager
     // frame it otherwise after all, it is centred again from that frame.
@@ -170,7 +171,8 @@ void SelectionWindow::formLoad()
     show();
     // The list has the focus from the start and shows it as after a Tab.
     setAttribute(Qt::WA_KeyboardFocusChange);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Painted on the screen before the scan holds the thread.
+    waitForFirstPaint(*this);
 
     SelectionContext selection = context();
     selection::formLoad(selection, platform::currentDirectory());
