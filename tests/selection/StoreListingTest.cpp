@@ -13,11 +13,46 @@
 #include <chrono>
 #include <filesystem>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace ptl {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+#ifdef _WIN32
+// The C runtime cannot set a folder's time (it opens no folder for writing):
+// the time is set through a handle that may be a folder's.
+void setFolderTime(const fs::path& folder, fs::file_time_type time)
+{
+    const auto shift = time - fs::last_write_time(folder);
+    HANDLE handle = CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE) << GetLastError();
+    FILETIME now{};
+    ASSERT_TRUE(GetFileTime(handle, nullptr, nullptr, &now));
+    ULARGE_INTEGER ticks{};
+    ticks.LowPart = now.dwLowDateTime;
+    ticks.HighPart = now.dwHighDateTime;
+    ticks.QuadPart +=
+        std::chrono::duration_cast<std::chrono::duration<long long, std::ratio<1, 10000000>>>(shift)
+            .count();
+    now.dwLowDateTime = ticks.LowPart;
+    now.dwHighDateTime = ticks.HighPart;
+    EXPECT_TRUE(SetFileTime(handle, nullptr, nullptr, &now)) << GetLastError();
+    CloseHandle(handle);
+    ASSERT_EQ(fs::last_write_time(folder), time);
+}
+#else
+void setFolderTime(const fs::path& folder, fs::file_time_type time)
+{
+    fs::last_write_time(folder, time);
+}
+#endif
 
 // A store of 1.dat and 3.dat for the plane (the scan finds 3), whose folder
 // has not changed for an hour, scanned as at start-up.
@@ -29,7 +64,7 @@ struct RestedStore {
         store.writeSkin(3, "109E", "Third");
         folder = store.builder.store();
         rested = fs::last_write_time(folder) - 1h;
-        fs::last_write_time(folder, rested);
+        setFolderTime(folder, rested);
         contaSkins(store.state, currentEdition);
     }
     ~RestedStore() { forgetStoreListing(); }
@@ -49,7 +84,7 @@ TEST(StoreListing, AnUnchangedStoreIsListedOnceForTheScanAndEveryGo)
     // A skin written without the folder's change time moving (put back by
     // hand) stays unseen: proof that GO used the scan's listing.
     s.store.writeSkin(2, "109E", "Second");
-    fs::last_write_time(s.folder, s.rested);
+    setFolderTime(s.folder, s.rested);
     ASSERT_FALSE(searchSkins(s.store.state, currentEdition, "109E"));
     EXPECT_EQ(s.store.state.skinCount, 2);
 }
@@ -88,7 +123,7 @@ TEST(StoreListing, TheKeptListingHoldsNoFolderOpenBetweenSearches)
     for (int n = 4; n <= 300; ++n) { // enough for the read-ahead's threads
         s.store.writeSkin(n, "109G", "Other");
     }
-    fs::last_write_time(s.folder, s.rested - 1h); // at rest again: this listing is kept
+    setFolderTime(s.folder, s.rested - 1h); // at rest again: this listing is kept
     contaSkins(s.store.state, currentEdition);
     ASSERT_EQ(s.store.state.lastSkinNumber, 300);
     const auto kept = storeListing(s.store.state.skinDir);
