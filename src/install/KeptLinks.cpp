@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/KeptLinks.h"
 
+#include "install/KeptHistory.h"
 #include "platform/os/NativeFiles.h"
 
 #include <vector>
@@ -20,6 +21,16 @@ std::string retiredSetName(std::string_view set)
     return ".old-" + std::string(set);
 }
 
+bool isStepFolderName(std::string_view name)
+{
+    for (const std::string_view mark : {".new-", ".old-"}) {
+        if (name.starts_with(mark)) {
+            name.remove_prefix(mark.size());
+        }
+    }
+    return stepNumberOfName(name).has_value();
+}
+
 std::optional<std::string> linkAmongKeptFiles(const fs::path& planeFolder)
 {
     std::vector<fs::path> places{planeFolder.parent_path(), planeFolder};
@@ -27,6 +38,15 @@ std::optional<std::string> linkAmongKeptFiles(const fs::path& planeFolder)
         for (const std::string& name :
              {std::string(part), stagedSetName(part), retiredSetName(part)}) {
             places.push_back(native::entryIn(planeFolder, name));
+        }
+    }
+    // The history's steps in any of their states.
+    std::vector<native::ListedEntry> planeEntries;
+    if (!native::isLink(planeFolder) && !native::listOwnFolder(planeFolder, planeEntries)) {
+        for (const native::ListedEntry& entry : planeEntries) {
+            if (isStepFolderName(entry.name)) {
+                places.push_back(native::entryIn(planeFolder, entry.name));
+            }
         }
     }
     for (const fs::path& place : places) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/KeptSetStaging.h"
 
+#include "install/Sha256.h"
 #include "platform/os/NativeFiles.h"
 
 #include <memory>
@@ -26,8 +27,9 @@ MaybeFailure writeNew(const fs::path& file, std::string_view text)
     return writer->finish();
 }
 
-MaybeFailure copyWhole(const fs::path& source, const fs::path& target)
+MaybeFailure copyWhole(const fs::path& source, const fs::path& target, std::string& sha256)
 {
+    Sha256 hash;
     std::unique_ptr<native::ReadHandle> reader;
     if (auto failed = native::openForRead(source, reader)) {
         return failed;
@@ -43,8 +45,10 @@ MaybeFailure copyWhole(const fs::path& source, const fs::path& target)
             return failed;
         }
         if (got == 0) {
+            sha256 = hash.hex();
             return writer->finish();
         }
+        hash.add(buffer.data(), got);
         if (auto failed = writer->write(buffer.data(), got)) {
             return failed;
         }
@@ -65,8 +69,8 @@ MaybeFailure makeFolderOnce(const fs::path& folder)
 
 } // namespace
 
-MaybeFailure stageKeptSet(const fs::path& planeFolder, KeptSet set,
-                          const std::vector<KeptSource>& files, const KeptManifest& manifest)
+MaybeFailure stageKeptSet(const fs::path& planeFolder, std::string_view setName,
+                          const std::vector<KeptSource>& files, KeptManifest manifest)
 {
     if (auto failed = makeFolderOnce(planeFolder.parent_path())) {
         return failed;
@@ -74,13 +78,20 @@ MaybeFailure stageKeptSet(const fs::path& planeFolder, KeptSet set,
     if (auto failed = makeFolderOnce(planeFolder)) {
         return failed;
     }
-    const fs::path folder = native::entryIn(planeFolder, stagedSetName(keptSetName(set)));
+    const fs::path folder = native::entryIn(planeFolder, stagedSetName(setName));
     if (auto failed = native::makePrivateFolder(folder)) {
         return failed;
     }
     for (const KeptSource& source : files) {
-        if (auto failed = copyWhole(source.from, native::entryIn(folder, source.file.name))) {
+        std::string sha256;
+        if (auto failed =
+                copyWhole(source.from, native::entryIn(folder, source.file.name), sha256)) {
             return failed;
+        }
+        for (KeptFile& file : manifest.kept) {
+            if (file.name == source.file.name) {
+                file.sha256 = sha256;
+            }
         }
     }
     if (auto failed = writeNew(native::entryIn(folder, manifestFileName), manifestText(manifest))) {

@@ -9,6 +9,7 @@
 #include "platform/text/Failure.h"
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace ptl {
@@ -19,9 +20,10 @@ struct KeptSource {
     KeptFile file;
 };
 
-// Stages a set: every file copied under its own name, and the manifest, all
-// on the disk when this returns.
-MaybeFailure stageKeptSet(const std::filesystem::path& planeFolder, KeptSet set,
-                          const std::vector<KeptSource>& files, const KeptManifest& manifest);
+// Stages a set or a step (setName: "original", "step-3"): every file copied
+// under its own name, and the manifest with the SHA-256 of each file's bytes
+// as copied, all on the disk when this returns.
+MaybeFailure stageKeptSet(const std::filesystem::path& planeFolder, std::string_view setName,
+                          const std::vector<KeptSource>& files, KeptManifest manifest);
 
 } // namespace ptl

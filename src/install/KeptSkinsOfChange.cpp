@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/KeptSkinsOfChange.h"
 
+#include "install/KeptHistory.h"
 #include "install/SkinFileNames.h"
 #include "platform/names/LetterCase.h"
 #include "platform/os/NativeFiles.h"
@@ -23,18 +24,6 @@ unsigned modeOf(const fs::path& file)
     return error ? 0644u : static_cast<unsigned>(status.permissions() & fs::perms::all);
 }
 
-// The plane a game file belongs to: Load<code>.dat to <code>, every other
-// name to the plane the change was made for.
-std::string ownerPlane(std::string_view name, std::string_view changedPlane)
-{
-    const std::string upper = platform::fold(name);
-    if (upper.size() == 12 && upper.starts_with("LOAD") && upper.ends_with(".DAT") &&
-        isPlaneCode(std::string_view(upper).substr(4, 4))) {
-        return upper.substr(4, 4);
-    }
-    return std::string(changedPlane);
-}
-
 // One plane's share of the change.
 struct PlaneShare {
     fs::path folder;
@@ -50,7 +39,7 @@ std::map<std::string, PlaneShare> sharesOf(const ChangeDone& change, const fs::p
     const std::string ownPlane = platform::fold(planeCode);
     std::map<std::string, PlaneShare> shares;
     const auto shareOf = [&](const std::string& name) -> PlaneShare* {
-        const std::string owner = platform::fold(ownerPlane(name, planeCode));
+        const std::string owner = platform::fold(planeOfFile(name, planeCode));
         const auto found = shares.find(owner);
         if (found != shares.end()) {
             return &found->second;
@@ -64,7 +53,7 @@ std::map<std::string, PlaneShare> sharesOf(const ChangeDone& change, const fs::p
         }
         return &shares.emplace(owner, PlaneShare{*folder, ":" + owner, {}, {}}).first->second;
     };
-    // The change's own plane always gets its previous set, even an empty one.
+    // The change's own plane always gets its step, even an empty one.
     (void)shares.emplace(ownPlane, PlaneShare{planeFolder, "", {}, {}});
     for (const auto& [from, gameName] : change.kept) {
         if (PlaneShare* share = shareOf(gameName)) {
@@ -144,16 +133,23 @@ MaybeFailure KeptSetsOfChange::partsToStage(const ChangeDone& done,
                                *link + " is a link, which Paintloupe does not follow"};
             }
         }
-        KeptManifest previous{what_, today, {}, share.made};
-        for (const KeptSource& source : share.kept) {
-            previous.kept.push_back(source.file);
+        // A new step of the plane's history; no earlier step is touched.
+        KeptManifest step{what_, today, {}, share.made};
+        step.byName = byName_;
+        if (share.part.empty()) {
+            step.undoes = undoes_;
+            step.redoes = redoes_;
         }
-        entries.push_back({JournalEntry::Kind::SetPart, "previous" + share.part, {}});
-        staging_.push_back({share.folder, KeptSet::Previous, share.kept, previous});
+        for (const KeptSource& source : share.kept) {
+            step.kept.push_back(source.file);
+        }
+        const std::string stepName = stepFolderName(nextStepNumber(share.folder));
+        entries.push_back({JournalEntry::Kind::SetPart, stepName + share.part, {}});
+        staging_.push_back({share.folder, stepName, share.kept, step});
         if (auto grown = grownOriginal(share, what_, today, notes_)) {
             entries.push_back({JournalEntry::Kind::SetPart, "original" + share.part, {}});
-            staging_.push_back(
-                {share.folder, KeptSet::Original, std::move(grown->second), grown->first});
+            staging_.push_back({share.folder, std::string(keptSetName(KeptSet::Original)),
+                                std::move(grown->second), grown->first});
         }
     }
     return std::nullopt;
@@ -162,7 +158,7 @@ MaybeFailure KeptSetsOfChange::partsToStage(const ChangeDone& done,
 MaybeFailure KeptSetsOfChange::stage(std::vector<std::string>& told)
 {
     for (const Staging& set : staging_) {
-        if (auto failed = stageKeptSet(set.folder, set.set, set.files, set.manifest)) {
+        if (auto failed = stageKeptSet(set.folder, set.name, set.files, set.manifest)) {
             return failed;
         }
     }

@@ -57,8 +57,8 @@ void runJob(const ChildJob& job)
     case ChildJob::Mode::RestoreOriginal:
     case ChildJob::Mode::RestorePrevious:
         (void)restoreKeptSet(state, profile, "109E",
-                             job.mode == ChildJob::Mode::RestoreOriginal ? KeptSet::Original
-                                                                         : KeptSet::Previous);
+                             job.mode == ChildJob::Mode::RestoreOriginal ? RestoreChoice::Original
+                                                                         : RestoreChoice::Undo);
         return;
     case ChildJob::Mode::Install:
     case ChildJob::Mode::Recover:

@@ -121,7 +121,7 @@ TEST_P(KillPoints, EveryKillPointEndsAsBeforeOrAsAfterOnceTheProgramStartsAgain)
         ASSERT_NE(reference.after, reference.before);
     }
     if (scenario.handChangeBefore && scenario.mode == ChildJob::Mode::RestoreOriginal) {
-        EXPECT_EQ(reference.after.at("Paintloupe/Kept/109E/previous/P109E01.tpc"),
+        EXPECT_EQ(reference.after.at("Paintloupe/Kept/109E/step-2/P109E01.tpc"),
                   "the player's own repaint")
             << "the restore keeps what it replaces";
     }

@@ -76,7 +76,10 @@ TEST(OwnFolderLinks, ALinkInPlaceOfAKeptFolderIsReportedAndNothingBehindItChange
                             "Kept/109E/.new-original",
                             "Kept/109E/.new-previous",
                             "Kept/109E/original/manifest.txt",
-                            "Kept/109E/previous/P109E01.tpc"};
+                            "Kept/109E/previous/P109E01.tpc",
+                            "Kept/109E/step-1",
+                            "Kept/109E/.new-step-2",
+                            "Kept/109E/step-1/P109E01.tpc"};
     for (const char* place : places) {
         SCOPED_TRACE(place);
         GameFolderFixture f;
@@ -84,6 +87,8 @@ TEST(OwnFolderLinks, ALinkInPlaceOfAKeptFolderIsReportedAndNothingBehindItChange
         const fs::path outside = makeOutside(f.root);
         const fs::path at = f.game / "Paintloupe" / place;
         fs::remove_all(at);
+        // A set the release before this one kept is there no more.
+        fs::create_directories(at.parent_path());
         if (!linkFolder(outside, at)) {
             GTEST_SKIP()
                 << "no link to a folder could be made here (wine 8 reports success and makes none)";
@@ -93,7 +98,7 @@ TEST(OwnFolderLinks, ALinkInPlaceOfAKeptFolderIsReportedAndNothingBehindItChange
 
         const InstallOutcome outcome = f.install(37);
         const InstallOutcome restore =
-            restoreKeptSet(f.state, f.profile, "109E", KeptSet::Original);
+            restoreKeptSet(f.state, f.profile, "109E", RestoreChoice::Original);
         const RecoveryOutcome start = recoverInterruptedInstallation(f.game);
 
         ASSERT_TRUE(outcome.stopMessage);
@@ -109,7 +114,7 @@ TEST(OwnFolderLinks, ALinkInPlaceOfAKeptFolderIsReportedAndNothingBehindItChange
 }
 
 // Killed after "complete", before the kept sets were swapped; a link then
-// takes the previous set's place. The start finishes nothing through it.
+// takes the new step's place. The start finishes nothing through it.
 TEST(OwnFolderLinks, TheStartLeavesALinkAmongTheKeptSetsOfACompletedInstallationAlone)
 {
     {
@@ -138,12 +143,12 @@ TEST(OwnFolderLinks, TheStartLeavesALinkAmongTheKeptSetsOfACompletedInstallation
         job.killAfter = k;
         ASSERT_EQ(runInChild(job), platform::killExitCode);
         const fs::path journal = fresh.game / ".paintloupe-undo" / "journal.txt";
-        const fs::path staged = fresh.game / "Paintloupe/Kept/109E/.new-previous";
+        const fs::path staged = fresh.game / "Paintloupe/Kept/109E/.new-step-2";
         if (fs::exists(journal) && parseJournal(fileBytes(journal)).complete &&
             fs::exists(staged)) {
             found = true;
             const fs::path outside = makeOutside(fresh.root);
-            const fs::path at = fresh.game / "Paintloupe/Kept/109E/previous";
+            const fs::path at = fresh.game / "Paintloupe/Kept/109E/step-2";
             fs::remove_all(at);
             if (!linkFolder(outside, at)) {
                 GTEST_SKIP() << "no link to a folder could be made here (wine 8 reports success "
