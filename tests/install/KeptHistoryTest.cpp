@@ -153,6 +153,31 @@ TEST(KeptHistory, ADamagedStepOrKeptFileIsRefusedBeforeAnyFileChangesWithABoxTha
     }
 }
 
+// An original set is the plane's own: another plane's file that its list
+// names (by hand, or by a release that kept it there) is left alone and told.
+TEST(KeptHistory, TheOriginalSetNeverActsOnAnotherPlanesFile)
+{
+    for (const char* line : {"made Load190A.dat", "kept Load190A.dat mode 644"}) {
+        SCOPED_TRACE(line);
+        HistoryFixture f;
+        ASSERT_FALSE(f.install(37).stopMessage);
+        f.gameFile("Load190A.dat", "the Fw 190A-8's load, made again by the player");
+        writeFile(f.plane / "original/Load190A.dat", "a Load file that is not the Bf 109E-4's");
+        addLine(f.plane / "original/manifest.txt", line);
+
+        const InstallOutcome outcome = f.restore(RestoreChoice::Original);
+
+        ASSERT_FALSE(outcome.stopMessage) << *outcome.stopMessage;
+        EXPECT_NE(outcome.reportText().find(
+                      "are not skin files of the plane and were left alone:\nLoad190A.dat"),
+                  std::string::npos)
+            << outcome.reportText();
+        EXPECT_EQ(fileBytes(f.game / "Load190A.dat"),
+                  "the Fw 190A-8's load, made again by the player");
+        EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "own tpc 01");
+    }
+}
+
 // The sets the release before this one kept (the current list format, and
 // the earlier one with made.txt) are the history's oldest step: undo walks
 // back to it and redo forward again, and the sets stay as they were.
