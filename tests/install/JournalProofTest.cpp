@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <iostream>
@@ -140,9 +141,24 @@ bool namedBy(const JournalContent& content, const std::string& exactPath)
     return false;
 }
 
+// A copy's temporary file that the recovery removed although the journal no
+// longer names it: a copy of a store file, which no game file left shares.
+bool isLeftoverCopy(const std::string& path, const FolderSnapshot& damaged,
+                    const FolderSnapshot& now)
+{
+    const std::string folder = ".paintloupe-undo/";
+    return path.starts_with(folder) && isTemporaryName(path.substr(folder.size())) &&
+           !now.contains(path) && std::none_of(now.begin(), now.end(), [&](const auto& file) {
+               return file.second == damaged.at(path) && !file.first.starts_with("Addons/") &&
+                      !file.first.starts_with(folder);
+           });
+}
+
 struct Damage {
     std::string name;
     std::string journal;
+    // Only the end is gone, as a disk check or a sync tool may leave it.
+    bool cut = false;
 };
 
 // The table: the journal as the kill left it, damaged every way.
@@ -152,11 +168,13 @@ std::vector<Damage> damagedForms(const std::string& journal)
     const auto lastEnd = journal.rfind('\n', journal.size() - 2);
     for (std::size_t end = journal.find('\n'); end != std::string::npos;
          end = journal.find('\n', end + 1)) {
-        forms.push_back({"cut after byte " + std::to_string(end), journal.substr(0, end + 1)});
+        forms.push_back(
+            {"cut after byte " + std::to_string(end), journal.substr(0, end + 1), true});
     }
     forms.push_back({"empty", ""});
     for (std::size_t at = lastEnd + 1; at + 1 < journal.size(); ++at) {
-        forms.push_back({"last line cut at byte " + std::to_string(at), journal.substr(0, at)});
+        forms.push_back(
+            {"last line cut at byte " + std::to_string(at), journal.substr(0, at), true});
     }
     std::string crlf;
     for (const char c : journal) {
@@ -195,10 +213,31 @@ std::vector<Damage> damagedForms(const std::string& journal)
     return forms;
 }
 
+// A copy of the folder as the kill left it, files with two names (a new file
+// and its temporary name) as two names of one file again.
 void copyTree(const fs::path& from, const fs::path& to)
 {
-    fs::create_directories(to.parent_path());
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::create_directories(to);
+    std::vector<std::pair<fs::path, fs::path>> linked; // original, copy
+    for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator();
+         ++it) {
+        const fs::path copy = to / fs::relative(it->path(), from);
+        if (it->is_directory()) {
+            fs::create_directory(copy);
+            continue;
+        }
+        const auto earlier = std::find_if(linked.begin(), linked.end(), [&](const auto& original) {
+            return platform::native::sameFile(original.first, it->path());
+        });
+        if (earlier != linked.end()) {
+            fs::create_hard_link(earlier->second, copy);
+            continue;
+        }
+        fs::copy_file(it->path(), copy);
+        if (platform::native::nameCount(it->path()) > 1) {
+            linked.emplace_back(it->path(), copy);
+        }
+    }
 }
 
 TEST(JournalProof, ACutOrDamagedJournalChangesOnlyWhatItsVerifiedLinesName)
@@ -214,6 +253,7 @@ TEST(JournalProof, ACutOrDamagedJournalChangesOnlyWhatItsVerifiedLinesName)
 
     std::size_t tried = 0;
     std::size_t stuck = 0;
+    std::size_t cutsPutBack = 0;
     for (const std::size_t k : {total / 5, total / 3, total / 2, 2 * total / 3, total - 6}) {
         SCOPED_TRACE("killed after operation " + std::to_string(k));
         const fs::path killed = makeGame(root, "killed-" + std::to_string(k) + "/EAW");
@@ -232,6 +272,16 @@ TEST(JournalProof, ACutOrDamagedJournalChangesOnlyWhatItsVerifiedLinesName)
             GameFolderBuilder(root, "try/EAW").gameFile(journalPath, damage.journal);
             const FolderSnapshot damaged = snapshotOf(game);
             const JournalContent verified = parseJournal(damage.journal);
+            // A cut that took only lines of temporary files took no step
+            // from the game folder's files.
+            const std::vector<JournalEntry>& written =
+                parseJournal(atTheKill.at(journalPath)).entries;
+            const bool onlyTemporaryLinesLost =
+                damage.cut && !verified.damaged && verified.entries.size() <= written.size() &&
+                std::all_of(written.begin() + static_cast<std::ptrdiff_t>(verified.entries.size()),
+                            written.end(), [](const JournalEntry& entry) {
+                                return entry.kind == JournalEntry::Kind::Temporary;
+                            });
 
             const RecoveryOutcome recovery = recoverInterruptedInstallation(game);
             const FolderSnapshot now = snapshotOf(game);
@@ -246,10 +296,26 @@ TEST(JournalProof, ACutOrDamagedJournalChangesOnlyWhatItsVerifiedLinesName)
                     const FolderSnapshot& other = side == &now ? damaged : now;
                     const auto found = other.find(name);
                     if (found == other.end() || found->second != content) {
-                        EXPECT_TRUE(namedBy(verified, name)) << name << " changed unnamed";
+                        EXPECT_TRUE(namedBy(verified, name) ||
+                                    (side == &damaged && isLeftoverCopy(name, damaged, now)))
+                            << name << " changed unnamed";
                     }
                 }
             }
+            if (onlyTemporaryLinesLost) {
+                EXPECT_EQ(now, before) << recovery.message;
+            }
+            if (damage.cut && now == before) {
+                ++cutsPutBack;
+                EXPECT_NE(recovery.result, RecoveryOutcome::Result::Stuck) << recovery.message;
+                EXPECT_EQ(recovery.message.find("could not be put back"), std::string::npos)
+                    << recovery.message;
+                EXPECT_FALSE(fs::exists(game / ".paintloupe-undo")) << "left to delete by hand";
+            }
+            // The copies' temporary files are no game files to be put back.
+            EXPECT_EQ(recovery.message.find(".ptl-"), std::string::npos) << recovery.message;
+            EXPECT_EQ(recovery.message.find(":\nPaintloupe will try again"), std::string::npos)
+                << "an empty list: " << recovery.message;
             switch (recovery.result) {
             case RecoveryOutcome::Result::RolledBack:
                 EXPECT_EQ(now, before) << recovery.message;
@@ -275,8 +341,10 @@ TEST(JournalProof, ACutOrDamagedJournalChangesOnlyWhatItsVerifiedLinesName)
         }
     }
     std::cout << "[ journals ] " << tried << " damaged journals tried, " << stuck
-              << " left the files where they were with a box\n";
+              << " left the files where they were with a box, " << cutsPutBack
+              << " cut ones put the folder back as before\n";
     EXPECT_GT(stuck, 0u);
+    EXPECT_GT(cutsPutBack, 0u);
 }
 
 } // namespace

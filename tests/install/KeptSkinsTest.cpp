@@ -87,7 +87,7 @@ struct KeptFixture : GameFolderFixture {
         gameFile("Load190A.dat", "other plane's load");
         gameFile("VCG_109E.dat", "own vcg");
         gameFile("Cockpit.tpc", "own cockpit");
-        makeReadOnly(gameFile("P109E04.tpc", "own read-only tpc 04"));
+        makeReadOnly(gameFile("Map109E.tpc", "own read-only map, outside the deletions"));
         if (!fileNamesIgnoreCase()) {
             gameFile("p109e02.TPC", "own tpc 02, the twin");
         }
@@ -331,7 +331,7 @@ TEST(KeptSkins, SetsHoldWhatEachChangeReplacedWithTheFilesOfEachPlane)
         ASSERT_FALSE(f.install(37).stopMessage);
         const FolderSnapshot after37 = gameFiles(f.snapshot());
         FolderSnapshot ownFiles = replacedFiles(before, after37);
-        EXPECT_FALSE(ownFiles.contains("P109E04.tpc")) << "a read-only file is never replaced";
+        EXPECT_FALSE(ownFiles.contains("Map109E.tpc")) << "a read-only file is never replaced";
         // The other plane's Load file is kept with that plane.
         FolderSnapshot otherPlane;
         if (ownFiles.contains("Load190A.dat")) {

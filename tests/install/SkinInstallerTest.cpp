@@ -106,13 +106,13 @@ struct InstallCase {
 TEST(SkinInstaller, InstallationLeavesExactlyTheExpectedGameFolder)
 {
     const InstallCase cases[] = {
-        // Only a deletion matches P109E03.tpc and Load190A.dat: being
-        // read-only, they survive.
-        {.label = "read-only file that only a deletion matches survives",
+        // A read-only file that no step touches keeps its flag.
+        {.label = "read-only file outside the deletions stays as it is",
          .profile = currentEdition,
          .startsFromExample = true,
-         .readOnly = {{"P109E03.tpc", "old tpc 03"}, {"Load190A.dat", "load of another plane"}},
-         .gone = {"p109e.3DZ", "VCG_109E.dat"},
+         .gameFiles = {{"Map109E.tpc", "read-only map"}},
+         .readOnly = {{"Map109E.tpc", "read-only map"}},
+         .gone = {"P109E03.tpc", "p109e.3DZ", "VCG_109E.dat", "Load190A.dat"},
          .come = {{"P109E01.tpc", "new tpc 01"},
                   {"P109E02.tpc", "new tpc 02"},
                   {"P109E.3dz", "new 3dz"},

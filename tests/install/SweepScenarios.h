@@ -40,7 +40,7 @@ struct FileContent {
 
 // Skin 37 with every kind of file over a plane that has all of its own:
 // one replaced by a large file, letter-case twins (where the file system
-// keeps them apart), a read-only file only a deletion matches, Load files of
+// keeps them apart), a read-only file that no step touches, Load files of
 // two planes, a file outside the deletion patterns that a copy replaces, and
 // names with a blank and with a Windows-1252 byte. Returns the game folder.
 inline fs::path makeGame(const TempFolder& root, const std::string& gameFolder,
@@ -86,7 +86,7 @@ inline fs::path makeGame(const TempFolder& root, const std::string& gameFolder,
     for (const auto& [name, content] : gameFiles) {
         game.gameFile(name, content);
     }
-    makeReadOnly(game.gameFile("P109E04.tpc", "old read-only tpc 04"));
+    makeReadOnly(game.gameFile("Map109E.tpc", "old read-only map, outside the deletions"));
     if (tpcFailsAtTheEnd) {
         // Listed last of the .tpc group; its copy fails on the read-only file.
         game.skinFile(37, "P109E09.tpc", "new tpc 09");

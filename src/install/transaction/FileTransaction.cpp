@@ -43,8 +43,8 @@ ChangeResult FileTransaction::run(const ChangePlan& plan)
     if (auto failed = journal_->begin(plan.headerTexts)) {
         return {cannotWrite(*failed), {}, {}, {}};
     }
-    if (auto failed = deleteAll(plan)) {
-        return {cannotWrite(*failed), {}, {}, {}};
+    if (auto fault = deleteAll(plan)) {
+        return {fault->text, {}, {}, {}};
     }
     ChangeResult result;
     for (const CopyGroup& group : plan.groups) {
@@ -81,7 +81,7 @@ MaybeFailure FileTransaction::stage(StagedParts& parts, std::vector<std::string>
     return parts.stage(told);
 }
 
-MaybeFailure FileTransaction::deleteAll(const ChangePlan& plan)
+std::optional<CopyFault> FileTransaction::deleteAll(const ChangePlan& plan)
 {
     if (plan.deletionsLeaveCopyTargets) {
         for (const CopyGroup& group : plan.groups) {
@@ -93,15 +93,22 @@ MaybeFailure FileTransaction::deleteAll(const ChangePlan& plan)
         }
     }
     for (const std::string& pattern : plan.deletePatterns) {
-        deleteMatching(pattern);
+        if (auto fault = deleteMatching(pattern)) {
+            return fault;
+        }
     }
     for (const std::string& name : plan.deleteExact) {
-        deleteExact(name);
+        if (auto fault = deleteExact(name)) {
+            return fault;
+        }
     }
     // No flush here: a move that a power cut loses leaves the file in the
     // folder, as the undo would put it back; nothing relies on the moves
     // lasting before complete() settles them.
-    return plan.deletePatterns.empty() ? std::nullopt : diskFailure();
+    if (auto failed = plan.deletePatterns.empty() ? std::nullopt : diskFailure()) {
+        return CopyFault{cannotWrite(*failed), true};
+    }
+    return std::nullopt;
 }
 
 std::optional<CopyFault> FileTransaction::copyPlanned(const PlannedCopy& copy)
@@ -143,21 +150,23 @@ void FileTransaction::willCopyTo(const std::string& target)
     copyTargets_.insert(platform::fold(target));
 }
 
-void FileTransaction::deleteMatching(const std::string& pattern)
+std::optional<CopyFault> FileTransaction::deleteMatching(const std::string& pattern)
 {
     const auto index = platform::FolderIndex::ofFolder(folder());
     std::vector<JournalEntry> keeps;
     for (const std::string& name : index.filesMatching(pattern)) {
-        if (native::isReadOnly(inFolder(name))) {
-            continue;
-        }
         if (copyTargets_.contains(platform::fold(name))) {
+            // The copy replaces it, or tells why it could not.
             deferred_[platform::fold(name)].push_back(name);
             continue;
         }
+        if (native::isReadOnly(inFolder(name))) {
+            // A move would get through where a deletion fails.
+            return CopyFault{inTheFolder(name) + " is read-only."};
+        }
         keeps.push_back(keepEntry(name));
     }
-    moveIntoKeeping(keeps);
+    return moveIntoKeeping(keeps);
 }
 
 MaybeFailure FileTransaction::settleDeletions()
@@ -184,19 +193,29 @@ std::optional<CopyFault> FileTransaction::copyFile(const std::optional<fs::path>
                                                    std::optional<unsigned> mode)
 {
     auto fault = copyTo(source, label, target, besideTwins, mode);
-    if (fault) {
-        deleteDeferred(target);
+    if (fault && !fault->stops) {
+        if (auto notDeleted = deleteDeferred(target)) {
+            // The copy's fault names the file already when the file itself
+            // refused it.
+            notDeleted->text = fault->text.find(notDeleted->name) != std::string::npos
+                                   ? fault->text
+                                   : fault->text + "\n" + notDeleted->text;
+            return notDeleted;
+        }
     }
     return fault;
 }
 
-void FileTransaction::deleteExact(const std::string& name)
+std::optional<CopyFault> FileTransaction::deleteExact(const std::string& name)
 {
     if (copyTargets_.contains(platform::fold(name)) || made_.contains(name) ||
-        !native::existsWithExactName(inFolder(name)) || native::isReadOnly(inFolder(name))) {
-        return;
+        !native::existsWithExactName(inFolder(name))) {
+        return std::nullopt;
     }
-    moveIntoKeeping({keepEntry(name)});
+    if (native::isReadOnly(inFolder(name))) {
+        return CopyFault{inTheFolder(name) + " is read-only."};
+    }
+    return moveIntoKeeping({keepEntry(name)});
 }
 
 ChangeDone FileTransaction::done() const
@@ -264,6 +283,15 @@ std::string FileTransaction::notReplaced(const std::string& name, const Failure&
            whatToDoAbout(failed);
 }
 
+std::string FileTransaction::notDeleted(const std::string& name, const Failure& failed) const
+{
+    if (failed.inUse) {
+        return inUseSentence(inTheFolder(name)) + " " + std::string(words_.whenHeld);
+    }
+    return inTheFolder(name) + " could not be deleted: " + failed.description +
+           whatToDoAbout(failed);
+}
+
 std::string FileTransaction::inTheFolder(const std::string& name) const
 {
     return name + " in the " + std::string(words_.folder);
@@ -279,30 +307,44 @@ std::string FileTransaction::whatToDoAbout(const Failure& failed) const
     return advice;
 }
 
-void FileTransaction::moveIntoKeeping(const std::vector<JournalEntry>& keeps)
+std::optional<CopyFault> FileTransaction::moveIntoKeeping(const std::vector<JournalEntry>& keeps)
 {
-    if (keeps.empty() || record(keeps)) {
-        return;
+    if (keeps.empty()) {
+        return std::nullopt;
+    }
+    if (auto failed = record(keeps)) {
+        return CopyFault{cannotWrite(*failed)};
     }
     for (const JournalEntry& keep : keeps) {
-        (void)native::renameNoReplace(inFolder(keep.name), inKeeping(keep.kept));
+        if (auto failed = native::renameNoReplace(inFolder(keep.name), inKeeping(keep.kept))) {
+            return CopyFault{notDeleted(keep.name, *failed), false, inTheFolder(keep.name)};
+        }
     }
+    return std::nullopt;
 }
 
-void FileTransaction::deleteDeferred(const std::string& target)
+std::optional<CopyFault> FileTransaction::deleteDeferred(const std::string& target)
 {
     const auto found = deferred_.find(platform::fold(target));
     if (found == deferred_.end()) {
-        return;
+        return std::nullopt;
     }
     std::vector<JournalEntry> keeps;
     for (const std::string& name : found->second) {
-        if (native::entryExists(inFolder(name)) && !made_.contains(name)) {
+        // A read-only one is what failed the copy, whose fault names it.
+        if (native::entryExists(inFolder(name)) && !made_.contains(name) &&
+            !native::isReadOnly(inFolder(name))) {
             keeps.push_back(keepEntry(name));
         }
     }
     deferred_.erase(found);
-    moveIntoKeeping(keeps);
+    auto fault = moveIntoKeeping(keeps);
+    if (fault) {
+        // The copy was passed over, but the old file it was to replace
+        // stays: the change cannot be whole.
+        fault->stops = true;
+    }
+    return fault;
 }
 
 std::optional<CopyFault> FileTransaction::copyTo(const std::optional<fs::path>& source,
@@ -343,8 +385,7 @@ std::optional<CopyFault> FileTransaction::copyTo(const std::optional<fs::path>& 
     if (auto fault = putInPlace(temporary, target, replaced)) {
         return fault;
     }
-    removeTwins(replaced);
-    return std::nullopt;
+    return removeTwins(replaced);
 }
 
 std::vector<std::string> FileTransaction::namesOf(const std::string& target, bool besideTwins) const
@@ -501,19 +542,23 @@ void FileTransaction::putBack(const std::string& temporary, Replaced& replaced)
     }
 }
 
-// Other-case twins go once the new file is in place.
-void FileTransaction::removeTwins(Replaced& replaced)
+// Other-case twins go once the new file is in place; one that cannot go (in
+// use) stops the change, which would otherwise leave it beside the new file.
+std::optional<CopyFault> FileTransaction::removeTwins(Replaced& replaced)
 {
     for (std::size_t i = 1; i < replaced.matches.size(); ++i) {
         const std::string& twin = replaced.matches[i];
-        // One that cannot go (in use) stays beside the new file.
         if (made_.contains(twin)) {
-            (void)native::removeFile(inFolder(twin));
+            if (auto failed = native::removeFile(inFolder(twin))) {
+                return CopyFault{notDeleted(twin, *failed), true};
+            }
             made_.erase(twin);
-        } else {
-            (void)native::renameNoReplace(inFolder(twin), inKeeping(replaced.keptAs[twin]));
+        } else if (auto failed =
+                       native::renameNoReplace(inFolder(twin), inKeeping(replaced.keptAs[twin]))) {
+            return CopyFault{notDeleted(twin, *failed), true};
         }
     }
+    return std::nullopt;
 }
 
 void FileTransaction::release()

@@ -44,6 +44,8 @@ struct CopyFault {
     // The disk failed under it (a flush): the whole change stops, whichever
     // file the copy was of.
     bool stops = false;
+    // A deletion's fault: "<name> in the <folder>" of the file that stayed.
+    std::string name = {};
 };
 
 class FileTransaction {
@@ -86,8 +88,9 @@ private:
     // transaction.
     MaybeFailure record(const std::vector<JournalEntry>& entries);
 
-    // The deletions of the plan; a flush that failed under them.
-    MaybeFailure deleteAll(const ChangePlan& plan);
+    // The deletions of the plan; the first that failed, or a flush that
+    // failed under them, stops the change.
+    std::optional<CopyFault> deleteAll(const ChangePlan& plan);
     std::optional<CopyFault> copyPlanned(const PlannedCopy& copy);
 
     // Names that the copies will write: a deletion leaves a file of such a
@@ -95,11 +98,11 @@ private:
     // should the copy fail, deletes it then).
     void willCopyTo(const std::string& target);
 
-    // Deletion by pattern, passing over what cannot go: a deleted file is
-    // moved into the keeping folder. A read-only file stays without being
-    // moved, as a failed deletion: a move would get through where a
-    // deletion fails.
-    void deleteMatching(const std::string& pattern);
+    // Deletion by pattern: a deleted file is moved into the keeping folder.
+    // A file that cannot go (read-only, in use, refused) is a fault that
+    // stops the change; a read-only one is not even moved, since a move
+    // would get through where a deletion fails.
+    std::optional<CopyFault> deleteMatching(const std::string& pattern);
 
     // The moves so far last through a power cut: complete() settles them
     // before the journal's end.
@@ -119,8 +122,8 @@ private:
                                       std::optional<unsigned> mode = std::nullopt);
 
     // Deletes one file under exactly its name, as a deletion by pattern
-    // would: kept, and a read-only one stays.
-    void deleteExact(const std::string& name);
+    // would: kept, and one that cannot go is a fault.
+    std::optional<CopyFault> deleteExact(const std::string& name);
 
     // "complete" recorded once all its renames are on the disk.
     MaybeFailure complete();
@@ -139,6 +142,9 @@ private:
     // After a refusal by the folder's permissions: what to do, as a
     // sentence of its own; nothing after other failures.
     std::string whatToDoAbout(const Failure& failed) const;
+    // "<name> in the <folder> could not be deleted: ..." or, for a file
+    // that another program holds, what to do about it.
+    std::string notDeleted(const std::string& name, const Failure& failed) const;
     // "<name> in the <folder>"
     std::string inTheFolder(const std::string& name) const;
 
@@ -146,13 +152,14 @@ private:
     std::filesystem::path inFolder(const std::string& name) const;
     std::filesystem::path inKeeping(const std::string& name) const;
 
-    // Records the keeps, then moves each file; one that cannot move (in
-    // use) stays, as a failed deletion would leave it.
-    void moveIntoKeeping(const std::vector<JournalEntry>& keeps);
+    // Records the keeps, then moves each file; the first that cannot move
+    // (in use) is the fault.
+    std::optional<CopyFault> moveIntoKeeping(const std::vector<JournalEntry>& keeps);
 
     // A copy whose target stayed where it was: the deletions left that file
-    // to it, so it goes now, as it would have gone before the copy.
-    void deleteDeferred(const std::string& target);
+    // to it, so it goes now, as it would have gone before the copy. One that
+    // cannot go stops the change.
+    std::optional<CopyFault> deleteDeferred(const std::string& target);
 
     // The steps of one copy, in their order.
     std::optional<CopyFault> copyTo(const std::optional<std::filesystem::path>& source,
@@ -172,7 +179,7 @@ private:
     // A copy that stopped after the first match was moved aside: it comes
     // back, and the temporary file goes.
     void putBack(const std::string& temporary, Replaced& replaced);
-    void removeTwins(Replaced& replaced);
+    std::optional<CopyFault> removeTwins(Replaced& replaced);
 
     // Gives a file replaced in place the new letter case; returns the name
     // it has then. Where a rename that changes only the case is a no-op

@@ -37,7 +37,8 @@ bool isKeptNameFor(std::string_view kept, std::string_view name)
            kept.substr(dash + 1) == name;
 }
 
-// ".ptl-<n>.tmp", the temporary files of the copies.
+} // namespace
+
 bool isTemporaryName(std::string_view name)
 {
     constexpr std::string_view head = ".ptl-";
@@ -46,6 +47,8 @@ bool isTemporaryName(std::string_view name)
            name.ends_with(tail) &&
            isNumber(name.substr(head.size(), name.size() - head.size() - tail.size()));
 }
+
+namespace {
 
 // "word rest" split at the first blank.
 std::pair<std::string_view, std::string_view> firstWord(std::string_view line)

@@ -84,6 +84,9 @@ struct JournalRecord {
 };
 JournalRecord parseJournalWith(std::string_view text, const JournalFormat& format);
 
+// ".ptl-<n>.tmp": the name of a copy's temporary file in the keeping folder.
+bool isTemporaryName(std::string_view name);
+
 // A step's line (a Complete entry gives the "complete" line with its count).
 std::string entryLineText(const JournalEntry& entry, std::size_t linesBefore);
 // Lines of any text, each checked.

@@ -108,6 +108,10 @@ RecoveryOutcome recoverFromJournal(const RecoveryPlace& place, const fs::path& j
     if (heldElsewhere) {
         return {RecoveryOutcome::Result::Running, {}};
     }
+    if (text.empty()) {
+        return stuck(place, client.unknownSubject(),
+                     "\nIts record of the steps is empty. Every file has been left where it is.");
+    }
     const RecoveredJournal journal = client.read(text);
     if (journal.record.damaged) {
         return stuck(place, journal.subject,

@@ -73,6 +73,14 @@ std::set<std::string> namedInKeeping(const std::vector<JournalEntry>& entries,
     return named;
 }
 
+// A temporary file of a copy that is no game file's second name: the
+// program's own copy of a store file, which no undo needs. A journal cut
+// inside a copy's lines no longer names it.
+bool isLeftoverCopy(const TransactionFolders& folders, const std::string& name)
+{
+    return isTemporaryName(name) && native::nameCount(folders.inKeeping(name)) == 1;
+}
+
 // The journals go last, once the folder holds nothing else for good.
 MaybeFailure removeJournals(const TransactionFolders& folders,
                             const std::vector<std::string>& journalsThere)
@@ -130,7 +138,7 @@ MaybeFailure clearKeepingFolder(const TransactionFolders& folders,
     std::vector<std::string> journalsThere;
     bool strays = false;
     for (const native::ListedEntry& entry : listed) {
-        if (!named.contains(entry.name)) {
+        if (!named.contains(entry.name) && !isLeftoverCopy(folders, entry.name)) {
             strays = true;
         } else if (journals.contains(entry.name)) {
             journalsThere.push_back(entry.name);
@@ -166,12 +174,11 @@ MaybeFailure clearCompleted(const TransactionFolders& folders,
     return clearKeepingFolder(folders, entries);
 }
 
-std::vector<std::string> filesInKeepingFolder(const fs::path& keeping)
+MaybeFailure filesInKeepingFolder(const fs::path& keeping, std::vector<std::string>& names)
 {
     std::vector<native::ListedEntry> entries;
-    std::vector<std::string> names;
-    if (native::listOwnFolder(keeping, entries)) {
-        return names;
+    if (auto failed = native::listOwnFolder(keeping, entries)) {
+        return failed;
     }
     for (const native::ListedEntry& entry : entries) {
         if (entry.name != journalFileName && entry.name != completedJournalName) {
@@ -179,14 +186,32 @@ std::vector<std::string> filesInKeepingFolder(const fs::path& keeping)
         }
     }
     std::sort(names.begin(), names.end());
+    return std::nullopt;
+}
+
+std::vector<std::string> filesInKeepingFolder(const fs::path& keeping)
+{
+    std::vector<std::string> names;
+    (void)filesInKeepingFolder(keeping, names);
     return names;
 }
 
 std::string whereTheFilesAre(const fs::path& keeping)
 {
-    std::string text =
-        "The files that are not back yet are in " + native::textFromPath(keeping) + ":";
-    for (const std::string& name : filesInKeepingFolder(keeping)) {
+    const std::string folder = native::textFromPath(keeping);
+    std::vector<std::string> names;
+    if (auto failed = filesInKeepingFolder(keeping, names)) {
+        return "The files that are not back yet are in " + folder +
+               ", which cannot be listed: " + reasonOf(*failed);
+    }
+    // The copies' temporary files hold what the store holds, or are second
+    // names of new files in the folder: no file of the player's.
+    std::erase_if(names, [](const std::string& name) { return isTemporaryName(name); });
+    if (names.empty()) {
+        return "Nothing that is not back yet is kept in " + folder + ".";
+    }
+    std::string text = "The files that are not back yet are in " + folder + ":";
+    for (const std::string& name : names) {
         text += "\n" + name;
     }
     return text;

@@ -42,11 +42,15 @@ MaybeFailure clearKeepingFolder(const TransactionFolders& folders,
 MaybeFailure clearCompleted(const TransactionFolders& folders,
                             const std::vector<JournalEntry>& entries);
 
-// The files in the keeping folder but the journal, by name.
+// The files in the keeping folder but the journal, by name; none when it
+// cannot be listed.
 std::vector<std::string> filesInKeepingFolder(const std::filesystem::path& keeping);
+MaybeFailure filesInKeepingFolder(const std::filesystem::path& keeping,
+                                  std::vector<std::string>& names);
 
 // The lines that tell a player where the files that are not back are:
-// "The files that are not back yet are in <folder>:" and one line each.
+// "The files that are not back yet are in <folder>:" and one line each;
+// the copies' temporary files are no such files.
 std::string whereTheFilesAre(const std::filesystem::path& keeping);
 
 } // namespace ptl

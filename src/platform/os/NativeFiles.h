@@ -40,6 +40,13 @@ bool isHidden(const std::filesystem::directory_entry& entry);
 // A file without write permission (POSIX) or with the read-only attribute.
 bool isReadOnly(const std::filesystem::path& path);
 
+// How many names (hard links) the file has; 0 when it cannot be told. A
+// link is not followed.
+unsigned nameCount(const std::filesystem::path& path);
+// Whether both names are names of one file (links are not followed); false
+// when either cannot be looked at.
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // When the entry was created, in nanoseconds since 1970 (any fixed origin
 // would do: only the order counts); none where the file system keeps no
 // birth time.

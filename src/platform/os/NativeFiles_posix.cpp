@@ -237,6 +237,23 @@ bool isReadOnly(const fs::path& path)
     return modeIsReadOnly(info.st_mode);
 }
 
+unsigned nameCount(const fs::path& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return 0;
+    }
+    return static_cast<unsigned>(info.st_nlink);
+}
+
+bool sameFile(const fs::path& a, const fs::path& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 std::optional<std::int64_t> birthTime(const fs::path& path)
 {
 #ifdef STATX_BTIME

@@ -368,6 +368,39 @@ bool isReadOnly(const fs::path& path)
     return hasAttribute(attributesOf(path), FILE_ATTRIBUTE_READONLY);
 }
 
+namespace {
+
+// What the file system tells of the file itself, not of its name.
+std::optional<BY_HANDLE_FILE_INFORMATION> fileInformation(const fs::path& path)
+{
+    Handle file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file.valid() || !::GetFileInformationByHandle(file.get(), &information)) {
+        return std::nullopt;
+    }
+    return information;
+}
+
+} // namespace
+
+unsigned nameCount(const fs::path& path)
+{
+    const auto information = fileInformation(path);
+    return information ? static_cast<unsigned>(information->nNumberOfLinks) : 0u;
+}
+
+bool sameFile(const fs::path& a, const fs::path& b)
+{
+    const auto first = fileInformation(a);
+    const auto second = fileInformation(b);
+    return first && second && first->dwVolumeSerialNumber == second->dwVolumeSerialNumber &&
+           first->nFileIndexHigh == second->nFileIndexHigh &&
+           first->nFileIndexLow == second->nFileIndexLow;
+}
+
 std::optional<std::int64_t> birthTime(const fs::path& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
