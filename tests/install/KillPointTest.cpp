@@ -39,8 +39,11 @@ std::string interruptedBox(const Scenario& scenario)
         if (scenario.originalBefore) {
             return "Undoing the latest change to the plane's skin" + rest;
         }
+        // An undo before walked back the latest installation already.
         return "Undoing the installation of skin " +
-               std::to_string(scenario.installedBefore.back()) + rest;
+               std::to_string(scenario.installedBefore[scenario.installedBefore.size() -
+                                                       (scenario.undoBefore ? 2 : 1)]) +
+               rest;
     case ChildJob::Mode::Install:
     case ChildJob::Mode::Recover:
         break;
