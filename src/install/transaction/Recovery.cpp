@@ -108,7 +108,9 @@ RecoveryOutcome recoverFromJournal(const RecoveryPlace& place, const fs::path& j
     if (heldElsewhere) {
         return {RecoveryOutcome::Result::Running, {}};
     }
-    if (text.empty()) {
+    // Empty with nothing beside it: cut short before its first line, when
+    // nothing had changed yet.
+    if (text.empty() && !filesInKeepingFolder(place.folders.keeping).empty()) {
         return stuck(place, client.unknownSubject(),
                      "\nIts record of the steps is empty. Every file has been left where it is.");
     }
