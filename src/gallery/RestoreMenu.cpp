@@ -28,9 +28,8 @@ std::string otherPlanesChange(const KeptManifest& step, bool undoing)
     // Undone, a deletion made the file again; redone, it keeps it again.
     const bool deletion = undoing ? step.made.empty() : step.kept.empty();
     const std::string skin = std::to_string(step.change.skin);
-    const std::string by = step.byName.empty()
-                               ? "skin " + skin + " for plane " + step.change.plane
-                               : "the " + step.byName + "'s skin " + skin;
+    const std::string by = step.byName.empty() ? "skin " + skin + " for plane " + step.change.plane
+                                               : "the " + step.byName + "'s skin " + skin;
     return (deletion ? "the deletion of " : "the change of ") +
            (files.empty() ? std::string("its files") : files) + " by " + by;
 }

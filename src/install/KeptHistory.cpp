@@ -80,8 +80,8 @@ HistoryStep readStep(const fs::path& planeFolder, int number)
     const fs::path list = native::entryIn(step.folder, manifestFileName);
     const std::string planeCode = native::textFromPath(planeFolder.filename());
     const auto damaged = [&](const std::string& why) {
-        step.damage = "The kept step " + native::textFromPath(step.folder) + " is damaged: " + why +
-                      ".";
+        step.damage =
+            "The kept step " + native::textFromPath(step.folder) + " is damaged: " + why + ".";
         return step;
     };
     std::string text;

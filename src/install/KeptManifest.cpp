@@ -89,11 +89,11 @@ bool KeptManifest::names(std::string_view name) const
 std::string manifestText(const KeptManifest& manifest)
 {
     std::vector<std::string> lines{std::string(manifestFirstLine)};
-    lines.push_back(std::string("change ") +
-                    (manifest.change.kind == KeptChange::Kind::Installation ? "install "
-                                                                           : "original ") +
-                    manifest.change.plane + " skin " + std::to_string(manifest.change.skin) + " " +
-                    encodedName(manifest.date) + (manifest.change.undone ? " undone" : ""));
+    lines.push_back(
+        std::string("change ") +
+        (manifest.change.kind == KeptChange::Kind::Installation ? "install " : "original ") +
+        manifest.change.plane + " skin " + std::to_string(manifest.change.skin) + " " +
+        encodedName(manifest.date) + (manifest.change.undone ? " undone" : ""));
     if (manifest.undoes) {
         lines.push_back("undoes " + std::to_string(*manifest.undoes));
     }
@@ -171,8 +171,7 @@ bool addManifestLine(const std::vector<std::string_view>& parts, KeptManifest& m
         return false;
     }
     const bool hashed = parts.size() == 6 && parts[4] == "sha256" && isSha256Text(parts[5]);
-    const bool kept =
-        parts[0] == "kept" && (parts.size() == 4 || hashed) && parts[2] == "mode";
+    const bool kept = parts[0] == "kept" && (parts.size() == 4 || hashed) && parts[2] == "mode";
     if (!kept && (parts[0] != "made" || parts.size() != 2)) {
         return false;
     }

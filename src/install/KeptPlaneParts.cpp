@@ -124,7 +124,8 @@ void tidyKeptPlaneFolder(const fs::path& planeFolder)
     }
     for (const native::ListedEntry& entry : entries) {
         if ((entry.name.starts_with(".new-") || entry.name.starts_with(".old-")) &&
-            isStepFolderName(entry.name) && !native::isLink(native::entryIn(planeFolder, entry.name))) {
+            isStepFolderName(entry.name) &&
+            !native::isLink(native::entryIn(planeFolder, entry.name))) {
             (void)removeSetFolder(native::entryIn(planeFolder, entry.name));
         }
     }

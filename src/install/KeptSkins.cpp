@@ -3,8 +3,8 @@
 
 #include "install/KeptHistory.h"
 #include "install/SkinFileNames.h"
-#include "platform/names/LetterCase.h"
 #include "install/transaction/JournalNames.h"
+#include "platform/names/LetterCase.h"
 #include "platform/os/NativeFiles.h"
 #include "platform/text/PeoplesText.h"
 

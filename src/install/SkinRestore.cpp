@@ -146,7 +146,6 @@ std::vector<std::string> withNotesOfTheKeeping(std::vector<std::string> told,
     return told;
 }
 
-
 std::optional<ChosenSet> chosenSet(const KeptSetsOfPlane& sets, const fs::path& planeFolder,
                                    RestoreChoice choice)
 {
@@ -154,8 +153,8 @@ std::optional<ChosenSet> chosenSet(const KeptSetsOfPlane& sets, const fs::path& 
         if (!sets.original) {
             return std::nullopt;
         }
-        return ChosenSet{*sets.original, keptSetFolder(planeFolder, KeptSet::Original), {},
-                         KeptSet::Original};
+        return ChosenSet{
+            *sets.original, keptSetFolder(planeFolder, KeptSet::Original), {}, KeptSet::Original};
     }
     const auto& step = choice == RestoreChoice::Undo ? sets.undo : sets.redo;
     if (!step) {

@@ -48,7 +48,10 @@ TEST(RestoreMenu, EntriesNameTheStepsTheyWalkAndAreDisabledWhenThereIsNothingToD
         bool originalEnabled;
     };
     const Case cases[] = {
-        {{std::nullopt, std::nullopt, std::nullopt}, "Undo the latest change", "Redo the latest undone change", false},
+        {{std::nullopt, std::nullopt, std::nullopt},
+         "Undo the latest change",
+         "Redo the latest undone change",
+         false},
         {{keptOver({}), installed(37), std::nullopt},
          "Undo the installation of skin 37",
          "Redo the latest undone change",

@@ -3,9 +3,9 @@
 // damaged step or kept file is refused before any file changes, with a box
 // that names it; the sets an earlier release kept become the history's
 // oldest step, and nothing of them is lost.
+#include "install/KeptHistory.h"
 #include "FolderSnapshot.h"
 #include "GameFolderFixture.h"
-#include "install/KeptHistory.h"
 #include "install/SkinRestore.h"
 #include "platform/os/NativeFiles.h"
 
@@ -93,7 +93,8 @@ TEST(KeptHistory, ADamagedStepOrKeptFileIsRefusedBeforeAnyFileChangesWithABoxTha
          [](const fs::path& plane) { writeFile(plane / "step-2/P109E01.tpc", "37 tpc 0l"); },
          [](const fs::path& plane) {
              return "The installation of skin 5 was not undone.\nThe kept file " +
-                    pathText(plane / "step-2/P109E01.tpc") + " is damaged: its bytes are not those that were kept.";
+                    pathText(plane / "step-2/P109E01.tpc") +
+                    " is damaged: its bytes are not those that were kept.";
          }},
         {"a missing kept file", RestoreChoice::Undo,
          [](const fs::path& plane) { fs::remove(plane / "step-2/P109E01.tpc"); },
@@ -145,8 +146,7 @@ TEST(KeptHistory, ADamagedStepOrKeptFileIsRefusedBeforeAnyFileChangesWithABoxTha
         const InstallOutcome outcome = f.restore(c.choice);
 
         ASSERT_TRUE(outcome.stopMessage);
-        EXPECT_TRUE(outcome.stopMessage->starts_with(c.box(f.plane)))
-            << *outcome.stopMessage;
+        EXPECT_TRUE(outcome.stopMessage->starts_with(c.box(f.plane))) << *outcome.stopMessage;
         EXPECT_TRUE(outcome.stopMessage->ends_with("\nNothing has been changed."))
             << *outcome.stopMessage;
         EXPECT_EQ(f.snapshot(), before) << "a file changed";

@@ -126,8 +126,7 @@ TEST(KeptTexts, DamagedManifestsNeverActOnForeignNamesAndHideNoFiles)
         c.damage(plane);
 
         const KeptSetsOfPlane sets = keptSetsOf(f.state, "109E");
-        ASSERT_TRUE(sets.original)
-            << "the set is not offered";
+        ASSERT_TRUE(sets.original) << "the set is not offered";
         const InstallOutcome outcome = restoreKeptSet(f.state, f.profile, "109E", c.set);
 
         EXPECT_EQ(fileBytes(f.game / "eaw.ini"), "[eaw]\n");

@@ -53,7 +53,8 @@ TEST(RenameFallback, InstallationsAndRestoresGoThroughWithoutNoReplaceRenameOrHa
     const InstallOutcome undone = restoreKeptSet(f.state, f.profile, "109E", RestoreChoice::Undo);
     EXPECT_FALSE(undone.stopMessage) << *undone.stopMessage;
     EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "skin 37 tpc 01");
-    const InstallOutcome putBack = restoreKeptSet(f.state, f.profile, "109E", RestoreChoice::Original);
+    const InstallOutcome putBack =
+        restoreKeptSet(f.state, f.profile, "109E", RestoreChoice::Original);
     EXPECT_FALSE(putBack.stopMessage) << *putBack.stopMessage;
     EXPECT_EQ(putBack.reportText(), "");
     FolderSnapshot now = f.snapshot();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The hash kept files are known by: the published test vectors, bytes
 // added in pieces of any size, and a file read through the platform.
-#include "FolderSnapshot.h"
 #include "install/Sha256.h"
+#include "FolderSnapshot.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
