@@ -2,6 +2,7 @@
 #include "install/KeptSkinsOfChange.h"
 
 #include "install/KeptHistory.h"
+#include "install/KeptSpaceRule.h"
 #include "install/SkinFileNames.h"
 #include "platform/names/LetterCase.h"
 #include "platform/os/NativeFiles.h"
@@ -22,6 +23,17 @@ unsigned modeOf(const fs::path& file)
     std::error_code error;
     const auto status = fs::status(file, error);
     return error ? 0644u : static_cast<unsigned>(status.permissions() & fs::perms::all);
+}
+
+std::uintmax_t bytesOf(const std::vector<KeptSource>& files)
+{
+    std::uintmax_t total = 0;
+    for (const KeptSource& source : files) {
+        std::error_code error;
+        const auto size = fs::file_size(source.from, error);
+        total += error ? 0 : size;
+    }
+    return total;
 }
 
 // One plane's share of the change.
@@ -125,6 +137,8 @@ MaybeFailure KeptSetsOfChange::partsToStage(const ChangeDone& done,
 {
     const std::map<std::string, PlaneShare> shares = sharesOf(done, planeFolder_, planeCode_);
     const std::string today = todayMonthDayYear();
+    std::vector<PlaneOfChange> planes;
+    std::uintmax_t adding = 0;
     for (const auto& [owner, share] : shares) {
         if (!share.part.empty()) {
             // Checked for the change's own plane before it began.
@@ -146,11 +160,26 @@ MaybeFailure KeptSetsOfChange::partsToStage(const ChangeDone& done,
         const std::string stepName = stepFolderName(nextStepNumber(share.folder));
         entries.push_back({JournalEntry::Kind::SetPart, stepName + share.part, {}});
         staging_.push_back({share.folder, stepName, share.kept, step});
+        adding += bytesOf(share.kept);
+        // Its own plane's oldest steps go first.
+        const std::string words =
+            share.part.empty() && !byName_.empty()
+                ? "the " + byName_ + "'s"
+                : "the plane " + (share.part.empty() ? planeCode_ : owner) + "'s";
+        planes.insert(share.part.empty() ? planes.begin() : planes.end(),
+                      {share.folder, share.part, words});
         if (auto grown = grownOriginal(share, what_, today, notes_)) {
+            adding += bytesOf(grown->second);
+            adding -= std::min(adding, bytesIn(keptSetFolder(share.folder, KeptSet::Original)));
             entries.push_back({JournalEntry::Kind::SetPart, "original" + share.part, {}});
             staging_.push_back({share.folder, std::string(keptSetName(KeptSet::Original)),
                                 std::move(grown->second), grown->first});
         }
+    }
+    const std::string dropped =
+        stepsBeyondTheSpaceRule(planeFolder_.parent_path(), adding, planes, entries);
+    if (!dropped.empty()) {
+        notes_.push_back(dropped);
     }
     return std::nullopt;
 }

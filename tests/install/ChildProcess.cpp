@@ -3,6 +3,7 @@
 
 #include "edition/Editions.h"
 #include "install/InstallRecovery.h"
+#include "install/KeptSpaceRule.h"
 #include "install/SkinInstaller.h"
 #include "install/SkinRestore.h"
 #include "platform/os/FaultInjection.h"
@@ -35,6 +36,10 @@ void runJob(const ChildJob& job)
     if (job.withoutNoReplaceRename) {
         faults.arm(platform::FaultPoint::NoReplaceRename, "*",
                    makeFailure(failure::invalidArgument));
+    }
+    std::optional<ScopedKeptSpaceLimit> limit;
+    if (job.tinyKeptSpace) {
+        limit.emplace(1);
     }
     if (job.killAfter) {
         platform::armKillAfterOperations(*job.killAfter);

@@ -6,6 +6,7 @@
 #include "install/KeptHistory.h"
 #include "FolderSnapshot.h"
 #include "GameFolderFixture.h"
+#include "install/KeptSpaceRule.h"
 #include "install/SkinRestore.h"
 #include "platform/os/NativeFiles.h"
 
@@ -176,6 +177,52 @@ TEST(KeptHistory, TheOriginalSetNeverActsOnAnotherPlanesFile)
                   "the Fw 190A-8's load, made again by the player");
         EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "own tpc 01");
     }
+}
+
+// Beyond the space the kept files may take, a change drops the oldest
+// steps of its plane but the first, says which, and undo still walks what
+// is left; the original can still be put back.
+TEST(KeptHistory, TheSpaceRuleDropsTheOldestStepsButTheFirstAndSaysWhichSkins)
+{
+    HistoryFixture f;
+    f.state.planeName = "Bf 109E-4";
+    f.storeFile("38_P109E01.tpc", "38 tpc 01");
+    f.storeFile("39_P109E01.tpc", "39 tpc 01");
+    const FolderSnapshot before = f.snapshot();
+    ASSERT_FALSE(f.install(37).stopMessage);
+    ASSERT_FALSE(f.install(5).stopMessage);
+    ASSERT_FALSE(f.install(38).stopMessage);
+    const FolderSnapshot after38 = f.snapshot();
+    ScopedKeptSpaceLimit limit(1);
+
+    const InstallOutcome outcome = f.install(39);
+
+    ASSERT_FALSE(outcome.stopMessage) << *outcome.stopMessage;
+    EXPECT_EQ(outcome.reportText(),
+              "The 2 oldest steps of the Bf 109E-4's history were dropped (skins 5 and 38), to "
+              "keep Paintloupe's kept files under 1 GiB and 10 % of the free disk space; undo no "
+              "longer reaches back that far, and the original skin can still be put back.");
+    EXPECT_TRUE(fs::exists(f.plane / "step-1")) << "the first step stays";
+    EXPECT_FALSE(fs::exists(f.plane / "step-2"));
+    EXPECT_FALSE(fs::exists(f.plane / "step-3"));
+    EXPECT_TRUE(fs::exists(f.plane / "step-4")) << "the step the change adds stays";
+    // Undo walks what is left: skin 39's step puts back skin 38's files.
+    ASSERT_FALSE(f.restore(RestoreChoice::Undo).stopMessage);
+    FolderSnapshot game = f.snapshot();
+    std::erase_if(game, [](const auto& e) { return e.first.starts_with("Paintloupe"); });
+    FolderSnapshot expected = after38;
+    std::erase_if(expected, [](const auto& e) { return e.first.starts_with("Paintloupe"); });
+    EXPECT_EQ(game, expected);
+    ASSERT_FALSE(f.restore(RestoreChoice::Original).stopMessage);
+    game = f.snapshot();
+    std::erase_if(game, [](const auto& e) {
+        return e.first.starts_with("Paintloupe") || e.first == "Load190A.dat";
+    });
+    expected = before;
+    std::erase_if(expected, [](const auto& e) {
+        return e.first.starts_with("Paintloupe") || e.first == "Load190A.dat";
+    });
+    EXPECT_EQ(game, expected);
 }
 
 // The sets the release before this one kept (the current list format, and

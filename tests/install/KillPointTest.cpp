@@ -128,6 +128,12 @@ TEST_P(KillPoints, EveryKillPointEndsAsBeforeOrAsAfterOnceTheProgramStartsAgain)
                   "the player's own repaint")
             << "the restore keeps what it replaces";
     }
+    if (scenario.tinyKeptSpace) {
+        EXPECT_TRUE(reference.before.contains("Paintloupe/Kept/109E/step-2/manifest.txt"));
+        EXPECT_FALSE(reference.after.contains("Paintloupe/Kept/109E/step-2/manifest.txt"))
+            << "the space rule dropped no step";
+        EXPECT_TRUE(reference.after.contains("Paintloupe/Kept/109E/step-1/manifest.txt"));
+    }
     if (scenario.keepsNothing) {
         for (const auto& [name, content] : reference.before) {
             if (name.starts_with("Paintloupe/Kept/")) {

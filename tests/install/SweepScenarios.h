@@ -131,6 +131,7 @@ struct Scenario {
     // plane's history).
     bool undoBefore = false;
     bool otherPlaneLoadBefore = false;
+    bool tinyKeptSpace = false; // the job's change drops the steps it may
 };
 
 inline const Scenario scenarios[] = {
@@ -253,6 +254,21 @@ inline const Scenario scenarios[] = {
      37,
      false,
      true},
+    {"the space rule drops a step",
+     false,
+     false,
+     false,
+     true,
+     {38, 37},
+     ChildJob::Mode::Install,
+     false,
+     false,
+     false,
+     false,
+     38,
+     false,
+     false,
+     true},
 };
 
 // How a test run names a scenario.
@@ -269,6 +285,7 @@ inline ChildJob installJob(const Scenario& scenario, const fs::path& game)
     job.keepsSets = scenario.keepsSets;
     job.keepsNothing = scenario.keepsNothing;
     job.withoutNoReplaceRename = scenario.withoutNoReplaceRename;
+    job.tinyKeptSpace = scenario.tinyKeptSpace;
     job.mode = scenario.mode;
     job.skin = scenario.skin;
     job.game = game;
