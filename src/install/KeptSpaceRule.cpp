@@ -122,9 +122,10 @@ std::string stepsBeyondTheSpaceRule(const fs::path& keptFolder, std::uintmax_t a
         std::sort(skins.begin(), skins.end());
         const std::string which = skinsText(skins, originals);
         told += std::string(told.empty() ? "" : "\n") + "The " +
-                (dropped == 1 ? std::string("oldest step") : std::to_string(dropped) + " oldest steps") +
-                " of " + plane.words + " history " + (dropped == 1 ? "was" : "were") +
-                " dropped" + (which.empty() ? "" : " (" + which + ")") +
+                (dropped == 1 ? std::string("oldest step")
+                              : std::to_string(dropped) + " oldest steps") +
+                " of " + plane.words + " history " + (dropped == 1 ? "was" : "were") + " dropped" +
+                (which.empty() ? "" : " (" + which + ")") +
                 ", to keep Paintloupe's kept files under 1 GiB and 10 % of the free disk "
                 "space; undo no longer reaches back that far, and the original skin can still be "
                 "put back.";

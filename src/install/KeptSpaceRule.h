@@ -51,8 +51,7 @@ struct PlaneOfChange {
 // The steps to drop so that the Kept folder, grown by `adding` bytes, stays
 // within keptSpaceAllowed: their DropPart entries, and the box's sentence
 // (empty when none goes).
-std::string stepsBeyondTheSpaceRule(const std::filesystem::path& keptFolder,
-                                    std::uintmax_t adding,
+std::string stepsBeyondTheSpaceRule(const std::filesystem::path& keptFolder, std::uintmax_t adding,
                                     const std::vector<PlaneOfChange>& planes,
                                     std::vector<JournalEntry>& entries);
 
