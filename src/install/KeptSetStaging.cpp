@@ -88,8 +88,10 @@ MaybeFailure stageKeptSet(const fs::path& planeFolder, std::string_view setName,
                 copyWhole(source.from, native::entryIn(folder, source.file.name), sha256)) {
             return failed;
         }
+        // A hash already known stays: bytes damaged since they were first
+        // kept are still told when the set is put back.
         for (KeptFile& file : manifest.kept) {
-            if (file.name == source.file.name) {
+            if (file.name == source.file.name && file.sha256.empty()) {
                 file.sha256 = sha256;
             }
         }

@@ -22,7 +22,7 @@ struct KeptSource {
 
 // Stages a set or a step (setName: "original", "step-3"): every file copied
 // under its own name, and the manifest with the SHA-256 of each file's bytes
-// as copied, all on the disk when this returns.
+// as copied where it knows none yet, all on the disk when this returns.
 MaybeFailure stageKeptSet(const std::filesystem::path& planeFolder, std::string_view setName,
                           const std::vector<KeptSource>& files, KeptManifest manifest);
 

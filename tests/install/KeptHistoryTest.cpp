@@ -70,6 +70,8 @@ TEST(KeptHistory, ADamagedStepOrKeptFileIsRefusedBeforeAnyFileChangesWithABoxTha
         RestoreChoice choice;
         std::function<void(const fs::path& plane)> damage;
         std::function<std::string(const fs::path& plane)> box;
+        // After the damage: an installation that writes the set anew.
+        bool installAfter = false;
     };
     const auto stepDamaged = [](const char* step, std::string why) {
         // The step's change is not known then: the box cannot name it.
@@ -131,6 +133,14 @@ TEST(KeptHistory, ADamagedStepOrKeptFileIsRefusedBeforeAnyFileChangesWithABoxTha
                     pathText(plane / "original/P109E01.tpc") +
                     " is damaged: its bytes are not those that were kept.";
          }},
+        {"the same, and the set written anew since", RestoreChoice::Original,
+         [](const fs::path& plane) { writeFile(plane / "original/P109E01.tpc", "own tpc 0l"); },
+         [](const fs::path& plane) {
+             return "The plane's original skin was not put back.\nThe kept file " +
+                    pathText(plane / "original/P109E01.tpc") +
+                    " is damaged: its bytes are not those that were kept.";
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,6 +148,14 @@ TEST(KeptHistory, ADamagedStepOrKeptFileIsRefusedBeforeAnyFileChangesWithABoxTha
         ASSERT_FALSE(f.install(37).stopMessage);
         ASSERT_FALSE(f.install(5).stopMessage);
         c.damage(f.plane);
+        if (c.installAfter) {
+            f.gameFile("P109E08.tpc", "own tpc 08");
+            f.storeFile("38_P109E08.tpc", "38 tpc 08");
+            f.storeFile("38_P109E01.tpc", "38 tpc 01");
+            ASSERT_FALSE(f.install(38).stopMessage);
+            ASSERT_NE(fileBytes(f.plane / "original/manifest.txt").find("P109E08.tpc"),
+                      std::string::npos);
+        }
         const FolderSnapshot before = f.snapshot();
         const KeptSetsOfPlane offered = keptSetsOf(f.state, "109E");
         ASSERT_TRUE(c.choice == RestoreChoice::Original ? offered.original.has_value()
