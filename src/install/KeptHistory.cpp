@@ -158,8 +158,8 @@ std::optional<std::string> foreignNameIn(const KeptManifest& manifest, std::stri
 std::vector<HistoryStep> readHistory(const fs::path& planeFolder)
 {
     std::vector<HistoryStep> steps;
-    if (!native::entryExists(planeFolder) || linkAmongKeptFiles(planeFolder)) {
-        return steps;
+    if (!native::entryExists(planeFolder) || linkAmongSteps(planeFolder)) {
+        return steps; // a link in one set hides that set only
     }
     if (auto earlier = readKeptSet(planeFolder, KeptSet::Previous)) {
         steps.push_back({0, keptSetFolder(planeFolder, KeptSet::Previous), std::move(earlier), {}});

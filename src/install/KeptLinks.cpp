@@ -31,10 +31,14 @@ bool isStepFolderName(std::string_view name)
     return stepNumberOfName(name).has_value();
 }
 
-std::optional<std::string> linkAmongKeptFiles(const fs::path& planeFolder)
+namespace {
+
+// steps: the history's steps are looked at too.
+std::optional<std::string> linkAmong(const fs::path& planeFolder,
+                                     const std::vector<std::string_view>& sets, bool steps)
 {
     std::vector<fs::path> places{planeFolder.parent_path(), planeFolder};
-    for (const std::string_view part : {"original", "previous"}) {
+    for (const std::string_view part : sets) {
         for (const std::string& name :
              {std::string(part), stagedSetName(part), retiredSetName(part)}) {
             places.push_back(native::entryIn(planeFolder, name));
@@ -42,7 +46,8 @@ std::optional<std::string> linkAmongKeptFiles(const fs::path& planeFolder)
     }
     // The history's steps in any of their states.
     std::vector<native::ListedEntry> planeEntries;
-    if (!native::isLink(planeFolder) && !native::listOwnFolder(planeFolder, planeEntries)) {
+    if (steps && !native::isLink(planeFolder) &&
+        !native::listOwnFolder(planeFolder, planeEntries)) {
         for (const native::ListedEntry& entry : planeEntries) {
             if (isStepFolderName(entry.name)) {
                 places.push_back(native::entryIn(planeFolder, entry.name));
@@ -68,6 +73,23 @@ std::optional<std::string> linkAmongKeptFiles(const fs::path& planeFolder)
         }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> linkAmongKeptFiles(const fs::path& planeFolder)
+{
+    return linkAmong(planeFolder, {"original", "previous"}, true);
+}
+
+std::optional<std::string> linkAmongSteps(const fs::path& planeFolder)
+{
+    return linkAmong(planeFolder, {}, true);
+}
+
+std::optional<std::string> linkAmongSetFiles(const fs::path& planeFolder, std::string_view set)
+{
+    return linkAmong(planeFolder, {set}, false);
 }
 
 } // namespace ptl

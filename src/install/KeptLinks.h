@@ -26,5 +26,11 @@ bool isStepFolderName(std::string_view name);
 // link is not ours: nothing is changed through it or read from it, and the
 // change that would touch it is refused.
 std::optional<std::string> linkAmongKeptFiles(const std::filesystem::path& planeFolder);
+// The same for one set ("original", "previous") and the folders above it: a
+// link in the other set or in a step of the history does not hide this one.
+std::optional<std::string> linkAmongSetFiles(const std::filesystem::path& planeFolder,
+                                             std::string_view set);
+// The same for the steps of the plane's history.
+std::optional<std::string> linkAmongSteps(const std::filesystem::path& planeFolder);
 
 } // namespace ptl

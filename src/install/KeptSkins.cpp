@@ -110,7 +110,7 @@ fs::path keptSetFolder(const fs::path& planeFolder, KeptSet set)
 std::optional<KeptManifest> readKeptSet(const fs::path& planeFolder, KeptSet set)
 {
     const fs::path folder = keptSetFolder(planeFolder, set);
-    if (!native::entryExists(folder) || linkAmongKeptFiles(planeFolder)) {
+    if (!native::entryExists(folder) || linkAmongSetFiles(planeFolder, keptSetName(set))) {
         return std::nullopt;
     }
     std::string text;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -106,7 +107,20 @@ TEST(OwnFolderLinks, ALinkInPlaceOfAKeptFolderIsReportedAndNothingBehindItChange
                                             platform::native::textFromPath(at) +
                                             " is a link, which Paintloupe does not follow. "
                                             "Nothing has been changed.");
-        EXPECT_FALSE(restore.attempted); // no set is offered through a link
+        // No set is offered through a link; the original is while the link
+        // is in another set or a step, and putting it back is refused with a
+        // box that names the link.
+        const bool inThePreviousSet =
+            std::string_view(place).find("previous") != std::string::npos ||
+            std::string_view(place).find("step-") != std::string::npos;
+        EXPECT_EQ(restore.attempted, inThePreviousSet);
+        if (restore.attempted) {
+            ASSERT_TRUE(restore.stopMessage);
+            EXPECT_NE(restore.stopMessage->find(platform::native::textFromPath(at) +
+                                                " is a link, which Paintloupe does not follow."),
+                      std::string::npos)
+                << *restore.stopMessage;
+        }
         EXPECT_EQ(start.result, RecoveryOutcome::Result::NothingToDo);
         EXPECT_EQ(snapshotOf(outside), outsideBefore);
         EXPECT_EQ(f.snapshot(), before);

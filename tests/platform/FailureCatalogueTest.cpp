@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace ptl {
@@ -48,6 +50,23 @@ TEST(FailureCatalogue, StandardErrorsMapToTheCatalogue)
                   c.number)
             << std::make_error_code(c.error).message();
     }
+}
+
+// A path too long for the system is named as such, not as a file that is
+// missing.
+TEST(FailureCatalogue, APathTooLongForTheSystemIsSaidToBeSo)
+{
+    EXPECT_EQ(
+        platform::native::failureFromError(std::make_error_code(std::errc::filename_too_long)),
+        (Failure{failure::badFileName, "the path is too long for the system"}));
+#ifndef _WIN32
+    // For real: one name past what the file system takes.
+    std::unique_ptr<platform::native::ReadHandle> handle;
+    const auto failed = platform::native::openForRead(
+        std::filesystem::temp_directory_path() / std::string(300, 'x'), handle);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->description, "the path is too long for the system");
+#endif
 }
 
 } // namespace

@@ -33,6 +33,38 @@ RecoveryOutcome stuck(const RecoveryPlace& place, const std::string& subject,
     return {RecoveryOutcome::Result::Stuck, std::move(text)};
 }
 
+// What the journal says of the folder that the folder does not bear out, a
+// line each; empty when it matches. A checksum tells a damaged journal from
+// a whole one, not a journal whose lines were made to fit from the folder.
+std::string mismatches(const RecoveryPlace& place, const JournalRecord& record, bool completed)
+{
+    const TransactionFolders& folders = place.folders;
+    std::string lines;
+    bool copying = false;
+    for (const JournalEntry& entry : record.entries) {
+        // (A completed one's kept files go as its keeping folder is cleared.)
+        if (entry.kind == JournalEntry::Kind::Keep && !completed &&
+            !native::entryExists(folders.inKeeping(entry.kept)) &&
+            !native::entryExists(native::entryIn(folders.folder, entry.name))) {
+            lines += "\n" + entry.name + " is neither in the " + std::string(place.words.folder) +
+                     " nor kept in " + native::textFromPath(folders.keeping) + ".";
+        }
+        // A copy's temporary file that is still no file's second name never
+        // reached its place.
+        copying = copying || (entry.kind == JournalEntry::Kind::Temporary && completed &&
+                              native::nameCount(folders.inKeeping(entry.name)) == 1);
+    }
+    if (copying) {
+        lines += "\nIt says that the " + std::string(place.words.change) +
+                 " had completed, but a file was still being copied.";
+    }
+    if (lines.empty()) {
+        return {};
+    }
+    return "\nIts record of the steps does not match the " + std::string(place.words.folder) + ":" +
+           lines + "\nEvery file has been left where it is.";
+}
+
 // Cut short before its journal was written: nothing was changed yet.
 RecoveryOutcome withoutJournal(const RecoveryPlace& place, const RecoveryClient& client)
 {
@@ -122,7 +154,12 @@ RecoveryOutcome recoverFromJournal(const RecoveryPlace& place, const fs::path& j
     if (const std::string refused = client.refusal(); !refused.empty()) {
         return stuck(place, journal.subject, refused);
     }
-    if (journal.record.complete || completedName) {
+    const bool completed = journal.record.complete || completedName;
+    if (const std::string unmatched = mismatches(place, journal.record, completed);
+        !unmatched.empty()) {
+        return stuck(place, journal.subject, unmatched);
+    }
+    if (completed) {
         return finishCompleted(place, journal, client);
     }
     return rollBack(place, journal);

@@ -36,6 +36,7 @@ Failure failureFromCondition(const std::error_condition& condition)
     case std::errc::too_many_files_open_in_system:
         return makeFailure(failure::tooManyFiles);
     case std::errc::filename_too_long:
+        return pathTooLong();
     case std::errc::invalid_argument:
         return makeFailure(failure::badFileName);
     case std::errc::io_error:

@@ -180,6 +180,16 @@ public:
     virtual ~JournalHandle() = default;
     virtual MaybeFailure append(std::string_view text) = 0;
 };
+// What a journal that cannot be one is, said in the reading's failure.
+inline Failure notAPlainFile()
+{
+    return Failure{failure::pathFileAccess, "it is not a plain file"};
+}
+inline Failure largerThanAnyJournal()
+{
+    return Failure{failure::pathFileAccess,
+                   "it is larger than the 4 MiB that no record of Paintloupe's reaches"};
+}
 // A new file, readable and writable by its owner only; fails when it exists.
 MaybeFailure createJournal(const std::filesystem::path& path,
                            std::unique_ptr<JournalHandle>& handle);
@@ -188,6 +198,13 @@ MaybeFailure createJournal(const std::filesystem::path& path,
 // (linkRefused).
 MaybeFailure readJournal(const std::filesystem::path& path, std::string& content,
                          bool& heldElsewhere);
+
+// A path (or one name in it) longer than the system takes: said as such, so
+// that no box blames a missing file or a wrong installation for it.
+inline Failure pathTooLong()
+{
+    return Failure{failure::badFileName, "the path is too long for the system"};
+}
 
 // Maps a std::error_code from the standard library to the catalogue.
 Failure failureFromError(const std::error_code& error);

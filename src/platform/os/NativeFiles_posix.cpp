@@ -718,9 +718,14 @@ MaybeFailure readJournal(const fs::path& path, std::string& content, bool& heldE
         return errno == ELOOP ? linkRefused() : failureFromErrno(errno);
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
         ::close(fd);
-        return makeFailure(failure::pathFileAccess);
+        return failureFromErrno(error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return notAPlainFile();
     }
     if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
@@ -746,7 +751,7 @@ MaybeFailure readJournal(const fs::path& path, std::string& content, bool& heldE
         if (content.size() > largestJournal) {
             ::close(fd);
             content.clear();
-            return makeFailure(failure::pathFileAccess);
+            return largerThanAnyJournal();
         }
     }
     ::close(fd);

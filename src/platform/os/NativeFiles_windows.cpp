@@ -112,9 +112,10 @@ Failure failureFromWin32(DWORD error)
         return makeFailure(failure::fileAlreadyExists);
     case ERROR_TOO_MANY_OPEN_FILES:
         return makeFailure(failure::tooManyFiles);
+    case ERROR_FILENAME_EXCED_RANGE:
+        return pathTooLong();
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE:
         return makeFailure(failure::badFileName);
     case ERROR_CRC:
     case ERROR_READ_FAULT:
@@ -727,6 +728,9 @@ MaybeFailure readJournal(const fs::path& path, std::string& content, bool& heldE
     if (isLink(path)) {
         return linkRefused();
     }
+    if (hasAttribute(attributesOf(path), FILE_ATTRIBUTE_DIRECTORY)) {
+        return notAPlainFile();
+    }
     // Sharing reading only: refused while a writer has it open.
     Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -739,7 +743,7 @@ MaybeFailure readJournal(const fs::path& path, std::string& content, bool& heldE
         return failureFromWin32(error);
     }
     if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
-        return makeFailure(failure::pathFileAccess);
+        return notAPlainFile();
     }
     char buffer[4096];
     for (;;) {
@@ -754,7 +758,7 @@ MaybeFailure readJournal(const fs::path& path, std::string& content, bool& heldE
         content.append(buffer, done);
         if (content.size() > largestJournal) {
             content.clear();
-            return makeFailure(failure::pathFileAccess);
+            return largerThanAnyJournal();
         }
     }
 }

@@ -348,6 +348,10 @@ TEST(WindowsExecutable, EachDeclaresWindows10And11AndRunsAsTheInvokingUser)
         EXPECT_TRUE(hasElement(*elements,
                                "http://schemas.microsoft.com/SMI/2016/WindowsSettings|dpiAwareness",
                                {{"text", "PerMonitorV2"}}));
+        // Paths past 260 characters reach the file system whole.
+        EXPECT_TRUE(hasElement(
+            *elements, "http://schemas.microsoft.com/SMI/2016/WindowsSettings|longPathAware",
+            {{"text", "true"}}));
         EXPECT_TRUE(hasElement(*elements, asmV1 + "assemblyIdentity",
                                {{"name", "Microsoft.Windows.Common-Controls"},
                                 {"version", "6.0.0.0"},
