@@ -236,6 +236,34 @@ UndoAndRedo undoAndRedoOf(const std::vector<HistoryStep>& steps)
     return result;
 }
 
+std::map<std::string, fs::path> keptFilesByHash(const fs::path& keptFolder)
+{
+    std::map<std::string, fs::path> found;
+    std::vector<native::ListedEntry> planes;
+    if (native::isLink(keptFolder) || native::listOwnFolder(keptFolder, planes)) {
+        return found;
+    }
+    for (const native::ListedEntry& plane : planes) {
+        const fs::path planeFolder = native::entryIn(keptFolder, plane.name);
+        if (plane.regularFile || !isPlaneCode(plane.name)) {
+            continue;
+        }
+        std::vector<HistoryStep> sets = readHistory(planeFolder);
+        if (auto original = readKeptSet(planeFolder, KeptSet::Original)) {
+            sets.push_back({0, keptSetFolder(planeFolder, KeptSet::Original), original, {}});
+        }
+        for (const HistoryStep& set : sets) {
+            for (const KeptFile& file :
+                 set.manifest ? set.manifest->kept : std::vector<KeptFile>{}) {
+                if (!file.sha256.empty()) {
+                    found.emplace(file.sha256, native::entryIn(set.folder, file.name));
+                }
+            }
+        }
+    }
+    return found;
+}
+
 std::optional<std::string> damagedFileOf(const HistoryStep& step)
 {
     if (!step.manifest) {

@@ -16,6 +16,7 @@
 #include "install/KeptManifest.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,11 @@ struct UndoAndRedo {
     std::optional<HistoryStep> redo;
 };
 UndoAndRedo undoAndRedoOf(const std::vector<HistoryStep>& steps);
+
+// Every kept file with a known hash in the Kept folder, every plane's
+// history and original set, by its hash.
+std::map<std::string, std::filesystem::path>
+keptFilesByHash(const std::filesystem::path& keptFolder);
 
 // Every file the step would put back is there with the bytes its hash
 // names; else the sentence that names the first one that is not.

@@ -55,6 +55,22 @@ MaybeFailure copyWhole(const fs::path& source, const fs::path& target, std::stri
     }
 }
 
+// A second name of a kept file with the same bytes, where there is one and
+// the file system gives hard links.
+bool linkedToKept(const fs::path& source, const fs::path& target, const KeptFilesByHash& kept,
+                  std::string& sha256)
+{
+    if (sha256OfFile(source, sha256)) {
+        return false;
+    }
+    const auto found = kept.find(sha256);
+    std::string there;
+    if (found == kept.end() || sha256OfFile(found->second, there) || there != sha256) {
+        return false; // a damaged file is never linked to
+    }
+    return !native::linkFile(found->second, target);
+}
+
 MaybeFailure makeFolderOnce(const fs::path& folder)
 {
     if (native::entryExists(folder)) {
@@ -70,7 +86,8 @@ MaybeFailure makeFolderOnce(const fs::path& folder)
 } // namespace
 
 MaybeFailure stageKeptSet(const fs::path& planeFolder, std::string_view setName,
-                          const std::vector<KeptSource>& files, KeptManifest manifest)
+                          const std::vector<KeptSource>& files, KeptManifest manifest,
+                          KeptFilesByHash& kept)
 {
     if (auto failed = makeFolderOnce(planeFolder.parent_path())) {
         return failed;
@@ -84,9 +101,12 @@ MaybeFailure stageKeptSet(const fs::path& planeFolder, std::string_view setName,
     }
     for (const KeptSource& source : files) {
         std::string sha256;
-        if (auto failed =
-                copyWhole(source.from, native::entryIn(folder, source.file.name), sha256)) {
-            return failed;
+        const fs::path target = native::entryIn(folder, source.file.name);
+        if (!linkedToKept(source.from, target, kept, sha256)) {
+            if (auto failed = copyWhole(source.from, target, sha256)) {
+                return failed;
+            }
+            (void)kept.emplace(sha256, target);
         }
         // A hash already known stays: bytes damaged since they were first
         // kept are still told when the set is put back.

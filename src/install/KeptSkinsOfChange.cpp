@@ -186,8 +186,9 @@ MaybeFailure KeptSetsOfChange::partsToStage(const ChangeDone& done,
 
 MaybeFailure KeptSetsOfChange::stage(std::vector<std::string>& told)
 {
+    KeptFilesByHash kept = keptFilesByHash(planeFolder_.parent_path());
     for (const Staging& set : staging_) {
-        if (auto failed = stageKeptSet(set.folder, set.name, set.files, set.manifest)) {
+        if (auto failed = stageKeptSet(set.folder, set.name, set.files, set.manifest, kept)) {
             return failed;
         }
     }

@@ -4,6 +4,7 @@
 #include "platform/os/NativeFiles.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ptl {
 
@@ -49,24 +50,39 @@ std::uintmax_t keptSpaceAllowed(const fs::path& keptFolder)
     return std::min(keptSpaceCeiling, space.available / 10);
 }
 
-std::uintmax_t bytesIn(const fs::path& folder)
+namespace {
+
+// Each name of a file adds its share of the bytes, so that a file kept
+// under several names counts once in all.
+void addBytesIn(const fs::path& folder, long double& total)
 {
-    std::uintmax_t total = 0;
     std::vector<native::ListedEntry> entries;
     if (native::isLink(folder) || native::listOwnFolder(folder, entries)) {
-        return total;
+        return;
     }
     for (const native::ListedEntry& entry : entries) {
         const fs::path path = native::entryIn(folder, entry.name);
         std::error_code error;
         if (entry.regularFile) {
             const auto size = fs::file_size(path, error);
-            total += error ? 0 : size;
+            const auto names = error ? 1 : fs::hard_link_count(path, error);
+            if (!error) {
+                total += static_cast<long double>(size) /
+                         static_cast<long double>(std::max<std::uintmax_t>(1, names));
+            }
         } else if (!native::isLink(path) && fs::is_directory(fs::symlink_status(path, error))) {
-            total += bytesIn(path);
+            addBytesIn(path, total);
         }
     }
-    return total;
+}
+
+} // namespace
+
+std::uintmax_t bytesIn(const fs::path& folder)
+{
+    long double total = 0;
+    addBytesIn(folder, total);
+    return static_cast<std::uintmax_t>(std::llround(total));
 }
 
 ScopedKeptSpaceLimit::ScopedKeptSpaceLimit(std::uintmax_t bytes) : before_(limitForTests)

@@ -25,7 +25,7 @@ inline constexpr std::uintmax_t keptSpaceCeiling = std::uintmax_t(1) << 30;
 // space of its disk, whichever is less.
 std::uintmax_t keptSpaceAllowed(const std::filesystem::path& keptFolder);
 // The bytes of the files in a folder of the program's own and below it
-// (links are not followed).
+// (links are not followed; a file with several names counts its share).
 std::uintmax_t bytesIn(const std::filesystem::path& folder);
 
 // Tests set a smaller limit for as long as this lives.

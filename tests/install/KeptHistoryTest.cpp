@@ -14,6 +14,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace ptl::test {
@@ -241,6 +242,39 @@ TEST(KeptHistory, TheSpaceRuleDropsTheOldestStepsButTheFirstAndSaysWhichSkins)
         return e.first.starts_with("Paintloupe") || e.first == "Load190A.dat";
     });
     EXPECT_EQ(game, expected);
+}
+
+// Bytes kept by many steps are stored once: every kept file with the same
+// bytes as another is that file under a second name, and the space the
+// rule counts is that of the bytes once.
+TEST(KeptHistory, BytesKeptByManyStepsAreStoredOnce)
+{
+    HistoryFixture f;
+    ASSERT_FALSE(f.install(37).stopMessage);
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        ASSERT_FALSE(f.restore(RestoreChoice::Undo).stopMessage);
+        ASSERT_FALSE(f.restore(RestoreChoice::Redo).stopMessage);
+    }
+    ASSERT_TRUE(fs::exists(f.plane / "step-11"));
+    std::vector<fs::path> kept;
+    std::uintmax_t once = 0;
+    std::map<std::string, fs::path> byBytes;
+    for (const auto& entry : fs::recursive_directory_iterator(f.game / "Paintloupe/Kept")) {
+        if (entry.is_regular_file() && entry.path().filename() != "manifest.txt") {
+            const std::string bytes = fileBytes(entry.path());
+            const auto [first, isNew] = byBytes.emplace(bytes, entry.path());
+            if (isNew) {
+                once += bytes.size();
+            } else {
+                EXPECT_TRUE(fs::equivalent(first->second, entry.path()))
+                    << entry.path() << " holds the bytes of " << first->second << " again";
+            }
+        } else if (entry.path().filename() == "manifest.txt") {
+            once += fs::file_size(entry.path());
+        }
+    }
+    EXPECT_GE(fs::hard_link_count(f.plane / "step-11/P109E01.tpc"), 6u);
+    EXPECT_EQ(bytesIn(f.game / "Paintloupe/Kept"), once);
 }
 
 // The sets the release before this one kept (the current list format, and
