@@ -140,8 +140,9 @@ RecoveryOutcome recoverFromJournal(const RecoveryPlace& place, const fs::path& j
     if (heldElsewhere) {
         return {RecoveryOutcome::Result::Running, {}};
     }
-    // Empty with nothing beside it: cut short before its first line, when
-    // nothing had changed yet.
+    // An empty journal tells nothing of the files beside it. With nothing
+    // beside it, it was cut short before its first line, when nothing had
+    // changed yet, and goes like any journal without steps.
     if (text.empty() && !filesInKeepingFolder(place.folders.keeping).empty()) {
         return stuck(place, client.unknownSubject(),
                      "\nIts record of the steps is empty. Every file has been left where it is.");

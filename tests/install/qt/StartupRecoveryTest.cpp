@@ -13,13 +13,16 @@ namespace {
 
 // The game folder as an installation of skin 37 left it when it was killed
 // in its second copy: the old P109E01.tpc kept and replaced, P109E02.tpc
-// made, a half-written temporary file.
+// made, a half-written temporary file; or, completed, when it was killed
+// before it cleared its keeping folder (its copies all in place).
 void leaveInterruptedInstallation(const GameFolderBuilder& game, bool completed)
 {
     game.gameFile("P109E01.tpc", "new tpc 01");
     game.gameFile("P109E02.tpc", "new tpc 02");
     game.gameFile(".paintloupe-undo/1-P109E01.tpc", "old tpc 01");
-    game.gameFile(".paintloupe-undo/.ptl-2.tmp", "new tpc 0");
+    if (!completed) {
+        game.gameFile(".paintloupe-undo/.ptl-2.tmp", "new tpc 0");
+    }
     std::vector<JournalEntry> entries{{JournalEntry::Kind::Temporary, ".ptl-2.tmp", {}},
                                       {JournalEntry::Kind::Keep, "P109E01.tpc", "1-P109E01.tpc"},
                                       {JournalEntry::Kind::Create, "P109E02.tpc", {}}};
