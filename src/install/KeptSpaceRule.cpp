@@ -65,11 +65,15 @@ void addBytesIn(const fs::path& folder, long double& total)
         std::error_code error;
         if (entry.regularFile) {
             const auto size = fs::file_size(path, error);
-            const auto names = error ? 1 : fs::hard_link_count(path, error);
-            if (!error) {
-                total += static_cast<long double>(size) /
-                         static_cast<long double>(std::max<std::uintmax_t>(1, names));
+            if (error) {
+                continue;
             }
+            // Where the count of names is not known (the Windows standard
+            // library gives 1), each name counts whole: never too little.
+            std::error_code countError;
+            const auto names = fs::hard_link_count(path, countError);
+            total += static_cast<long double>(size) /
+                     static_cast<long double>(countError ? 1 : std::max<std::uintmax_t>(1, names));
         } else if (!native::isLink(path) && fs::is_directory(fs::symlink_status(path, error))) {
             addBytesIn(path, total);
         }

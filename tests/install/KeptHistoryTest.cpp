@@ -273,8 +273,10 @@ TEST(KeptHistory, BytesKeptByManyStepsAreStoredOnce)
             once += fs::file_size(entry.path());
         }
     }
+#ifndef _WIN32 // the Windows standard library counts one name for every file
     EXPECT_GE(fs::hard_link_count(f.plane / "step-11/P109E01.tpc"), 6u);
     EXPECT_EQ(bytesIn(f.game / "Paintloupe/Kept"), once);
+#endif
 }
 
 // The sets the release before this one kept (the current list format, and
