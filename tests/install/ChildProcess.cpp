@@ -112,7 +112,7 @@ constexpr const wchar_t* jobVariable = L"PAINTLOUPE_CHILD_JOB";
 
 constexpr wchar_t modeLetters[] = L"IROP"; // in the order of ChildJob::Mode
 
-// "mode edition skin kill nothing keeps renames links|game folder"
+// "mode edition skin kill nothing keeps space renames links|game folder"
 std::wstring jobText(const ChildJob& job)
 {
     std::wstring text{modeLetters[static_cast<int>(job.mode)], L' '};
@@ -121,6 +121,7 @@ std::wstring jobText(const ChildJob& job)
     text += job.killAfter ? std::to_wstring(*job.killAfter) : L"-";
     text += job.keepsNothing ? L" W" : L" -";
     text += job.keepsSets ? L" K" : L" -";
+    text += job.tinyKeptSpace ? L"S" : L"-";
     text += job.withoutNoReplaceRename ? L"R" : L"-";
     text += job.withoutHardLinks ? L"N|" : L"L|";
     return text + job.game.wstring();
@@ -147,8 +148,9 @@ const bool childRan = [] {
     }
     job.withoutHardLinks = text[bar - 1] == L'N';
     job.withoutNoReplaceRename = text[bar - 2] == L'R';
-    job.keepsSets = text[bar - 3] == L'K';
-    job.keepsNothing = text[bar - 5] == L'W';
+    job.tinyKeptSpace = text[bar - 3] == L'S';
+    job.keepsSets = text[bar - 4] == L'K';
+    job.keepsNothing = text[bar - 6] == L'W';
     job.game = std::filesystem::path(text.substr(bar + 1));
     runJob(job);
     std::_Exit(0);
