@@ -124,14 +124,14 @@ RestoreMenuModel restoreMenuOf(WindowSwitchboard& windows)
     return restoreMenuFor(keptSetsOf(windows.state, planeCode), windows.state.planeName, planeCode);
 }
 
-void restoreChosen(WindowSwitchboard& windows, KeptSet set)
+void restoreChosen(WindowSwitchboard& windows, RestoreChoice choice)
 {
     const std::string planeCode = chosenPlaneCode(windows);
-    if (!mayGoOn(windows, virtualStoreQuestionForRestore(windows.state, planeCode, set))) {
+    if (!mayGoOn(windows, virtualStoreQuestionForRestore(windows.state, planeCode, choice))) {
         return;
     }
-    showAll(windows, outcomeBoxes(windows.profile,
-                                  restoreKeptSet(windows.state, windows.profile, planeCode, set)));
+    showAll(windows, outcomeBoxes(windows.profile, restoreKeptSet(windows.state, windows.profile,
+                                                                  planeCode, choice)));
 }
 
 MessageRequest noSkinChosenBox(const EditionProfile& profile)

@@ -57,7 +57,7 @@ void loadToEaw(WindowSwitchboard& windows);
 // failure reported as "Load to EAW" reports it; a restore that went
 // through shows nothing.
 RestoreMenuModel restoreMenuOf(WindowSwitchboard& windows);
-void restoreChosen(WindowSwitchboard& windows, KeptSet set);
+void restoreChosen(WindowSwitchboard& windows, RestoreChoice choice);
 
 // The boxes, as the editions word them.
 MessageRequest noSkinChosenBox(const EditionProfile& profile);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The gallery's right-click menu: putting back the plane's kept skin files
 // (install/SkinRestore.h). Its texts and which entries can be chosen follow
-// from the sets the plane has; the Qt menu (qt/RestoreMenu.h) only shows
+// from what the plane has kept; the Qt menu (qt/RestoreMenu.h) only shows
 // them.
 #pragma once
 
-#include "install/KeptSkins.h"
+#include "install/KeptHistory.h"
 #include "install/SkinRestore.h"
 
 #include <array>
@@ -17,16 +17,18 @@ namespace ptl {
 struct RestoreMenuEntry {
     std::string text;
     bool enabled = false;
-    KeptSet set = KeptSet::Original;
+    RestoreChoice choice = RestoreChoice::Original;
 };
 
-using RestoreMenuModel = std::array<RestoreMenuEntry, 2>;
+using RestoreMenuModel = std::array<RestoreMenuEntry, 3>;
 
 // "Put back the original <plane> skin", disabled without an original set
-// or while the game folder holds it already; then the entry that undoes the
-// latest change to the plane and names it ("Undo the installation of skin
-// 37", "Undo putting back the original <plane> skin", "Redo ..." after an
-// undo), "Undo the latest change" disabled while there is none.
+// or while the game folder holds it already; then the entries that walk the
+// plane's history back and forth one step, each naming its step ("Undo the
+// installation of skin 37", "Undo putting back the original <plane> skin",
+// "Undo the deletion of Load190A.dat by the Bf 109E-4's skin 1", "Redo ..."),
+// "Undo the latest change" and "Redo the latest undone change" disabled
+// while there is none.
 RestoreMenuModel restoreMenuFor(const KeptSetsOfPlane& sets, std::string_view planeName,
                                 std::string_view planeCode = {});
 

@@ -37,7 +37,8 @@ bool parseHeaderLine(std::string_view word, std::string_view rest, JournalConten
     }
     if (word == "restore" && content.restoring.empty()) {
         content.restoring = std::string(rest);
-        return isKeptSetName(rest);
+        // "previous": a journal of the release before this one.
+        return isKeptSetName(rest) || rest == "undo" || rest == "redo";
     }
     return false;
 }

@@ -6,10 +6,12 @@
 //   skin 37
 //   plane 109E
 //   program Paintloupe                the program's folder in the game folder
-//   restore previous                  putting a kept set back, not a skin
+//   restore undo                      putting kept files back, not a skin
+//                                     (original, undo, redo)
 //   keep 1-P109E03.tpc P109E03.tpc    ... the transaction's steps ...
-//   set previous                      its staged kept set replaces the old one
-//   set previous:190A                 the same for another plane's set
+//   set step-4                        its staged step joins the plane's history
+//   set step-2:190A                   the same for another plane's history
+//   set original                      its staged original set replaces the old one
 //   complete 9
 #pragma once
 
@@ -28,7 +30,7 @@ struct JournalHeader {
     std::int16_t skin = 0;
     std::string plane;
     std::string program = {};   // empty: no kept sets for this game folder
-    std::string restoring = {}; // the kept set being put back, or empty
+    std::string restoring = {}; // "original", "undo", "redo", or empty
 };
 
 struct JournalContent {

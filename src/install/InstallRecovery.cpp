@@ -25,11 +25,14 @@ std::string theChange(const JournalContent& content)
     if (content.restoring == "original") {
         return "Putting back the plane's original skin";
     }
-    if (content.restoring == "previous" && content.skin.value_or(0) == 0) {
-        return "Undoing the latest change to the plane's skin";
+    const bool undo = content.restoring == "previous" || content.restoring == "undo";
+    if ((undo || content.restoring == "redo") && content.skin.value_or(0) == 0) {
+        return undo ? "Undoing the latest change to the plane's skin"
+                    : "Redoing the latest undone change to the plane's skin";
     }
-    if (content.restoring == "previous") {
-        return "Undoing the installation of skin " + std::to_string(content.skin.value_or(0));
+    if (undo || content.restoring == "redo") {
+        return (undo ? "Undoing" : "Redoing") + std::string(" the installation of skin ") +
+               std::to_string(content.skin.value_or(0));
     }
     return theInstallation(content.skin);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/KeptLinks.h"
 
+#include "install/KeptHistory.h"
 #include "platform/os/NativeFiles.h"
 
 #include <vector>
@@ -20,16 +21,37 @@ std::string retiredSetName(std::string_view set)
     return ".old-" + std::string(set);
 }
 
+bool isStepFolderName(std::string_view name)
+{
+    for (const std::string_view mark : {".new-", ".old-"}) {
+        if (name.starts_with(mark)) {
+            name.remove_prefix(mark.size());
+        }
+    }
+    return stepNumberOfName(name).has_value();
+}
+
 namespace {
 
+// steps: the history's steps are looked at too.
 std::optional<std::string> linkAmong(const fs::path& planeFolder,
-                                     const std::vector<std::string_view>& sets)
+                                     const std::vector<std::string_view>& sets, bool steps)
 {
     std::vector<fs::path> places{planeFolder.parent_path(), planeFolder};
     for (const std::string_view part : sets) {
         for (const std::string& name :
              {std::string(part), stagedSetName(part), retiredSetName(part)}) {
             places.push_back(native::entryIn(planeFolder, name));
+        }
+    }
+    // The history's steps in any of their states.
+    std::vector<native::ListedEntry> planeEntries;
+    if (steps && !native::isLink(planeFolder) &&
+        !native::listOwnFolder(planeFolder, planeEntries)) {
+        for (const native::ListedEntry& entry : planeEntries) {
+            if (isStepFolderName(entry.name)) {
+                places.push_back(native::entryIn(planeFolder, entry.name));
+            }
         }
     }
     for (const fs::path& place : places) {
@@ -57,12 +79,17 @@ std::optional<std::string> linkAmong(const fs::path& planeFolder,
 
 std::optional<std::string> linkAmongKeptFiles(const fs::path& planeFolder)
 {
-    return linkAmong(planeFolder, {"original", "previous"});
+    return linkAmong(planeFolder, {"original", "previous"}, true);
+}
+
+std::optional<std::string> linkAmongSteps(const fs::path& planeFolder)
+{
+    return linkAmong(planeFolder, {}, true);
 }
 
 std::optional<std::string> linkAmongSetFiles(const fs::path& planeFolder, std::string_view set)
 {
-    return linkAmong(planeFolder, {set});
+    return linkAmong(planeFolder, {set}, false);
 }
 
 } // namespace ptl

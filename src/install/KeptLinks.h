@@ -16,15 +16,21 @@ namespace ptl {
 std::string stagedSetName(std::string_view set);
 std::string retiredSetName(std::string_view set);
 
+// A step of the plane's history (KeptHistory.h) in any of its states:
+// "step-3", ".new-step-3", ".old-step-3".
+bool isStepFolderName(std::string_view name);
+
 // The first link found where the plane's kept files or their folders
-// should be (Kept itself, the plane's folder, a set in any of its states, a
+// should be (Kept itself, the plane's folder, a set or a step in any of its states, a
 // file of a set), as the path's text; nothing when there is none. Such a
 // link is not ours: nothing is changed through it or read from it, and the
 // change that would touch it is refused.
 std::optional<std::string> linkAmongKeptFiles(const std::filesystem::path& planeFolder);
 // The same for one set ("original", "previous") and the folders above it: a
-// link in the other set does not hide this one.
+// link in the other set or in a step of the history does not hide this one.
 std::optional<std::string> linkAmongSetFiles(const std::filesystem::path& planeFolder,
                                              std::string_view set);
+// The same for the steps of the plane's history.
+std::optional<std::string> linkAmongSteps(const std::filesystem::path& planeFolder);
 
 } // namespace ptl

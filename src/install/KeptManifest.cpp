@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/KeptManifest.h"
 
+#include "install/Sha256.h"
 #include "install/SkinFileNames.h"
 #include "install/transaction/JournalNames.h"
 #include "platform/text/PeoplesText.h"
@@ -87,24 +88,79 @@ bool KeptManifest::names(std::string_view name) const
 
 std::string manifestText(const KeptManifest& manifest)
 {
-    std::string text = std::string(manifestFirstLine) + "\n";
-    text += std::string("change ") +
-            (manifest.change.kind == KeptChange::Kind::Installation ? "install " : "original ") +
-            manifest.change.plane + " skin " + std::to_string(manifest.change.skin) + " " +
-            encodedName(manifest.date) + (manifest.change.undone ? " undone\n" : "\n");
+    std::vector<std::string> lines{std::string(manifestFirstLine)};
+    lines.push_back(
+        std::string("change ") +
+        (manifest.change.kind == KeptChange::Kind::Installation ? "install " : "original ") +
+        manifest.change.plane + " skin " + std::to_string(manifest.change.skin) + " " +
+        encodedName(manifest.date) + (manifest.change.undone ? " undone" : ""));
+    if (manifest.undoes) {
+        lines.push_back("undoes " + std::to_string(*manifest.undoes));
+    }
+    if (manifest.redoes) {
+        lines.push_back("redoes " + std::to_string(*manifest.redoes));
+    }
+    if (isPlainFileName(manifest.byName)) {
+        lines.push_back("by " + encodedName(manifest.byName));
+    }
     for (const KeptFile& file : manifest.kept) {
-        text += "kept " + encodedName(file.name) + " mode " + octal(file.mode) + "\n";
+        lines.push_back("kept " + encodedName(file.name) + " mode " + octal(file.mode) +
+                        (file.sha256.empty() ? "" : " sha256 " + file.sha256));
     }
     for (const std::string& name : manifest.made) {
-        text += "made " + encodedName(name) + "\n";
+        lines.push_back("made " + encodedName(name));
+    }
+    lines.push_back("end");
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
     }
     return platform::withPeoplesLineEnds(text);
 }
 
 namespace {
 
-// One "kept <name> mode <bits>" or "made <name>" line of a manifest; false
-// when it is none.
+std::optional<int> stepNumber(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0 ||
+        (text.size() > 1 && text[0] == '0')) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The lines between the change and the files: which step it undoes or
+// redoes, and the plane's name. False when it is none of them.
+bool addStepLine(const std::vector<std::string_view>& parts, KeptManifest& manifest)
+{
+    if (parts.size() != 2 || !manifest.kept.empty() || !manifest.made.empty() ||
+        !manifest.ignored.empty()) {
+        return false;
+    }
+    if (parts[0] == "undoes" || parts[0] == "redoes") {
+        auto& relation = parts[0] == "undoes" ? manifest.undoes : manifest.redoes;
+        const auto number = stepNumber(parts[1]);
+        if (manifest.undoes || manifest.redoes || !number) {
+            return false;
+        }
+        relation = number;
+        return true;
+    }
+    if (parts[0] == "by" && manifest.byName.empty()) {
+        const auto name = plainNameFromText(parts[1]);
+        if (!name || name->empty()) {
+            return false;
+        }
+        manifest.byName = *name;
+        return true;
+    }
+    return false;
+}
+
+// One "kept <name> mode <bits> [sha256 <hex>]" or "made <name>" line of a
+// manifest; false when it is none.
 bool addManifestLine(const std::vector<std::string_view>& parts, KeptManifest& manifest)
 {
     if (parts.size() < 2) {
@@ -114,7 +170,8 @@ bool addManifestLine(const std::vector<std::string_view>& parts, KeptManifest& m
     if (!name || *name == manifestFileName || manifest.names(*name)) {
         return false;
     }
-    const bool kept = parts[0] == "kept" && parts.size() == 4 && parts[2] == "mode";
+    const bool hashed = parts.size() == 6 && parts[4] == "sha256" && isSha256Text(parts[5]);
+    const bool kept = parts[0] == "kept" && (parts.size() == 4 || hashed) && parts[2] == "mode";
     if (!kept && (parts[0] != "made" || parts.size() != 2)) {
         return false;
     }
@@ -126,7 +183,7 @@ bool addManifestLine(const std::vector<std::string_view>& parts, KeptManifest& m
         // Not ours to act on, whatever the line says.
         manifest.ignored.push_back(*name);
     } else if (kept) {
-        manifest.kept.push_back({*name, *mode});
+        manifest.kept.push_back({*name, *mode, hashed ? std::string(parts[5]) : std::string()});
     } else {
         manifest.made.push_back(*name);
     }
@@ -147,7 +204,7 @@ std::optional<KeptManifest> parseManifest(std::string_view written)
     bool first = true;
     while (!text.empty()) {
         const auto end = text.find('\n');
-        if (end == std::string_view::npos) {
+        if (end == std::string_view::npos || manifest.ended) {
             return std::nullopt; // written whole or not at all: a cut line is damage
         }
         const auto parts = words(text.substr(0, end));
@@ -159,7 +216,9 @@ std::optional<KeptManifest> parseManifest(std::string_view written)
             }
             manifest.change = *change;
             first = false;
-        } else if (!addManifestLine(parts, manifest)) {
+        } else if (parts.size() == 1 && parts[0] == "end") {
+            manifest.ended = true;
+        } else if (!addStepLine(parts, manifest) && !addManifestLine(parts, manifest)) {
             return std::nullopt;
         }
     }

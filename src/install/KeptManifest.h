@@ -30,6 +30,9 @@ struct KeptChange {
 struct KeptFile {
     std::string name;
     unsigned mode = 0644; // permission bits, given back with the file
+    // The SHA-256 of its bytes as kept (Sha256.h); empty in sets kept
+    // before files were known by their hash.
+    std::string sha256 = {};
 
     friend bool operator==(const KeptFile&, const KeptFile&) = default;
 };
@@ -47,11 +50,22 @@ struct KeptManifest {
     // skin files with the ordinary mode; no change, no day, nothing made
     // known). The next change to the plane writes it anew.
     bool fromFiles = false;
+    // A step of the plane's history (KeptHistory.h) that puts back what an
+    // earlier step took away (an undo), or what an undo took away (a redo):
+    // the number of that step.
+    std::optional<int> undoes = {};
+    std::optional<int> redoes = {};
+    // The name of the plane the change was made for, for the menu's words.
+    std::string byName = {};
+    // Its last line is "end": a manifest cut at a line end is told by its
+    // absence.
+    bool ended = false;
 
     bool names(std::string_view name) const;
     friend bool operator==(const KeptManifest&, const KeptManifest&) = default;
 };
 // Lines end in CR LF on Windows, LF elsewhere; either is read everywhere.
+// Written with its "end" line.
 std::string manifestText(const KeptManifest& manifest);
 std::optional<KeptManifest> parseManifest(std::string_view text);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/KeptPlaneParts.h"
 
+#include "install/KeptHistory.h"
 #include "install/SkinFileNames.h"
 #include "platform/os/NativeFiles.h"
 
@@ -47,7 +48,7 @@ std::optional<std::pair<fs::path, std::string>> partPlace(const fs::path& planeF
                                                           std::string_view word)
 {
     const auto [set, plane] = splitPart(word);
-    if (!isKeptSetName(set)) {
+    if (!isKeptSetName(set) && !stepNumberOfName(set)) {
         return std::nullopt;
     }
     if (plane.empty()) {
@@ -107,7 +108,8 @@ bool isKeptSetName(std::string_view word)
 bool isKeptPartName(std::string_view word)
 {
     const auto [set, plane] = splitPart(word);
-    return isKeptSetName(set) && (word.find(':') == std::string_view::npos || isPlaneCode(plane));
+    return (isKeptSetName(set) || stepNumberOfName(set)) &&
+           (word.find(':') == std::string_view::npos || isPlaneCode(plane));
 }
 
 void tidyKeptPlaneFolder(const fs::path& planeFolder)
@@ -115,6 +117,17 @@ void tidyKeptPlaneFolder(const fs::path& planeFolder)
     for (const std::string_view set : {"original", "previous"}) {
         (void)removeSetFolder(native::entryIn(planeFolder, stagedSetName(set)));
         (void)removeSetFolder(native::entryIn(planeFolder, retiredSetName(set)));
+    }
+    std::vector<native::ListedEntry> entries;
+    if (native::isLink(planeFolder) || native::listOwnFolder(planeFolder, entries)) {
+        return;
+    }
+    for (const native::ListedEntry& entry : entries) {
+        if ((entry.name.starts_with(".new-") || entry.name.starts_with(".old-")) &&
+            isStepFolderName(entry.name) &&
+            !native::isLink(native::entryIn(planeFolder, entry.name))) {
+            (void)removeSetFolder(native::entryIn(planeFolder, entry.name));
+        }
     }
 }
 

@@ -21,8 +21,9 @@ namespace ptl {
 
 // A set's name as a journal's header gives it: "original" or "previous".
 bool isKeptSetName(std::string_view word);
-// The words a journal's "set" and "drop" may name: a set of the journal's
-// plane, or "<set>:<plane code>" for one of another plane.
+// The words a journal's "set" and "drop" may name: a set or a step
+// ("step-3") of the journal's plane, or "<set>:<plane code>" for one of
+// another plane.
 bool isKeptPartName(std::string_view word);
 
 // Removes what an earlier change that never started its swap left (staged

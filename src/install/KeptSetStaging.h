@@ -9,6 +9,9 @@
 #include "platform/text/Failure.h"
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace ptl {
@@ -19,9 +22,17 @@ struct KeptSource {
     KeptFile file;
 };
 
-// Stages a set: every file copied under its own name, and the manifest, all
-// on the disk when this returns.
-MaybeFailure stageKeptSet(const std::filesystem::path& planeFolder, KeptSet set,
-                          const std::vector<KeptSource>& files, const KeptManifest& manifest);
+// Kept files by the SHA-256 of their bytes: a file whose bytes are kept
+// already is stored once, as a second name of the kept file (a hard link),
+// wherever the file system allows it.
+using KeptFilesByHash = std::map<std::string, std::filesystem::path>;
+
+// Stages a set or a step (setName: "original", "step-3"): every file copied
+// under its own name, or linked to a kept file of the same hash whose bytes
+// still give it (kept gains the files this stages), and the manifest with the SHA-256 of each
+// file's bytes as copied where it knows none yet, all on the disk when this returns.
+MaybeFailure stageKeptSet(const std::filesystem::path& planeFolder, std::string_view setName,
+                          const std::vector<KeptSource>& files, KeptManifest manifest,
+                          KeptFilesByHash& kept);
 
 } // namespace ptl

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/KeptSkins.h"
 
+#include "install/KeptHistory.h"
 #include "install/SkinFileNames.h"
 #include "install/transaction/JournalNames.h"
+#include "platform/names/LetterCase.h"
 #include "platform/os/NativeFiles.h"
 #include "platform/text/PeoplesText.h"
 
@@ -144,6 +146,17 @@ std::optional<KeptManifest> readKeptSet(const fs::path& planeFolder, KeptSet set
             return std::nullopt;
         }
     }
+    // Another plane's files are never acted on from this plane's set.
+    const std::string planeCode = native::textFromPath(planeFolder.filename());
+    const auto foreign = [&](const std::string& name) {
+        if (platform::fold(planeOfFile(name, planeCode)) == platform::fold(planeCode)) {
+            return false;
+        }
+        manifest->ignored.push_back(name);
+        return true;
+    };
+    std::erase_if(manifest->kept, [&](const KeptFile& file) { return foreign(file.name); });
+    std::erase_if(manifest->made, foreign);
     for (const KeptFile& file : manifest->kept) {
         if (!native::existsWithExactName(native::entryIn(folder, file.name))) {
             return std::nullopt;
@@ -165,7 +178,12 @@ Failure manifestProblem(const fs::path& planeFolder, KeptSet set)
 bool gameFolderHolds(const fs::path& gameFolder, const fs::path& planeFolder, KeptSet set,
                      const KeptManifest& manifest)
 {
-    const fs::path folder = keptSetFolder(planeFolder, set);
+    return gameFolderHolds(gameFolder, keptSetFolder(planeFolder, set), manifest);
+}
+
+bool gameFolderHolds(const fs::path& gameFolder, const fs::path& folder,
+                     const KeptManifest& manifest)
+{
     for (const std::string& name : manifest.made) {
         if (native::existsWithExactName(native::entryIn(gameFolder, name))) {
             return false;

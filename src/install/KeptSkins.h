@@ -6,22 +6,25 @@
 //                            Paintloupe first changed it, and the names
 //                            that were not there then; each change adds the
 //                            files it is the first to change
-//   Kept/<plane>/previous/   what the latest change to the plane's files
-//                            (an installation, or putting a set back)
-//                            deleted, overwrote or made
+//   Kept/<plane>/step-<n>/   the plane's history (KeptHistory.h): what
+//                            each change to the plane's files deleted,
+//                            overwrote or made, one step a change
+//   Kept/<plane>/previous/   the latest change's, as the release before
+//                            this one kept it: the history's oldest step
 // Each set holds the files under their own names and a manifest.txt. A file
 // belongs to a plane by its name: Load<code>.dat to the plane <code>, every
 // other file to the plane whose skin was installed or put back.
 //
 // A set changes only as part of an installation or a restore, through its
-// journal: the new set is staged beside the old one (".new-previous") after
-// "set previous" is recorded and before the journal's "complete"; after
-// "complete" it takes the old one's place ("previous" -> ".old-previous",
-// ".new-previous" -> "previous", ".old-previous" removed). Undone, the staged
+// journal: the new set is staged beside the old one (".new-original", or
+// ".new-step-3" for a new step) after "set original" ("set step-3") is
+// recorded and before the journal's "complete"; after "complete" it takes
+// the old one's place ("original" -> ".old-original", ".new-original" ->
+// "original", ".old-original" removed). Undone, the staged
 // set is removed; completed, the swap is finished, by the same idempotent
 // steps in this process or at the next start. So the plane always has either
-// its old sets or its new ones. The journal names another plane's set as
-// "previous:190A".
+// its old sets or its new ones. The journal names another plane's step as
+// "step-3:190A".
 #pragma once
 
 #include "install/KeptLinks.h"
@@ -61,5 +64,8 @@ Failure manifestProblem(const std::filesystem::path& planeFolder, KeptSet set);
 bool gameFolderHolds(const std::filesystem::path& gameFolder,
                      const std::filesystem::path& planeFolder, KeptSet set,
                      const KeptManifest& manifest);
+// The same for the set or step in setFolder.
+bool gameFolderHolds(const std::filesystem::path& gameFolder,
+                     const std::filesystem::path& setFolder, const KeptManifest& manifest);
 
 } // namespace ptl

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/KeptSkinsOfChange.h"
 
+#include "install/KeptHistory.h"
+#include "install/KeptSpaceRule.h"
 #include "install/SkinFileNames.h"
 #include "platform/names/LetterCase.h"
 #include "platform/os/NativeFiles.h"
@@ -23,16 +25,15 @@ unsigned modeOf(const fs::path& file)
     return error ? 0644u : static_cast<unsigned>(status.permissions() & fs::perms::all);
 }
 
-// The plane a game file belongs to: Load<code>.dat to <code>, every other
-// name to the plane the change was made for.
-std::string ownerPlane(std::string_view name, std::string_view changedPlane)
+std::uintmax_t bytesOf(const std::vector<KeptSource>& files)
 {
-    const std::string upper = platform::fold(name);
-    if (upper.size() == 12 && upper.starts_with("LOAD") && upper.ends_with(".DAT") &&
-        isPlaneCode(std::string_view(upper).substr(4, 4))) {
-        return upper.substr(4, 4);
+    std::uintmax_t total = 0;
+    for (const KeptSource& source : files) {
+        std::error_code error;
+        const auto size = fs::file_size(source.from, error);
+        total += error ? 0 : size;
     }
-    return std::string(changedPlane);
+    return total;
 }
 
 // One plane's share of the change.
@@ -50,7 +51,7 @@ std::map<std::string, PlaneShare> sharesOf(const ChangeDone& change, const fs::p
     const std::string ownPlane = platform::fold(planeCode);
     std::map<std::string, PlaneShare> shares;
     const auto shareOf = [&](const std::string& name) -> PlaneShare* {
-        const std::string owner = platform::fold(ownerPlane(name, planeCode));
+        const std::string owner = platform::fold(planeOfFile(name, planeCode));
         const auto found = shares.find(owner);
         if (found != shares.end()) {
             return &found->second;
@@ -64,7 +65,7 @@ std::map<std::string, PlaneShare> sharesOf(const ChangeDone& change, const fs::p
         }
         return &shares.emplace(owner, PlaneShare{*folder, ":" + owner, {}, {}}).first->second;
     };
-    // The change's own plane always gets its previous set, even an empty one.
+    // The change's own plane always gets its step, even an empty one.
     (void)shares.emplace(ownPlane, PlaneShare{planeFolder, "", {}, {}});
     for (const auto& [from, gameName] : change.kept) {
         if (PlaneShare* share = shareOf(gameName)) {
@@ -136,6 +137,8 @@ MaybeFailure KeptSetsOfChange::partsToStage(const ChangeDone& done,
 {
     const std::map<std::string, PlaneShare> shares = sharesOf(done, planeFolder_, planeCode_);
     const std::string today = todayMonthDayYear();
+    std::vector<PlaneOfChange> planes;
+    std::uintmax_t adding = 0;
     for (const auto& [owner, share] : shares) {
         if (!share.part.empty()) {
             // Checked for the change's own plane before it began.
@@ -144,25 +147,48 @@ MaybeFailure KeptSetsOfChange::partsToStage(const ChangeDone& done,
                                *link + " is a link, which Paintloupe does not follow"};
             }
         }
-        KeptManifest previous{what_, today, {}, share.made};
+        // A new step of the plane's history; no earlier step is touched.
+        KeptManifest step{what_, today, {}, share.made};
+        step.byName = byName_;
+        if (share.part.empty()) {
+            step.undoes = undoes_;
+            step.redoes = redoes_;
+        }
         for (const KeptSource& source : share.kept) {
-            previous.kept.push_back(source.file);
+            step.kept.push_back(source.file);
         }
-        entries.push_back({JournalEntry::Kind::SetPart, "previous" + share.part, {}});
-        staging_.push_back({share.folder, KeptSet::Previous, share.kept, previous});
+        const std::string stepName = stepFolderName(nextStepNumber(share.folder));
+        entries.push_back({JournalEntry::Kind::SetPart, stepName + share.part, {}});
+        staging_.push_back({share.folder, stepName, share.kept, step});
+        adding += bytesOf(share.kept);
+        // Its own plane's oldest steps go first.
+        const std::string words =
+            share.part.empty() && !byName_.empty()
+                ? "the " + byName_ + "'s"
+                : "the plane " + (share.part.empty() ? planeCode_ : owner) + "'s";
+        planes.insert(share.part.empty() ? planes.begin() : planes.end(),
+                      {share.folder, share.part, words});
         if (auto grown = grownOriginal(share, what_, today, notes_)) {
+            adding += bytesOf(grown->second);
+            adding -= std::min(adding, bytesIn(keptSetFolder(share.folder, KeptSet::Original)));
             entries.push_back({JournalEntry::Kind::SetPart, "original" + share.part, {}});
-            staging_.push_back(
-                {share.folder, KeptSet::Original, std::move(grown->second), grown->first});
+            staging_.push_back({share.folder, std::string(keptSetName(KeptSet::Original)),
+                                std::move(grown->second), grown->first});
         }
+    }
+    const std::string dropped =
+        stepsBeyondTheSpaceRule(planeFolder_.parent_path(), adding, planes, entries);
+    if (!dropped.empty()) {
+        notes_.push_back(dropped);
     }
     return std::nullopt;
 }
 
 MaybeFailure KeptSetsOfChange::stage(std::vector<std::string>& told)
 {
+    KeptFilesByHash kept = keptFilesByHash(planeFolder_.parent_path());
     for (const Staging& set : staging_) {
-        if (auto failed = stageKeptSet(set.folder, set.set, set.files, set.manifest)) {
+        if (auto failed = stageKeptSet(set.folder, set.name, set.files, set.manifest, kept)) {
             return failed;
         }
     }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What one change (an installation, or a kept set put back) replaced goes
-// into the kept sets of the planes whose files it replaced (KeptSkins.h):
-// each such plane's previous set becomes what the change replaced of its
-// files, and its original set gains the files the change was the first to
-// change. Staged by the change's transaction once its steps went through,
+// What one change (an installation, a put-back, an undo or a redo) replaced
+// goes into the kept files of the planes whose files it replaced: each such
+// plane's history (KeptHistory.h) gains a step with what the change replaced
+// of its files, and its original set (KeptSkins.h) gains the files the
+// change was the first to change. Staged by the change's transaction once its steps went through,
 // before its journal's "complete".
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "install/KeptSetStaging.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,8 +24,13 @@ namespace ptl {
 // other planes whose files it replaces, as the parts its plan stages.
 class KeptSetsOfChange : public KeptPlaneParts {
 public:
-    KeptSetsOfChange(std::filesystem::path planeFolder, std::string_view planeCode, KeptChange what)
-        : KeptPlaneParts(std::move(planeFolder)), planeCode_(planeCode), what_(std::move(what))
+    // byName: the name of the plane the change is made for; undoes,
+    // redoes: the step of the plane's own history that the change puts back.
+    KeptSetsOfChange(std::filesystem::path planeFolder, std::string_view planeCode, KeptChange what,
+                     std::string byName = {}, std::optional<int> undoes = {},
+                     std::optional<int> redoes = {})
+        : KeptPlaneParts(std::move(planeFolder)), planeCode_(planeCode), what_(std::move(what)),
+          byName_(std::move(byName)), undoes_(undoes), redoes_(redoes)
     {
     }
 
@@ -38,13 +44,16 @@ private:
     // A set to be staged once every one is recorded.
     struct Staging {
         std::filesystem::path folder;
-        KeptSet set;
+        std::string name; // "original", "step-3"
         std::vector<KeptSource> files;
         KeptManifest manifest;
     };
 
     std::string planeCode_;
     KeptChange what_;
+    std::string byName_;
+    std::optional<int> undoes_;
+    std::optional<int> redoes_;
     std::vector<Staging> staging_;
     std::vector<std::string> notes_;
 };

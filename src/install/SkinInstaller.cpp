@@ -182,7 +182,8 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
     std::optional<KeptSetsOfChange> keeping;
     if (place->keptPlane && keep == KeepReplaced::Yes) {
         keeping.emplace(*place->keptPlane, planeCode,
-                        KeptChange{KeptChange::Kind::Installation, skin, std::string(planeCode)});
+                        KeptChange{KeptChange::Kind::Installation, skin, std::string(planeCode)},
+                        state.planeName);
     }
     ChangePlan plan = installationPlan(
         state, profile, {skin, std::string(planeCode), place->programName, {}}, files);

@@ -26,15 +26,31 @@ std::optional<fs::path> keptPlaneOf(const Module1& state, std::string_view plane
     return program ? keptPlaneFolder(*program, planeCode) : std::nullopt;
 }
 
-std::string notRestored(KeptSet set, const KeptChange& change)
+// What is put back: the original set, or a step of the history.
+struct ChosenSet {
+    KeptManifest manifest;
+    std::filesystem::path folder;
+    // The history's step; none for the original set.
+    std::optional<int> step;
+    // Which of the two old sets it is, for their notes.
+    KeptSet set = KeptSet::Original;
+    // Why a damaged step cannot be put back.
+    std::string damage = {};
+};
+
+std::string notRestored(RestoreChoice choice, const KeptChange& change, std::string_view planeCode)
 {
-    if (set == KeptSet::Original) {
+    if (choice == RestoreChoice::Original) {
         return "The plane's original skin was not put back.";
     }
-    if (change.kind == KeptChange::Kind::Installation && !change.undone && change.skin != 0) {
-        return "The installation of skin " + std::to_string(change.skin) + " was not undone.";
+    const std::string done = choice == RestoreChoice::Undo ? "undone." : "redone.";
+    if (change.kind == KeptChange::Kind::Installation && change.skin != 0 &&
+        platform::fold(change.plane) == platform::fold(planeCode)) {
+        return "The installation of skin " + std::to_string(change.skin) + " was not " + done;
     }
-    return "The latest change to the plane's skin was not undone.";
+    return choice == RestoreChoice::Undo
+               ? "The latest change to the plane's skin was not undone."
+               : "The latest undone change to the plane's skin was not redone.";
 }
 
 bool sameNameAnyCase(std::string_view a, std::string_view b)
@@ -55,10 +71,7 @@ bool alreadyThere(const fs::path& gameFolder, const fs::path& setFolder, const K
     KeptManifest one;
     one.kept.push_back(file);
     const fs::path game = gameFolder / native::pathFromText(file.name);
-    return gameFolderHolds(
-               gameFolder, setFolder.parent_path(),
-               setFolder.filename() == "original" ? KeptSet::Original : KeptSet::Previous, one) &&
-           modeOf(game) == file.mode;
+    return gameFolderHolds(gameFolder, setFolder, one) && modeOf(game) == file.mode;
 }
 
 // Told once the restore is done: names in the set that it left alone, and a
@@ -117,19 +130,6 @@ ChangePlan restorePlan(const KeptManifest& chosen, const JournalHeader& header,
     return plan;
 }
 
-// What the restore replaced becomes the plane's previous set: putting that
-// back undoes the restore.
-KeptChange changeOfRestore(const KeptManifest& chosen, KeptSet set, std::string_view planeCode)
-{
-    KeptChange change = chosen.change;
-    if (set == KeptSet::Original) {
-        change = {KeptChange::Kind::PuttingBackOriginal, 0, std::string(planeCode)};
-    } else {
-        change.undone = !change.undone;
-    }
-    return change;
-}
-
 // The notes of the restore, then those of keeping what it replaced.
 std::vector<std::string> withNotesOfTheKeeping(std::vector<std::string> told,
                                                const std::vector<std::string>& notes,
@@ -146,6 +146,57 @@ std::vector<std::string> withNotesOfTheKeeping(std::vector<std::string> told,
     return told;
 }
 
+std::optional<ChosenSet> chosenSet(const KeptSetsOfPlane& sets, const fs::path& planeFolder,
+                                   RestoreChoice choice)
+{
+    if (choice == RestoreChoice::Original) {
+        if (!sets.original) {
+            return std::nullopt;
+        }
+        return ChosenSet{
+            *sets.original, keptSetFolder(planeFolder, KeptSet::Original), {}, KeptSet::Original};
+    }
+    const auto& step = choice == RestoreChoice::Undo ? sets.undo : sets.redo;
+    if (!step) {
+        return std::nullopt;
+    }
+    // A damaged step is still chosen: the restore names what is wrong with it.
+    return ChosenSet{step->manifest.value_or(KeptManifest{}), step->folder, step->number,
+                     KeptSet::Previous, step->damage};
+}
+
+// The step the restore adds: what it replaced, and which step it puts back.
+KeptSetsOfChange keepingOf(const ChosenSet& chosen, RestoreChoice choice,
+                           const fs::path& planeFolder, std::string_view planeCode)
+{
+    if (choice == RestoreChoice::Original) {
+        return KeptSetsOfChange(planeFolder, planeCode,
+                                {KeptChange::Kind::PuttingBackOriginal, 0, std::string(planeCode)});
+    }
+    KeptChange change = chosen.manifest.change;
+    change.undone = false;
+    if (change.plane.empty()) {
+        change.plane = std::string(planeCode);
+    }
+    std::optional<int> undoes;
+    std::optional<int> redoes;
+    (choice == RestoreChoice::Undo ? undoes : redoes) = chosen.step;
+    return KeptSetsOfChange(planeFolder, planeCode, change, chosen.manifest.byName, undoes, redoes);
+}
+
+std::string_view restoringWord(RestoreChoice choice)
+{
+    switch (choice) {
+    case RestoreChoice::Original:
+        return "original";
+    case RestoreChoice::Undo:
+        return "undo";
+    case RestoreChoice::Redo:
+        break;
+    }
+    return "redo";
+}
+
 } // namespace
 
 KeptSetsOfPlane keptSetsOf(const Module1& state, std::string_view planeCode)
@@ -154,8 +205,8 @@ KeptSetsOfPlane keptSetsOf(const Module1& state, std::string_view planeCode)
     if (!plane) {
         return {};
     }
-    KeptSetsOfPlane sets{readKeptSet(*plane, KeptSet::Original),
-                         readKeptSet(*plane, KeptSet::Previous)};
+    const UndoAndRedo steps = undoAndRedoOf(readHistory(*plane));
+    KeptSetsOfPlane sets{readKeptSet(*plane, KeptSet::Original), steps.undo, steps.redo};
     const auto game = platform::resolveExisting(state.gameDir);
     sets.originalInPlace =
         sets.original && game && gameFolderHolds(*game, *plane, KeptSet::Original, *sets.original);
@@ -163,17 +214,18 @@ KeptSetsOfPlane keptSetsOf(const Module1& state, std::string_view planeCode)
 }
 
 InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profile,
-                              std::string_view planeCode, KeptSet set)
+                              std::string_view planeCode, RestoreChoice choice)
 {
     (void)profile; // a restore does the same in both editions
     InstallOutcome outcome;
-    const auto sets = keptSetsOf(state, planeCode);
-    const auto& chosen = set == KeptSet::Original ? sets.original : sets.previous;
-    if (!chosen) {
-        return outcome; // the menu offers only sets that are there
+    const auto plane = keptPlaneOf(state, planeCode);
+    const auto offered =
+        plane ? chosenSet(keptSetsOf(state, planeCode), *plane, choice) : std::nullopt;
+    if (!offered) {
+        return outcome; // the menu offers only what is there
     }
     outcome.attempted = true;
-    const std::string notDone = notRestored(set, chosen->change);
+    const std::string notDone = notRestored(choice, offered->manifest.change, planeCode);
     const auto place = prepareReplacement(state, planeCode, notDone, outcome);
     if (!place) {
         return outcome;
@@ -183,15 +235,36 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
         return outcome;
     }
     const fs::path planeFolder = *place->keptPlane;
-    const fs::path setFolder = keptSetFolder(planeFolder, set);
+    // Read again: what an earlier change left has been finished by now.
+    const auto chosen = chosenSet(keptSetsOf(state, planeCode), planeFolder, choice);
+    const auto refuse = [&](const std::string& why) {
+        outcome.stopMessage = notDone + "\n" + why + "\nNothing has been changed.";
+        if (outcome.recoveredFirst) {
+            outcome.stopMessage = *outcome.recoveredFirst + "\n" + *outcome.stopMessage;
+            outcome.recoveredFirst.reset();
+        }
+        return outcome;
+    };
+    if (!chosen) {
+        return refuse("There is nothing to put back any more.");
+    }
+    if (!chosen->damage.empty()) {
+        return refuse(chosen->damage);
+    }
+    // Every file checked against its hash before anything is touched.
+    if (auto damaged =
+            damagedFileOf({chosen->step.value_or(0), chosen->folder, chosen->manifest, {}})) {
+        return refuse(*damaged);
+    }
     const std::string manifestPath =
-        native::textFromPath(setFolder / native::pathFromText(manifestFileName));
-    std::vector<std::string> told = notesOnTheSet(*chosen, planeFolder, set, manifestPath);
+        native::textFromPath(chosen->folder / native::pathFromText(manifestFileName));
+    std::vector<std::string> told =
+        notesOnTheSet(chosen->manifest, planeFolder, chosen->set, manifestPath);
 
-    const JournalHeader header{chosen->change.skin, std::string(planeCode), place->programName,
-                               std::string(keptSetName(set))};
-    KeptSetsOfChange keeping(planeFolder, planeCode, changeOfRestore(*chosen, set, planeCode));
-    ChangePlan plan = restorePlan(*chosen, header, place->gameFolder, setFolder);
+    const JournalHeader header{chosen->manifest.change.skin, std::string(planeCode),
+                               place->programName, std::string(restoringWord(choice))};
+    KeptSetsOfChange keeping = keepingOf(*chosen, choice, planeFolder, planeCode);
+    ChangePlan plan = restorePlan(chosen->manifest, header, place->gameFolder, chosen->folder);
     plan.parts = &keeping;
     FileTransaction restore(place->gameFolder, gameFolderWords);
     const auto stop = [&](const std::string& cause) {
@@ -209,7 +282,8 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
     if (auto failed = finishReplacement(restore, *place, outcome)) {
         return stop(restore.cannotWrite(*failed));
     }
-    outcome.notes = withNotesOfTheKeeping(std::move(told), steps.told, *chosen, manifestPath);
+    outcome.notes =
+        withNotesOfTheKeeping(std::move(told), steps.told, chosen->manifest, manifestPath);
     return outcome;
 }
 

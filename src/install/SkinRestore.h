@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Putting a plane's kept set back (KeptSkins.h): each file the set holds
-// comes back under its own name, letter case, bytes and mode, and each name
-// the set says was not there goes; files the set does not name stay as
-// they are. What the restore deletes or overwrites is kept as the plane's
-// previous set, exactly as an installation keeps what it replaces, so the
-// restore can itself be undone. One undoable whole, with the installation's
-// crash safety and its failure messages (Replacement.h).
+// Putting a plane's kept files back: its original set (KeptSkins.h), or the
+// step of its history (KeptHistory.h) that undo or redo puts back. Each file
+// the set or step holds comes back under its own name, letter case, bytes
+// and mode, once its bytes are checked against their hash, and each name it
+// says was not there goes; files it does not name stay as they are. What
+// the restore deletes or overwrites becomes a new step of the plane's
+// history, exactly as an installation keeps what it replaces, so the restore
+// can itself be undone. One undoable whole, with the installation's crash
+// safety and its failure messages (Replacement.h).
 #pragma once
 
 #include "edition/EditionProfile.h"
 #include "install/InstallOutcome.h"
+#include "install/KeptHistory.h"
 #include "install/KeptSkins.h"
 #include "state/Module1.h"
 
@@ -18,18 +21,19 @@
 
 namespace ptl {
 
-// The sets a plane has, whole, for the gallery's menu.
+// What a plane has kept, for the gallery's menu.
 struct KeptSetsOfPlane {
     std::optional<KeptManifest> original;
-    std::optional<KeptManifest> previous;
+    std::optional<HistoryStep> undo; // the step the next undo puts back
+    std::optional<HistoryStep> redo; // the step the next redo puts back
     // The game folder already holds exactly the original set.
     bool originalInPlace = false;
 };
 KeptSetsOfPlane keptSetsOf(const Module1& state, std::string_view planeCode);
 
-// Puts the set back. Afterwards the previous set holds what the restore
-// replaced; the original set stays.
+// Puts the original set or the undo's or redo's step back. Afterwards the
+// plane's history has one step more; the original set stays.
 InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profile,
-                              std::string_view planeCode, KeptSet set);
+                              std::string_view planeCode, RestoreChoice choice);
 
 } // namespace ptl

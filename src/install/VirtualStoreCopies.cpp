@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/VirtualStoreCopies.h"
 
+#include "install/KeptHistory.h"
 #include "install/SkinFileNames.h"
 #include "platform/files/FolderIndex.h"
 #include "platform/files/PathResolution.h"
@@ -97,12 +98,21 @@ std::optional<std::string> virtualStoreQuestionForInstall(const Module1& state,
 }
 
 std::optional<std::string> virtualStoreQuestionForRestore(const Module1& state,
-                                                          std::string_view planeCode, KeptSet set)
+                                                          std::string_view planeCode,
+                                                          RestoreChoice choice)
 {
     std::vector<std::string> written;
     if (const auto program = platform::resolveExisting(state.programDir)) {
         if (const auto plane = keptPlaneFolder(*program, planeCode)) {
-            if (const auto kept = readKeptSet(*plane, set)) {
+            std::optional<KeptManifest> kept;
+            if (choice == RestoreChoice::Original) {
+                kept = readKeptSet(*plane, KeptSet::Original);
+            } else {
+                const UndoAndRedo steps = undoAndRedoOf(readHistory(*plane));
+                const auto& step = choice == RestoreChoice::Undo ? steps.undo : steps.redo;
+                kept = step ? step->manifest : std::nullopt;
+            }
+            if (kept) {
                 for (const KeptFile& file : kept->kept) {
                     written.push_back(file.name);
                 }

@@ -6,6 +6,7 @@
 // player is asked first.
 #pragma once
 
+#include "install/KeptHistory.h"
 #include "install/KeptSkins.h"
 #include "state/Module1.h"
 
@@ -27,8 +28,10 @@ std::string virtualStoreQuestion(const std::string& folder, const std::vector<st
 std::optional<std::string> virtualStoreQuestionForInstall(const Module1& state,
                                                           std::string_view planeCode);
 
-// The same before the kept set `set` of the plane is put back.
+// The same before the plane's original set, or the step that undo or redo
+// puts back, is put back.
 std::optional<std::string> virtualStoreQuestionForRestore(const Module1& state,
-                                                          std::string_view planeCode, KeptSet set);
+                                                          std::string_view planeCode,
+                                                          RestoreChoice choice);
 
 } // namespace ptl

@@ -3,6 +3,7 @@
 
 #include "edition/Editions.h"
 #include "install/InstallRecovery.h"
+#include "install/KeptSpaceRule.h"
 #include "install/SkinInstaller.h"
 #include "install/SkinRestore.h"
 #include "platform/os/FaultInjection.h"
@@ -36,6 +37,10 @@ void runJob(const ChildJob& job)
         faults.arm(platform::FaultPoint::NoReplaceRename, "*",
                    makeFailure(failure::invalidArgument));
     }
+    std::optional<ScopedKeptSpaceLimit> limit;
+    if (job.tinyKeptSpace) {
+        limit.emplace(1);
+    }
     if (job.killAfter) {
         platform::armKillAfterOperations(*job.killAfter);
     }
@@ -57,8 +62,8 @@ void runJob(const ChildJob& job)
     case ChildJob::Mode::RestoreOriginal:
     case ChildJob::Mode::RestorePrevious:
         (void)restoreKeptSet(state, profile, "109E",
-                             job.mode == ChildJob::Mode::RestoreOriginal ? KeptSet::Original
-                                                                         : KeptSet::Previous);
+                             job.mode == ChildJob::Mode::RestoreOriginal ? RestoreChoice::Original
+                                                                         : RestoreChoice::Undo);
         return;
     case ChildJob::Mode::Install:
     case ChildJob::Mode::Recover:
@@ -107,7 +112,7 @@ constexpr const wchar_t* jobVariable = L"PAINTLOUPE_CHILD_JOB";
 
 constexpr wchar_t modeLetters[] = L"IROP"; // in the order of ChildJob::Mode
 
-// "mode edition skin kill nothing keeps renames links|game folder"
+// "mode edition skin kill nothing keeps space renames links|game folder"
 std::wstring jobText(const ChildJob& job)
 {
     std::wstring text{modeLetters[static_cast<int>(job.mode)], L' '};
@@ -116,6 +121,7 @@ std::wstring jobText(const ChildJob& job)
     text += job.killAfter ? std::to_wstring(*job.killAfter) : L"-";
     text += job.keepsNothing ? L" W" : L" -";
     text += job.keepsSets ? L" K" : L" -";
+    text += job.tinyKeptSpace ? L"S" : L"-";
     text += job.withoutNoReplaceRename ? L"R" : L"-";
     text += job.withoutHardLinks ? L"N|" : L"L|";
     return text + job.game.wstring();
@@ -142,8 +148,9 @@ const bool childRan = [] {
     }
     job.withoutHardLinks = text[bar - 1] == L'N';
     job.withoutNoReplaceRename = text[bar - 2] == L'R';
-    job.keepsSets = text[bar - 3] == L'K';
-    job.keepsNothing = text[bar - 5] == L'W';
+    job.tinyKeptSpace = text[bar - 3] == L'S';
+    job.keepsSets = text[bar - 4] == L'K';
+    job.keepsNothing = text[bar - 6] == L'W';
     job.game = std::filesystem::path(text.substr(bar + 1));
     runJob(job);
     std::_Exit(0);

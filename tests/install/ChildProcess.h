@@ -23,6 +23,7 @@ struct ChildJob {
     bool withoutNoReplaceRename = false;  // no one-step no-replace rename (ntfs-3g, FAT)
     bool keepsSets = false;               // the program folder keeps replaced files
     bool keepsNothing = false;            // installs without keeping, as after the player's Yes
+    bool tinyKeptSpace = false;           // the space rule drops every step it may
     unsigned umask = 0;                   // POSIX only; 0 keeps the test's own
 };
 

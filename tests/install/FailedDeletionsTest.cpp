@@ -94,11 +94,11 @@ InstallOutcome carryOut(DeletionFixture& f, Change change)
     case Change::Installation:
         return f.install(37);
     case Change::Undo:
-        return restoreKeptSet(f.state, f.profile, f.state.planeCode, KeptSet::Previous);
+        return restoreKeptSet(f.state, f.profile, f.state.planeCode, RestoreChoice::Undo);
     case Change::PuttingBack:
         break;
     }
-    return restoreKeptSet(f.state, f.profile, f.state.planeCode, KeptSet::Original);
+    return restoreKeptSet(f.state, f.profile, f.state.planeCode, RestoreChoice::Original);
 }
 
 // Arms a refusal through the seam, or holds the file; a held file is let go

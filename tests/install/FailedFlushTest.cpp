@@ -43,7 +43,7 @@ TEST(FailedFlush, EveryFailedFlushGivesABoxAndTheFolderEndsAsBeforeOrAfter)
         {"installation", [](GameFolderFixture& f) { return f.install(37); }},
         {"putting back the original",
          [](GameFolderFixture& f) {
-             return restoreKeptSet(f.state, f.profile, "109E", KeptSet::Original);
+             return restoreKeptSet(f.state, f.profile, "109E", RestoreChoice::Original);
          }},
     };
     for (const Change& change : changes) {

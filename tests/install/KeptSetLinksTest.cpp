@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A link in one kept set (a file of it, or its folder) hides that set only:
-// the other set stays offered, and a change that would touch the link is
-// refused with a box that names it.
+// A link in the original set (a file of it) or in a step of the history
+// (its folder) hides that part only: the other stays offered, and a change
+// that would touch the link is refused with a box that names it.
 #include "GameFolderFixture.h"
 #include "install/SkinRestore.h"
 #include "platform/os/NativeFiles.h"
@@ -21,11 +21,11 @@ TEST(KeptSetLinks, ALinkInOneSetHidesThatSetOnlyAndIsNamedWhenTouched)
 {
     const struct {
         const char* label;
-        KeptSet linked;
+        const char* linked;
         bool folder; // the set's folder itself, else one of its files
     } cases[] = {
-        {"a file of the original set", KeptSet::Original, false},
-        {"the previous set's folder", KeptSet::Previous, true},
+        {"a file of the original set", "original", false},
+        {"a step's folder", "step-1", true},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.label);
@@ -35,7 +35,7 @@ TEST(KeptSetLinks, ALinkInOneSetHidesThatSetOnlyAndIsNamedWhenTouched)
         f.storeFile("37_P109E01.tpc", "37 tpc 01");
         ASSERT_FALSE(f.install(37).stopMessage);
         const fs::path plane = f.game / "Paintloupe/Kept/109E";
-        const fs::path set = plane / std::string(keptSetName(row.linked));
+        const fs::path set = plane / row.linked;
         const fs::path outside = f.root.path() / "outside";
         fs::create_directories(outside);
         const fs::path link = row.folder ? set : set / "P109E01.tpc";
@@ -48,10 +48,10 @@ TEST(KeptSetLinks, ALinkInOneSetHidesThatSetOnlyAndIsNamedWhenTouched)
 
         const KeptSetsOfPlane sets = keptSetsOf(f.state, "109E");
 
-        const bool originalLinked = row.linked == KeptSet::Original;
+        const bool originalLinked = std::string(row.linked) == "original";
         EXPECT_EQ(sets.original.has_value(), !originalLinked) << "the sound set is hidden";
-        EXPECT_EQ(sets.previous.has_value(), originalLinked) << "the set with a link is offered";
-        const KeptSet sound = originalLinked ? KeptSet::Previous : KeptSet::Original;
+        EXPECT_EQ(sets.undo.has_value(), originalLinked) << "the part with a link is offered";
+        const RestoreChoice sound = originalLinked ? RestoreChoice::Undo : RestoreChoice::Original;
         const FolderSnapshot before = f.snapshot();
         const InstallOutcome outcome = restoreKeptSet(f.state, f.profile, f.state.planeCode, sound);
         ASSERT_TRUE(outcome.stopMessage) << "a change went through beside a link";

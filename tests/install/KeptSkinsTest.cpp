@@ -106,9 +106,9 @@ struct KeptFixture : GameFolderFixture {
         storeFile("5_P109E.3dz", "5 3dz");
     }
 
-    InstallOutcome restore(KeptSet set)
+    InstallOutcome restore(RestoreChoice choice)
     {
-        return restoreKeptSet(state, profile, state.planeCode, set);
+        return restoreKeptSet(state, profile, state.planeCode, choice);
     }
     KeptSetsOfPlane sets() const { return keptSetsOf(state, state.planeCode); }
 
@@ -139,7 +139,7 @@ bool of190A(const std::string& name)
 
 // One step of a sequence a player may take.
 struct Step {
-    enum class Kind { Install, Undo, Original, HandWrite, Check };
+    enum class Kind { Install, Undo, Redo, Original, HandWrite, Check };
     Kind kind;
     const EditionProfile* edition = &currentEdition;
     std::string plane = "109E";
@@ -158,6 +158,10 @@ Step install(std::int16_t skin, const EditionProfile& edition = currentEdition,
 Step undo(std::string plane = "109E", const EditionProfile& edition = currentEdition)
 {
     return {Step::Kind::Undo, &edition, std::move(plane)};
+}
+Step redo(std::string plane = "109E", const EditionProfile& edition = currentEdition)
+{
+    return {Step::Kind::Redo, &edition, std::move(plane)};
 }
 Step original(std::string plane = "109E", const EditionProfile& edition = currentEdition)
 {
@@ -209,8 +213,9 @@ struct SequenceFixture : KeptFixture {
             return installSelectedSkin(state, *step.edition, step.plane);
         }
         return restoreKeptSet(state, *step.edition, step.plane,
-                              step.kind == Step::Kind::Undo ? KeptSet::Previous
-                                                            : KeptSet::Original);
+                              step.kind == Step::Kind::Undo   ? RestoreChoice::Undo
+                              : step.kind == Step::Kind::Redo ? RestoreChoice::Redo
+                                                              : RestoreChoice::Original);
     }
 };
 
@@ -220,16 +225,31 @@ TEST(KeptSkins, AnySequenceCanBeUndoneAndThePlanesOriginalPutBack)
     // the current edition's installations delete, as it found it: the third
     // number of a check says as after which step.
     const Sequence sequences[] = {
-        {"hand change, then undo, twice",
-         {install(37), handWrite("P109E01.tpc"), undo(), check(0, true, 2), undo(), check(2)}},
+        {"hand change, then undo, then redo",
+         {install(37), handWrite("P109E01.tpc"), undo(), check(0, true, 2), redo(), check(2)}},
         {"hand change, then the original, then undo",
          {install(37), handWrite("P109E01.tpc"), original(), check(0, true, 2), undo(), check(2)}},
         {"a hand-made file of the plane's patterns stays",
          {install(37), handWrite("P109E09.tpc"), original(), check(0, true, 2, "P109E09.tpc"),
           undo(), check(2)}},
-        {"undo twice returns, in both editions",
+        {"undo walks back and redo forward, in both editions",
          {install(37), install(5, earlierEdition), undo("109E", earlierEdition), check(1), undo(),
-          check(2), install(37, earlierEdition), original(), check(0, true, 1)}},
+          check(0, true, 1), redo(), check(1), redo("109E", earlierEdition), check(2),
+          install(37, earlierEdition), original(), check(0, true, 1)}},
+        {"three installations, three undos and three redos",
+         {install(1), install(2), install(3), undo(), check(2), undo(), check(1), undo(),
+          check(0, true, 1), redo(), check(1), redo(), check(2), redo(), check(3)}},
+        {"the Fw 190A-8's repaint stays recoverable after the Bf 109E-4's installation",
+         {install(50, currentEdition, "190A"), handWrite("P190A01.tpc"), original("190A"),
+          check(1, false, 0), install(1), undo("190A"), check(5, false, 3), undo("190A"),
+          check(5, false, 2)}},
+        {"a put-back, then its undo after another plane's installation",
+         {install(37), original(), install(50, currentEdition, "190A"), undo(), check(2, true, 3),
+          undo(), check(1, false, 3)}},
+        {"two planes interleaved",
+         {install(37), install(50, currentEdition, "190A"), install(5), undo("190A"), undo(),
+          check(2), undo(), undo("190A"), check(1), redo("190A"), redo(), check(2), original(),
+          check(0, true, 2), original("190A"), check(0, true)}},
         {"earlier edition: skins 1, 2 and 3, then the original",
          {install(1, earlierEdition), install(2, earlierEdition), install(3, earlierEdition),
           original("109E", earlierEdition), check(0, true)}},
@@ -268,11 +288,12 @@ TEST(KeptSkins, AnySequenceCanBeUndoneAndThePlanesOriginalPutBack)
                 EXPECT_EQ(gameFilesWithModes(f.game), expected);
                 f.state.planeCode = "109E";
                 EXPECT_EQ(f.sets().originalInPlace, step.originalInPlace);
-                EXPECT_TRUE(f.sets().previous);
+                EXPECT_TRUE(f.sets().undo || f.sets().redo);
                 break;
             }
             case Step::Kind::Original:
             case Step::Kind::Undo:
+            case Step::Kind::Redo:
                 if (step.kind == Step::Kind::Original) {
                     f.state.planeCode = step.plane;
                     if (f.sets().originalInPlace) {
@@ -305,7 +326,7 @@ TEST(KeptSkins, SetsHoldWhatEachChangeReplacedWithTheFilesOfEachPlane)
         KeptFixture f(*edition);
         const FolderSnapshot before = gameFiles(f.snapshot());
         EXPECT_FALSE(f.sets().original);
-        EXPECT_FALSE(f.sets().previous);
+        EXPECT_FALSE(f.sets().undo);
 
         ASSERT_FALSE(f.install(37).stopMessage);
         const FolderSnapshot after37 = gameFiles(f.snapshot());
@@ -319,12 +340,12 @@ TEST(KeptSkins, SetsHoldWhatEachChangeReplacedWithTheFilesOfEachPlane)
         }
         EXPECT_EQ(edition->deletesPlaneFilesFirst, !otherPlane.empty());
         EXPECT_EQ(setFiles(f.planeFolder / "original"), ownFiles);
-        EXPECT_EQ(setFiles(f.planeFolder / "previous"), ownFiles);
+        EXPECT_EQ(setFiles(f.planeFolder / "step-1"), ownFiles);
         if (!otherPlane.empty()) {
             EXPECT_EQ(setFiles(f.game / "Paintloupe/Kept/190A/original"), otherPlane);
         }
-        ASSERT_TRUE(f.sets().previous);
-        EXPECT_EQ(f.sets().previous->change,
+        ASSERT_TRUE(f.sets().undo && f.sets().undo->manifest);
+        EXPECT_EQ(f.sets().undo->manifest->change,
                   (KeptChange{KeptChange::Kind::Installation, 37, "109E", false}));
 
         // Skin 5 replaces skin 37's files and some the first did not touch.
@@ -332,7 +353,8 @@ TEST(KeptSkins, SetsHoldWhatEachChangeReplacedWithTheFilesOfEachPlane)
         ASSERT_FALSE(f.install(5).stopMessage);
         const FolderSnapshot after5 = gameFiles(f.snapshot());
         const FolderSnapshot replaced = replacedFiles(after37, after5);
-        EXPECT_EQ(setFiles(f.planeFolder / "previous")["P109E01.tpc"], "a hand change over 37");
+        EXPECT_EQ(setFiles(f.planeFolder / "step-2")["P109E01.tpc"], "a hand change over 37");
+        EXPECT_EQ(setFiles(f.planeFolder / "step-1"), ownFiles) << "no step is ever rewritten";
         FolderSnapshot grown = ownFiles;
         for (const auto& [name, content] : replaced) {
             if (!before.contains(name) || before.at(name) != content) {
@@ -341,7 +363,7 @@ TEST(KeptSkins, SetsHoldWhatEachChangeReplacedWithTheFilesOfEachPlane)
             grown.emplace(name, content);
         }
         EXPECT_EQ(setFiles(f.planeFolder / "original"), grown) << "what skin 5 first replaced";
-        EXPECT_EQ(f.sets().previous->change.skin, 5);
+        EXPECT_EQ(f.sets().undo->manifest->change.skin, 5);
     }
 }
 
@@ -349,7 +371,7 @@ TEST(KeptSkins, TheManifestNamesTheChangeAndEachFileWithItsMode)
 {
     KeptFixture f(currentEdition);
     ASSERT_FALSE(f.install(37).stopMessage);
-    const std::string written = fileBytes(f.planeFolder / "previous/manifest.txt");
+    const std::string written = fileBytes(f.planeFolder / "step-1/manifest.txt");
     // CR LF on Windows, for Notepad; read back with either.
     const std::string lineEnd(platform::peoplesLineEnd());
     EXPECT_TRUE(
@@ -392,12 +414,13 @@ TEST(KeptSkins, TheManifestNamesTheChangeAndEachFileWithItsMode)
     EXPECT_EQ(foreign->kept, (std::vector<KeptFile>{{"P109E01.tpc", 0600}}));
     EXPECT_TRUE(foreign->made.empty());
     EXPECT_EQ(foreign->ignored, (std::vector<std::string>{"eaw.ini", "Cockpit.ini"}));
-    // A set whose file went missing is not offered.
-    fs::remove(f.planeFolder / "previous/P109E01.tpc");
-    EXPECT_FALSE(f.sets().previous);
     // Nor a journal's part that names no plane of four letters or digits.
     EXPECT_TRUE(isKeptPartName("previous:190A"));
     EXPECT_FALSE(isKeptPartName("previous:../x"));
+    EXPECT_TRUE(isKeptPartName("step-12:190A"));
+    for (const char* notAStep : {"step-0", "step-012", "step-", "step-1:../x", "step-1/x"}) {
+        EXPECT_FALSE(isKeptPartName(notAStep)) << notAStep;
+    }
     EXPECT_FALSE(isKeptPartName("made"));
 }
 
@@ -424,13 +447,13 @@ TEST(KeptSkins, SetsKeptByTheEarlierReleaseArePutBackAfterTheUpdate)
 
     const KeptSetsOfPlane sets = f.sets();
     ASSERT_TRUE(sets.original);
-    ASSERT_TRUE(sets.previous);
     EXPECT_FALSE(sets.original->fromFiles);
     EXPECT_EQ(sets.original->change.skin, 37);
-    EXPECT_EQ(sets.previous->change.skin, 5);
+    ASSERT_TRUE(sets.undo && sets.undo->manifest);
+    EXPECT_EQ(sets.undo->manifest->change.skin, 5);
     EXPECT_EQ(sets.original->made, (std::vector<std::string>{"P109E05.tpc", "P109E06.tpc"}));
     EXPECT_EQ(sets.original->ignored, (std::vector<std::string>{"eaw.ini"}));
-    ASSERT_FALSE(f.restore(KeptSet::Original).stopMessage);
+    ASSERT_FALSE(f.restore(RestoreChoice::Original).stopMessage);
     EXPECT_EQ(gameFiles(f.snapshot()), before);
     EXPECT_TRUE(f.sets().originalInPlace);
 }
@@ -447,7 +470,7 @@ TEST(KeptSkins, APlaneWithoutFilesOfItsOwnGetsAnEmptyOriginalThatRemovesTheSkin)
     ASSERT_TRUE(sets.original);
     EXPECT_TRUE(sets.original->kept.empty());
     EXPECT_FALSE(sets.originalInPlace);
-    ASSERT_FALSE(restoreKeptSet(f.state, f.profile, "109E", KeptSet::Original).stopMessage);
+    ASSERT_FALSE(restoreKeptSet(f.state, f.profile, "109E", RestoreChoice::Original).stopMessage);
     EXPECT_EQ(gameFiles(f.snapshot()), before);
     EXPECT_TRUE(keptSetsOf(f.state, "109E").originalInPlace);
 }
@@ -461,7 +484,7 @@ TEST(KeptSkins, AFailedRestoreLeavesTheGameFolderAndTheSetsAsTheyWere)
     {
         platform::ScopedFaults faults;
         faults.arm(platform::FaultPoint::Write, ".ptl-*.tmp", makeFailure(failure::diskFull));
-        const InstallOutcome outcome = f.restore(KeptSet::Previous);
+        const InstallOutcome outcome = f.restore(RestoreChoice::Undo);
         ASSERT_TRUE(outcome.stopMessage);
         EXPECT_TRUE(
             outcome.stopMessage->starts_with("The installation of skin 5 was not undone.\n"))
@@ -475,7 +498,7 @@ TEST(KeptSkins, AFailedRestoreLeavesTheGameFolderAndTheSetsAsTheyWere)
     {
         platform::ScopedFaults faults;
         faults.arm(platform::FaultPoint::Write, "manifest.txt", makeFailure(failure::diskFull));
-        const InstallOutcome outcome = f.restore(KeptSet::Original);
+        const InstallOutcome outcome = f.restore(RestoreChoice::Original);
         ASSERT_TRUE(outcome.stopMessage);
         EXPECT_NE(outcome.stopMessage->find("could not be kept in"), std::string::npos)
             << *outcome.stopMessage;

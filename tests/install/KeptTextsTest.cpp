@@ -41,16 +41,25 @@ void writeFile(const fs::path& file, const std::string& content)
 struct Case {
     const char* name;
     std::function<void(const fs::path& plane)> damage;
-    KeptSet set;
+    RestoreChoice set;
     // What the box says besides (empty: no box).
     std::string box;
     // Files the set's lost manifest named as made, which therefore stay.
     std::vector<std::string> left = {};
 };
 
+// Lines added by hand where a list takes them: before its closing "end".
 void append(const fs::path& file, const std::string& lines)
 {
-    std::ofstream(file, std::ios::binary | std::ios::app) << lines;
+    std::string text = fileBytes(file);
+    const std::string lineEnd = text.ends_with("\r\n") ? "\r\n" : "\n";
+    const std::string closing = "end" + lineEnd;
+    if (text.ends_with(closing)) {
+        text.insert(text.size() - closing.size(), lines);
+    } else {
+        text += lines;
+    }
+    writeFile(file, text);
 }
 
 TEST(KeptTexts, DamagedManifestsNeverActOnForeignNamesAndHideNoFiles)
@@ -62,7 +71,7 @@ TEST(KeptTexts, DamagedManifestsNeverActOnForeignNamesAndHideNoFiles)
     const Case cases[] = {
         {"eaw.ini in the original manifest",
          [](const fs::path& plane) { append(plane / "original/manifest.txt", "made eaw.ini\n"); },
-         KeptSet::Original, ignoredBox},
+         RestoreChoice::Original, ignoredBox},
         {"a manifest with the other line ends (CR LF for LF, LF for CR LF)",
          [](const fs::path& plane) {
              const std::string written = fileBytes(plane / "original/manifest.txt");
@@ -75,32 +84,27 @@ TEST(KeptTexts, DamagedManifestsNeverActOnForeignNamesAndHideNoFiles)
              }
              writeFile(plane / "original/manifest.txt", other);
          },
-         KeptSet::Original, ""},
+         RestoreChoice::Original, ""},
         {"a manifest over 4 MiB",
          [](const fs::path& plane) {
              append(plane / "original/manifest.txt", std::string(5 << 20, 'x') + "\n");
          },
-         KeptSet::Original,
+         RestoreChoice::Original,
          "manifest.txt could not be read: it is larger than any list Paintloupe "
          "writes (4 MiB)" +
              putBackFromFiles,
          {"Cockpit.tpc"}},
-        {"eaw.ini in the previous manifest",
-         [](const fs::path& plane) {
-             append(plane / "previous/manifest.txt", "made eaw.ini\nkept eaw.ini mode 644\n");
-         },
-         KeptSet::Previous, ignoredBox + "\neaw.ini"},
         {"a damaged original manifest",
          [](const fs::path& plane) {
              writeFile(plane / "original/manifest.txt", "Paintloupe kept fi");
          },
-         KeptSet::Original,
+         RestoreChoice::Original,
          "manifest.txt could not be read: it is not a list that Paintloupe wrote" +
              putBackFromFiles,
          {"Cockpit.tpc"}},
         {"no original manifest",
          [](const fs::path& plane) { fs::remove(plane / "original/manifest.txt"); },
-         KeptSet::Original,
+         RestoreChoice::Original,
          putBackFromFiles,
          {"Cockpit.tpc"}},
     };
@@ -122,8 +126,7 @@ TEST(KeptTexts, DamagedManifestsNeverActOnForeignNamesAndHideNoFiles)
         c.damage(plane);
 
         const KeptSetsOfPlane sets = keptSetsOf(f.state, "109E");
-        ASSERT_TRUE(c.set == KeptSet::Original ? sets.original : sets.previous)
-            << "the set is not offered";
+        ASSERT_TRUE(sets.original) << "the set is not offered";
         const InstallOutcome outcome = restoreKeptSet(f.state, f.profile, "109E", c.set);
 
         EXPECT_EQ(fileBytes(f.game / "eaw.ini"), "[eaw]\n");
@@ -134,13 +137,13 @@ TEST(KeptTexts, DamagedManifestsNeverActOnForeignNamesAndHideNoFiles)
         } else {
             EXPECT_NE(box.find(c.box), std::string::npos) << box;
         }
-        FolderSnapshot expected = c.set == KeptSet::Original ? before : after37;
+        FolderSnapshot expected = c.set == RestoreChoice::Original ? before : after37;
         for (const std::string& name : c.left) {
             expected[name] = after38.at(name);
         }
         EXPECT_EQ(gameFiles(f.snapshot()), expected);
         // Whatever the restore wrote anew is a sound manifest again.
-        if (c.set == KeptSet::Original) {
+        if (c.set == RestoreChoice::Original) {
             const auto original = keptSetsOf(f.state, "109E").original;
             ASSERT_TRUE(original);
             EXPECT_FALSE(original->fromFiles);

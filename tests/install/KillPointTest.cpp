@@ -39,8 +39,11 @@ std::string interruptedBox(const Scenario& scenario)
         if (scenario.originalBefore) {
             return "Undoing the latest change to the plane's skin" + rest;
         }
+        // An undo before walked back the latest installation already.
         return "Undoing the installation of skin " +
-               std::to_string(scenario.installedBefore.back()) + rest;
+               std::to_string(scenario.installedBefore[scenario.installedBefore.size() -
+                                                       (scenario.undoBefore ? 2 : 1)]) +
+               rest;
     case ChildJob::Mode::Install:
     case ChildJob::Mode::Recover:
         break;
@@ -121,9 +124,15 @@ TEST_P(KillPoints, EveryKillPointEndsAsBeforeOrAsAfterOnceTheProgramStartsAgain)
         ASSERT_NE(reference.after, reference.before);
     }
     if (scenario.handChangeBefore && scenario.mode == ChildJob::Mode::RestoreOriginal) {
-        EXPECT_EQ(reference.after.at("Paintloupe/Kept/109E/previous/P109E01.tpc"),
+        EXPECT_EQ(reference.after.at("Paintloupe/Kept/109E/step-2/P109E01.tpc"),
                   "the player's own repaint")
             << "the restore keeps what it replaces";
+    }
+    if (scenario.tinyKeptSpace) {
+        EXPECT_TRUE(reference.before.contains("Paintloupe/Kept/109E/step-2/manifest.txt"));
+        EXPECT_FALSE(reference.after.contains("Paintloupe/Kept/109E/step-2/manifest.txt"))
+            << "the space rule dropped no step";
+        EXPECT_TRUE(reference.after.contains("Paintloupe/Kept/109E/step-1/manifest.txt"));
     }
     if (scenario.keepsNothing) {
         for (const auto& [name, content] : reference.before) {

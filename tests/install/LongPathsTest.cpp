@@ -53,7 +53,8 @@ TEST(LongPaths, AGameFolderPastTheOldWindowsLimitInstallsAndUndoes)
     EXPECT_EQ(fileBytes(game / "P109E.3dz"), "37 3dz");
     EXPECT_FALSE(fs::exists(game / "P109E03.tpc"));
 
-    const InstallOutcome undone = restoreKeptSet(state, currentEdition, "109E", KeptSet::Previous);
+    const InstallOutcome undone =
+        restoreKeptSet(state, currentEdition, "109E", RestoreChoice::Undo);
 
     ASSERT_FALSE(undone.stopMessage) << *undone.stopMessage;
     FolderSnapshot back = snapshotOf(game);

@@ -94,7 +94,10 @@ TEST(OwnFolderLinks, ALinkInPlaceOfAKeptFolderIsReportedAndNothingBehindItChange
                             "Kept/109E/.new-original",
                             "Kept/109E/.new-previous",
                             "Kept/109E/original/manifest.txt",
-                            "Kept/109E/previous/P109E01.tpc"};
+                            "Kept/109E/previous/P109E01.tpc",
+                            "Kept/109E/step-1",
+                            "Kept/109E/.new-step-2",
+                            "Kept/109E/step-1/P109E01.tpc"};
     for (const char* place : places) {
         SCOPED_TRACE(place);
         GameFolderFixture f;
@@ -102,13 +105,15 @@ TEST(OwnFolderLinks, ALinkInPlaceOfAKeptFolderIsReportedAndNothingBehindItChange
         const fs::path outside = makeOutside(f.root);
         const fs::path at = f.game / "Paintloupe" / place;
         fs::remove_all(at);
+        // A set the release before this one kept is there no more.
+        fs::create_directories(at.parent_path());
         LINK_FOLDER_OR_SKIP(outside, at);
         const FolderSnapshot outsideBefore = snapshotOf(outside);
         const FolderSnapshot before = f.snapshot();
 
         const InstallOutcome outcome = f.install(37);
         const InstallOutcome restore =
-            restoreKeptSet(f.state, f.profile, "109E", KeptSet::Original);
+            restoreKeptSet(f.state, f.profile, "109E", RestoreChoice::Original);
         const RecoveryOutcome start = recoverInterruptedInstallation(f.game);
 
         ASSERT_TRUE(outcome.stopMessage);
@@ -116,9 +121,12 @@ TEST(OwnFolderLinks, ALinkInPlaceOfAKeptFolderIsReportedAndNothingBehindItChange
                                             platform::native::textFromPath(at) +
                                             " is a link, which Paintloupe does not follow. "
                                             "Nothing has been changed.");
-        // No set is offered through a link; the other set is, and putting it
-        // back is refused with a box that names the link.
-        const bool inThePreviousSet = std::string_view(place).find("previous") != std::string::npos;
+        // No set is offered through a link; the original is while the link
+        // is in another set or a step, and putting it back is refused with a
+        // box that names the link.
+        const bool inThePreviousSet =
+            std::string_view(place).find("previous") != std::string::npos ||
+            std::string_view(place).find("step-") != std::string::npos;
         EXPECT_EQ(restore.attempted, inThePreviousSet);
         if (restore.attempted) {
             ASSERT_TRUE(restore.stopMessage);
@@ -134,7 +142,7 @@ TEST(OwnFolderLinks, ALinkInPlaceOfAKeptFolderIsReportedAndNothingBehindItChange
 }
 
 // Killed after "complete", before the kept sets were swapped; a link then
-// takes the previous set's place. The start finishes nothing through it.
+// takes the new step's place. The start finishes nothing through it.
 TEST(OwnFolderLinks, TheStartLeavesALinkAmongTheKeptSetsOfACompletedInstallationAlone)
 {
     {
@@ -160,12 +168,12 @@ TEST(OwnFolderLinks, TheStartLeavesALinkAmongTheKeptSetsOfACompletedInstallation
         job.killAfter = k;
         ASSERT_EQ(runInChild(job), platform::killExitCode);
         const fs::path journal = fresh.game / ".paintloupe-undo" / "journal.txt";
-        const fs::path staged = fresh.game / "Paintloupe/Kept/109E/.new-previous";
+        const fs::path staged = fresh.game / "Paintloupe/Kept/109E/.new-step-2";
         if (fs::exists(journal) && parseJournal(fileBytes(journal)).complete &&
             fs::exists(staged)) {
             found = true;
             const fs::path outside = makeOutside(fresh.root);
-            const fs::path at = fresh.game / "Paintloupe/Kept/109E/previous";
+            const fs::path at = fresh.game / "Paintloupe/Kept/109E/step-2";
             fs::remove_all(at);
             LINK_FOLDER_OR_SKIP(outside, at);
             const FolderSnapshot outsideBefore = snapshotOf(outside);

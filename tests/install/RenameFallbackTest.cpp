@@ -41,8 +41,8 @@ TEST(RenameFallback, InstallationsAndRestoresGoThroughWithoutNoReplaceRenameOrHa
         EXPECT_FALSE(fs::exists(f.game / ".paintloupe-undo"));
     }
     const KeptSetsOfPlane sets = keptSetsOf(f.state, "109E");
-    ASSERT_TRUE(sets.previous && sets.original);
-    EXPECT_EQ(sets.previous->change.skin, 38);
+    ASSERT_TRUE(sets.undo && sets.undo->manifest && sets.original);
+    EXPECT_EQ(sets.undo->manifest->change.skin, 38);
     std::vector<std::string> original;
     for (const KeptFile& file : sets.original->kept) {
         original.push_back(file.name);
@@ -50,10 +50,11 @@ TEST(RenameFallback, InstallationsAndRestoresGoThroughWithoutNoReplaceRenameOrHa
     std::sort(original.begin(), original.end());
     EXPECT_EQ(original, (std::vector<std::string>{"P109E01.tpc", "P109E03.tpc"}));
 
-    const InstallOutcome undone = restoreKeptSet(f.state, f.profile, "109E", KeptSet::Previous);
+    const InstallOutcome undone = restoreKeptSet(f.state, f.profile, "109E", RestoreChoice::Undo);
     EXPECT_FALSE(undone.stopMessage) << *undone.stopMessage;
     EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "skin 37 tpc 01");
-    const InstallOutcome putBack = restoreKeptSet(f.state, f.profile, "109E", KeptSet::Original);
+    const InstallOutcome putBack =
+        restoreKeptSet(f.state, f.profile, "109E", RestoreChoice::Original);
     EXPECT_FALSE(putBack.stopMessage) << *putBack.stopMessage;
     EXPECT_EQ(putBack.reportText(), "");
     FolderSnapshot now = f.snapshot();

@@ -65,10 +65,10 @@ TEST(SecondCopy, StartedWhileTheFirstFinishesItWaitsAndThePreviousSetSurvives)
     EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "skin 37 tpc 01");
     EXPECT_FALSE(fs::exists(f.game / ".paintloupe-undo"));
     const KeptSetsOfPlane sets = keptSetsOf(f.state, "109E");
-    ASSERT_TRUE(sets.previous);
-    EXPECT_EQ(sets.previous->change.skin, 37);
-    ASSERT_EQ(sets.previous->kept.size(), 1u);
-    EXPECT_EQ(sets.previous->kept.front().name, "P109E01.tpc");
+    ASSERT_TRUE(sets.undo && sets.undo->manifest);
+    EXPECT_EQ(sets.undo->manifest->change.skin, 37);
+    ASSERT_EQ(sets.undo->manifest->kept.size(), 1u);
+    EXPECT_EQ(sets.undo->manifest->kept.front().name, "P109E01.tpc");
     ASSERT_TRUE(sets.original);
     EXPECT_EQ(recoverInterruptedInstallation(f.game).result, RecoveryOutcome::Result::NothingToDo);
 }

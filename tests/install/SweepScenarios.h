@@ -125,6 +125,13 @@ struct Scenario {
     // As on ntfs-3g: no one-step no-replace rename (and no hard links).
     bool withoutNoReplaceRename = false;
     std::int16_t skin = 37;
+    // After those installations: undone once (the job's undo then walks
+    // back a step that is not the latest), or the Fw 190A-8's Load file
+    // made again by hand (the job's installation adds a step to that
+    // plane's history).
+    bool undoBefore = false;
+    bool otherPlaneLoadBefore = false;
+    bool tinyKeptSpace = false; // the job's change drops the steps it may
 };
 
 inline const Scenario scenarios[] = {
@@ -220,6 +227,48 @@ inline const Scenario scenarios[] = {
      false,
      false,
      39},
+    {"undoing a step that is not the latest",
+     false,
+     false,
+     false,
+     true,
+     {38, 37},
+     ChildJob::Mode::RestorePrevious,
+     false,
+     false,
+     false,
+     false,
+     37,
+     true},
+    {"another plane gains a step in its history",
+     false,
+     false,
+     false,
+     true,
+     {38},
+     ChildJob::Mode::Install,
+     false,
+     false,
+     false,
+     false,
+     37,
+     false,
+     true},
+    {"the space rule drops a step",
+     false,
+     false,
+     false,
+     true,
+     {38, 37},
+     ChildJob::Mode::Install,
+     false,
+     false,
+     false,
+     false,
+     38,
+     false,
+     false,
+     true},
 };
 
 // How a test run names a scenario.
@@ -236,6 +285,7 @@ inline ChildJob installJob(const Scenario& scenario, const fs::path& game)
     job.keepsSets = scenario.keepsSets;
     job.keepsNothing = scenario.keepsNothing;
     job.withoutNoReplaceRename = scenario.withoutNoReplaceRename;
+    job.tinyKeptSpace = scenario.tinyKeptSpace;
     job.mode = scenario.mode;
     job.skin = scenario.skin;
     job.game = game;
@@ -254,6 +304,15 @@ inline fs::path prepareGame(const Scenario& scenario, const TempFolder& root,
         earlier.withoutHardLinks = false;
         earlier.keepsNothing = false;
         runJob(earlier);
+    }
+    if (scenario.undoBefore) {
+        ChildJob undo = installJob(scenario, game);
+        undo.mode = ChildJob::Mode::RestorePrevious;
+        undo.withoutHardLinks = false;
+        runJob(undo);
+    }
+    if (scenario.otherPlaneLoadBefore) {
+        GameFolderBuilder(root, gameFolder).gameFile("Load190A.dat", "the Fw 190A-8's load again");
     }
     if (scenario.handChangeBefore) {
         GameFolderBuilder(root, gameFolder).gameFile("P109E01.tpc", "the player's own repaint");

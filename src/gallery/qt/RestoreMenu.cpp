@@ -18,13 +18,13 @@ void showRestoreMenu(QWidget& window, WindowSwitchboard& windows, const QPoint& 
         // A plane name is never a shortcut key.
         QAction* action = menu.addAction(formText(entry.text).replace('&', QStringLiteral("&&")));
         action->setEnabled(entry.enabled);
-        action->setData(static_cast<int>(entry.set));
+        action->setData(static_cast<int>(entry.choice));
     }
     const QAction* chosen = menu.exec(globalPosition);
     if (!chosen) {
         return;
     }
-    gallery::restoreChosen(windows, static_cast<KeptSet>(chosen->data().toInt()));
+    gallery::restoreChosen(windows, static_cast<RestoreChoice>(chosen->data().toInt()));
 }
 
 } // namespace ptl

@@ -177,7 +177,7 @@ TEST_P(KeyboardOnly, ChoosesAPlanePagesSelectsAndInstallsASkin)
         SCOPED_TRACE(key);
         const MenuSeen seen = menuByKey(key, modifiers);
         ASSERT_TRUE(seen.shown);
-        EXPECT_EQ(seen.entries, 2);
+        EXPECT_EQ(seen.entries, 3); // the original, undo, redo
         EXPECT_EQ(seen.active, 0);
         const QRect area(gallery->command1(0)->mapToGlobal(QPoint(0, 0)),
                          gallery->command1(0)->size());

@@ -113,11 +113,17 @@ public:
 };
 
 const std::string original = "Put back the original Bf 109E-4 skin";
+const std::string noUndo = "Undo the latest change";
+const std::string noRedo = "Redo the latest undone change";
 
-// The two entries as a right-click shows them.
-std::vector<ShownEntry> entries(const std::string& undoText, bool originalEnabled, bool undoEnabled)
+// The three entries as a right-click shows them; an undo or redo text
+// other than the one said while there is none is enabled.
+std::vector<ShownEntry> entries(bool originalEnabled, const std::string& undoText,
+                                const std::string& redoText = noRedo)
 {
-    return {{original, originalEnabled}, {undoText, undoEnabled}};
+    return {{original, originalEnabled},
+            {undoText, undoText != noUndo},
+            {redoText, redoText != noRedo}};
 }
 
 bool operator==(const ShownEntry& a, const ShownEntry& b)
@@ -137,8 +143,8 @@ TEST(RestoreMenuGui, RightClicksShowTheLatestChangeAndEachChoiceCanBeUndone)
     GalleryWindow& gallery = t.open();
     EXPECT_EQ(gallery.command1(0)->toolTip().toStdString(), loadButtonToolTip);
 
-    // Nothing kept yet: both entries there, neither can be chosen.
-    EXPECT_EQ(t.rightClick(&gallery), entries("Undo the latest change", false, false));
+    // Nothing kept yet: the entries are there, none can be chosen.
+    EXPECT_EQ(t.rightClick(&gallery), entries(false, noUndo));
     EXPECT_EQ(t.gameFolder(), before);
 
     QTest::mouseClick(gallery.image1(0), Qt::LeftButton);
@@ -158,20 +164,22 @@ TEST(RestoreMenuGui, RightClicksShowTheLatestChangeAndEachChoiceCanBeUndone)
         std::optional<int> choose;
         const FolderSnapshot* then;
     };
+    const std::string undo37 = "Undo the installation of skin 37";
+    const std::string undoPutBack = "Undo putting back the original Bf 109E-4 skin";
+    const std::string redoPutBack = "Redo putting back the original Bf 109E-4 skin";
     const Step steps[] = {
         // On a cell: the right button neither selects nor installs.
-        {gallery.image1(0), entries("Undo the installation of skin 5", true, true), 1, &after37},
-        {gallery.label1(3), entries("Redo the installation of skin 5", true, true), 0, &before},
-        {&gallery, entries("Undo putting back the original Bf 109E-4 skin", false, true), 1,
-         &after37},
-        {&gallery, entries("Redo putting back the original Bf 109E-4 skin", true, true), 1,
-         &before},
-        {&gallery, entries("Undo putting back the original Bf 109E-4 skin", false, true),
-         std::nullopt, &before},
-        {&gallery, entries("Undo putting back the original Bf 109E-4 skin", false, true), 1,
-         &after37},
-        {&gallery, entries("Redo putting back the original Bf 109E-4 skin", true, true), 1,
-         &before},
+        {gallery.image1(0), entries(true, "Undo the installation of skin 5"), 1, &after37},
+        {gallery.label1(3), entries(true, undo37, "Redo the installation of skin 5"), 0, &before},
+        // A new change ends what could be redone.
+        {&gallery, entries(false, undoPutBack), 1, &after37},
+        {&gallery, entries(true, undo37, redoPutBack), 2, &before},
+        {&gallery, entries(false, undoPutBack), std::nullopt, &before},
+        {&gallery, entries(false, undoPutBack), 1, &after37},
+        // Undo walks back over the installation too, redo forward again.
+        {&gallery, entries(true, undo37, redoPutBack), 1, &before},
+        {&gallery, entries(false, noUndo, "Redo the installation of skin 37"), 2, &after37},
+        {&gallery, entries(true, undo37, redoPutBack), 2, &before},
     };
     int number = 0;
     for (const Step& step : steps) {
@@ -212,7 +220,7 @@ TEST(RestoreMenuGui, LoadToEawAsksWhenTheReplacedFilesCannotBeKept)
     EXPECT_TRUE(t.desktop.messages.empty());
     EXPECT_EQ(fileBytes(t.f.game / "P109E01.tpc"), "tpc 01 of 37");
     EXPECT_FALSE(std::filesystem::exists(t.f.game / "Paintloupe/Kept"));
-    EXPECT_EQ(t.rightClick(&gallery), entries("Undo the latest change", false, false));
+    EXPECT_EQ(t.rightClick(&gallery), entries(false, noUndo));
 }
 
 // The real question box: No is the default, and Escape answers No too.

@@ -157,7 +157,8 @@ TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinAndARightClickPutsTheOrig
 
     // Right-clicks on the gallery, each followed by a click on an entry
     // just below the pointer: the first, "Put back the original Bf 109E-4
-    // skin", or the second, which undoes the latest change.
+    // skin", the second, which walks the plane's history back one step, or
+    // the third, which walks it forward again.
     const auto gallery = x.window(QStringLiteral("Paintloupe 3.1"));
     ASSERT_TRUE(gallery);
     const auto chooseEntry = [&](int entry) {
@@ -189,6 +190,16 @@ TEST(InstallEndToEnd, RealProgramInstallsTheClickedSkinAndARightClickPutsTheOrig
     chooseEntry(1);
     waitFor([&] { return gameFiles() == expected; }, 10000);
     EXPECT_EQ(gameFiles(), expected) << "putting back was not undone";
+
+    // Undo walks one step further back: "Undo the installation of skin 12"
+    // gives the plane's own files again; "Redo the installation of skin 12"
+    // brings skin 12 back.
+    chooseEntry(1);
+    waitFor([&] { return gameFiles() == original; }, 10000);
+    EXPECT_EQ(gameFiles(), original) << "the installation was not undone";
+    chooseEntry(2);
+    waitFor([&] { return gameFiles() == expected; }, 10000);
+    EXPECT_EQ(gameFiles(), expected) << "the installation was not redone";
     EXPECT_EQ(program.process.state(), QProcess::Running) << "the program ended";
 #endif
 }

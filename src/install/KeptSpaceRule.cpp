@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "install/KeptSpaceRule.h"
+
+#include "platform/os/NativeFiles.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ptl {
+
+namespace fs = std::filesystem;
+namespace native = platform::native;
+
+namespace {
+
+std::optional<std::uintmax_t> limitForTests;
+
+std::string skinsText(const std::vector<std::int16_t>& skins, bool originals)
+{
+    std::string text;
+    for (std::size_t i = 0; i < skins.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == skins.size() ? " and " : ", ") + std::to_string(skins[i]);
+    }
+    std::string said;
+    if (!skins.empty()) {
+        said = (skins.size() == 1 ? "skin " : "skins ") + text;
+    }
+    if (originals) {
+        said += std::string(said.empty() ? "" : ", and ") + "putting back the original";
+    }
+    return said;
+}
+
+} // namespace
+
+std::uintmax_t keptSpaceAllowed(const fs::path& keptFolder)
+{
+    if (limitForTests) {
+        return *limitForTests;
+    }
+    std::error_code error;
+    fs::path disk = keptFolder;
+    while (!disk.empty() && !fs::exists(disk, error)) {
+        disk = disk.parent_path();
+    }
+    const auto space = fs::space(disk, error);
+    if (error) {
+        return keptSpaceCeiling;
+    }
+    return std::min(keptSpaceCeiling, space.available / 10);
+}
+
+namespace {
+
+// Each name of a file adds its share of the bytes, so that a file kept
+// under several names counts once in all.
+void addBytesIn(const fs::path& folder, long double& total)
+{
+    std::vector<native::ListedEntry> entries;
+    if (native::isLink(folder) || native::listOwnFolder(folder, entries)) {
+        return;
+    }
+    for (const native::ListedEntry& entry : entries) {
+        const fs::path path = native::entryIn(folder, entry.name);
+        std::error_code error;
+        if (entry.regularFile) {
+            const auto size = fs::file_size(path, error);
+            if (error) {
+                continue;
+            }
+            // Where the count of names is not known (the Windows standard
+            // library gives 1), each name counts whole: never too little.
+            std::error_code countError;
+            const auto names = fs::hard_link_count(path, countError);
+            total += static_cast<long double>(size) /
+                     static_cast<long double>(countError ? 1 : std::max<std::uintmax_t>(1, names));
+        } else if (!native::isLink(path) && fs::is_directory(fs::symlink_status(path, error))) {
+            addBytesIn(path, total);
+        }
+    }
+}
+
+} // namespace
+
+std::uintmax_t bytesIn(const fs::path& folder)
+{
+    long double total = 0;
+    addBytesIn(folder, total);
+    return static_cast<std::uintmax_t>(std::llround(total));
+}
+
+ScopedKeptSpaceLimit::ScopedKeptSpaceLimit(std::uintmax_t bytes) : before_(limitForTests)
+{
+    limitForTests = bytes;
+}
+
+ScopedKeptSpaceLimit::~ScopedKeptSpaceLimit()
+{
+    limitForTests = before_;
+}
+
+std::string stepsBeyondTheSpaceRule(const fs::path& keptFolder, std::uintmax_t adding,
+                                    const std::vector<PlaneOfChange>& planes,
+                                    std::vector<JournalEntry>& entries)
+{
+    const std::uintmax_t allowed = keptSpaceAllowed(keptFolder);
+    std::uintmax_t size = bytesIn(keptFolder) + adding;
+    std::string told;
+    for (const PlaneOfChange& plane : planes) {
+        if (size <= allowed) {
+            break;
+        }
+        const std::vector<HistoryStep> steps = readHistory(plane.folder);
+        std::vector<std::int16_t> skins;
+        bool originals = false;
+        std::size_t dropped = 0;
+        // The first step stays: it is the oldest state the history reaches.
+        for (std::size_t i = 1; i < steps.size() && size > allowed; ++i) {
+            const HistoryStep& step = steps[i];
+            if (step.number == 0) {
+                continue;
+            }
+            entries.push_back({JournalEntry::Kind::DropPart,
+                               native::textFromPath(step.folder.filename()) + plane.part,
+                               {}});
+            const std::uintmax_t bytes = bytesIn(step.folder);
+            size -= std::min(size, bytes);
+            ++dropped;
+            if (!step.manifest) {
+                continue;
+            }
+            if (step.manifest->change.kind == KeptChange::Kind::PuttingBackOriginal) {
+                originals = true;
+            } else if (std::find(skins.begin(), skins.end(), step.manifest->change.skin) ==
+                       skins.end()) {
+                skins.push_back(step.manifest->change.skin);
+            }
+        }
+        if (dropped == 0) {
+            continue;
+        }
+        std::sort(skins.begin(), skins.end());
+        const std::string which = skinsText(skins, originals);
+        told += std::string(told.empty() ? "" : "\n") + "The " +
+                (dropped == 1 ? std::string("oldest step")
+                              : std::to_string(dropped) + " oldest steps") +
+                " of " + plane.words + " history " + (dropped == 1 ? "was" : "were") + " dropped" +
+                (which.empty() ? "" : " (" + which + ")") +
+                ", to keep Paintloupe's kept files under 1 GiB and 10 % of the free disk "
+                "space; undo no longer reaches back that far, and the original skin can still be "
+                "put back.";
+    }
+    return told;
+}
+
+} // namespace ptl
