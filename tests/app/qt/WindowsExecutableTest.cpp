@@ -250,7 +250,8 @@ std::optional<ManifestElements> readManifest(const Bytes& bytes)
             }
             const std::string key = xml.namespaceUri().toString().toStdString() + "|" +
                                     xml.name().toString().toStdString();
-            if (key.ends_with("|dpiAware") || key.ends_with("|dpiAwareness")) {
+            if (key.ends_with("|dpiAware") || key.ends_with("|dpiAwareness") ||
+                key.ends_with("|longPathAware")) {
                 attributes["text"] = xml.readElementText().trimmed().toStdString();
             }
             elements.emplace(key, std::move(attributes));
