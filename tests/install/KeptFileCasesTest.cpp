@@ -47,7 +47,7 @@ TEST(KeptFileCases, AFileWithTheKeptBytesButAnotherModeGetsTheKeptMode)
         fs::permissions(file, fs::perms(handMode));
 
         const InstallOutcome outcome =
-            restoreKeptSet(f.state, f.profile, "109E", KeptSet::Original);
+            restoreKeptSet(f.state, f.profile, "109E", RestoreChoice::Original);
 
         EXPECT_TRUE(outcome.attempted);
         EXPECT_FALSE(outcome.stopMessage) << *outcome.stopMessage;
@@ -69,7 +69,8 @@ TEST(KeptFileCases, AKeptFileReplacesTheGameFileOfItsNameInOtherLetters)
     installFirst(f);
     fs::rename(f.game / "P109E01.tpc", f.game / "p109e01.TPC");
 
-    const InstallOutcome outcome = restoreKeptSet(f.state, f.profile, "109E", KeptSet::Original);
+    const InstallOutcome outcome =
+        restoreKeptSet(f.state, f.profile, "109E", RestoreChoice::Original);
 
     EXPECT_FALSE(outcome.stopMessage) << *outcome.stopMessage;
     EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "the plane's own tpc 01");

@@ -101,11 +101,11 @@ TEST(VirtualStoreCopies, PuttingASetBackNamesTheCopiesOfItsFiles)
     const auto store = platform::virtualStoreFolderOf(f.game);
     if (!onWindows()) {
         EXPECT_FALSE(store);
-        EXPECT_FALSE(virtualStoreQuestionForRestore(f.state, "109E", KeptSet::Previous));
+        EXPECT_FALSE(virtualStoreQuestionForRestore(f.state, "109E", RestoreChoice::Undo));
         return;
     }
     ASSERT_TRUE(store);
-    EXPECT_FALSE(virtualStoreQuestionForRestore(f.state, "109E", KeptSet::Previous));
+    EXPECT_FALSE(virtualStoreQuestionForRestore(f.state, "109E", RestoreChoice::Undo));
 
     fs::path made = *store;
     while (!fs::exists(made.parent_path())) {
@@ -114,7 +114,7 @@ TEST(VirtualStoreCopies, PuttingASetBackNamesTheCopiesOfItsFiles)
     fs::create_directories(*store);
     // Cockpit.tpc matches none of the plane's patterns: only the set names it.
     std::ofstream(*store / "Cockpit.tpc") << "copy";
-    const auto question = virtualStoreQuestionForRestore(f.state, "109E", KeptSet::Previous);
+    const auto question = virtualStoreQuestionForRestore(f.state, "109E", RestoreChoice::Undo);
     std::error_code ignored;
     fs::remove_all(made, ignored);
     ASSERT_TRUE(question);
