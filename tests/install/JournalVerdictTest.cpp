@@ -11,6 +11,7 @@
 #include "install/InstallRecovery.h"
 #include "platform/os/NativeFiles.h"
 #include "support/GameFolderBuilder.h"
+#include "support/PlatformRules.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +256,27 @@ TEST(JournalVerdict, EachJournalOfTheTableEndsAsItsRowSays)
         EXPECT_EQ(parsed.entries.size(),
                   row.linesActedOn - header.size() - (row.verdict == Verdict::Sound ? 1 : 0));
     }
+}
+
+// A journal cut before the line of a file the installation made in the
+// kept file's name in other letters: the kept file goes back under its own
+// letters, where the file system takes the two names for one.
+TEST(JournalVerdict, AKeptFileGoesBackInItsOwnLettersOverTheNameInOthers)
+{
+    if (!fileNamesIgnoreCase()) {
+        GTEST_SKIP() << "this file system keeps names that differ only in letter case apart";
+    }
+    TempFolder root;
+    const GameFolderBuilder game(root, "EAW");
+    game.gameFile("P109E.3dz", "new 3dz");
+    game.gameFile(".paintloupe-undo/1-p109e.3DZ", "old 3dz");
+    game.gameFile(".paintloupe-undo/journal.txt",
+                  journalOf(linesOf({header, {"keep 1-p109e.3DZ p109e.3DZ"}})));
+
+    const RecoveryOutcome outcome = recoverInterruptedInstallation(game.game());
+
+    EXPECT_EQ(outcome.result, RecoveryOutcome::Result::RolledBack) << outcome.message;
+    EXPECT_EQ(snapshotOf(game.game()), (FolderSnapshot{{"p109e.3DZ", "old 3dz"}}));
 }
 
 } // namespace

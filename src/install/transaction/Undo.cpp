@@ -37,8 +37,17 @@ bool undoStep(const TransactionFolders& folders, const JournalEntry& entry,
         if (!native::entryExists(kept)) {
             return false;
         }
-        if (auto failed =
-                native::moveOver(kept, folders.folder / native::pathFromText(entry.name))) {
+        const fs::path place = folders.folder / native::pathFromText(entry.name);
+        // A file in the name's other letters (one the cut journal no longer
+        // names) would keep its letters under the move: it goes first, as
+        // the move would replace its bytes anyway.
+        if (native::entryExists(place) && !native::existsWithExactName(place)) {
+            if (auto failed = native::removeFile(place)) {
+                problems.push_back({entry.name, reasonOf(*failed)});
+                return true;
+            }
+        }
+        if (auto failed = native::moveOver(kept, place)) {
             problems.push_back({entry.name, reasonOf(*failed)});
         }
         return true;
