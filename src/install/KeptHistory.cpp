@@ -23,30 +23,6 @@ namespace {
 constexpr std::string_view stepPrefix = "step-";
 // Far more steps than a plane ever takes; keeps the numbers' text short.
 constexpr int largestStepNumber = 999999;
-constexpr std::size_t largestManifest = 4 * 1024 * 1024;
-
-MaybeFailure readManifest(const fs::path& file, std::string& text)
-{
-    std::unique_ptr<native::ReadHandle> reader;
-    if (auto failed = native::openForRead(file, reader)) {
-        return failed;
-    }
-    unsigned char buffer[16 * 1024];
-    for (;;) {
-        std::size_t got = 0;
-        if (auto failed = reader->read(buffer, sizeof buffer, got)) {
-            return failed;
-        }
-        if (got == 0) {
-            return std::nullopt;
-        }
-        if (text.size() + got > largestManifest) {
-            return Failure{failure::pathFileAccess,
-                           "it is larger than any list Paintloupe writes (4 MiB)"};
-        }
-        text.append(reinterpret_cast<const char*>(buffer), got);
-    }
-}
 
 // Why a step's manifest cannot be used, or nothing.
 std::optional<std::string> stepProblem(const KeptManifest& manifest, std::string_view planeCode,
@@ -85,7 +61,7 @@ HistoryStep readStep(const fs::path& planeFolder, int number)
         return step;
     };
     std::string text;
-    if (auto failed = readManifest(list, text)) {
+    if (auto failed = readKeptText(list, text)) {
         return damaged("its list " + native::textFromPath(list) +
                        " cannot be read: " + reasonOf(*failed));
     }

@@ -19,31 +19,6 @@ namespace native = platform::native;
 
 namespace {
 
-constexpr std::size_t largestKeptText = 4 * 1024 * 1024;
-
-MaybeFailure readWhole(const fs::path& file, std::string& text)
-{
-    std::unique_ptr<native::ReadHandle> reader;
-    if (auto failed = native::openForRead(file, reader)) {
-        return failed;
-    }
-    unsigned char buffer[16 * 1024];
-    for (;;) {
-        std::size_t got = 0;
-        if (auto failed = reader->read(buffer, sizeof buffer, got)) {
-            return failed;
-        }
-        if (got == 0) {
-            return std::nullopt;
-        }
-        if (text.size() + got > largestKeptText) {
-            return Failure{failure::pathFileAccess,
-                           "it is larger than any list Paintloupe writes (4 MiB)"};
-        }
-        text.append(reinterpret_cast<const char*>(buffer), got);
-    }
-}
-
 // Whether two files hold the same bytes.
 bool sameBytes(const fs::path& a, const fs::path& b)
 {
@@ -80,6 +55,31 @@ bool sameBytes(const fs::path& a, const fs::path& b)
 
 } // namespace
 
+constexpr std::size_t largestKeptText = 4 * 1024 * 1024;
+
+MaybeFailure readKeptText(const fs::path& file, std::string& text)
+{
+    std::unique_ptr<native::ReadHandle> reader;
+    if (auto failed = native::openForRead(file, reader)) {
+        return failed;
+    }
+    unsigned char buffer[16 * 1024];
+    for (;;) {
+        std::size_t got = 0;
+        if (auto failed = reader->read(buffer, sizeof buffer, got)) {
+            return failed;
+        }
+        if (got == 0) {
+            return std::nullopt;
+        }
+        if (text.size() + got > largestKeptText) {
+            return Failure{failure::pathFileAccess,
+                           "it is larger than any list Paintloupe writes (4 MiB)"};
+        }
+        text.append(reinterpret_cast<const char*>(buffer), got);
+    }
+}
+
 std::string_view keptSetName(KeptSet set)
 {
     return set == KeptSet::Original ? "original" : "previous";
@@ -114,14 +114,14 @@ std::optional<KeptManifest> readKeptSet(const fs::path& planeFolder, KeptSet set
         return std::nullopt;
     }
     std::string text;
-    const bool read = !readWhole(native::entryIn(folder, manifestFileName), text);
+    const bool read = !readKeptText(native::entryIn(folder, manifestFileName), text);
     auto manifest = read ? parseManifest(text) : std::nullopt;
     if (!manifest && read) {
         const std::string planeCode = native::textFromPath(planeFolder.filename());
         manifest = parseEarlierManifest(text, planeCode);
         std::string madeList;
         if (manifest && set == KeptSet::Original &&
-            !readWhole(native::entryIn(planeFolder, earlierMadeListName), madeList)) {
+            !readKeptText(native::entryIn(planeFolder, earlierMadeListName), madeList)) {
             // What the installations since the first one made anew goes too
             // when the original is put back.
             addSkinFileNames(platform::withLineFeeds(madeList), *manifest);
@@ -168,8 +168,8 @@ std::optional<KeptManifest> readKeptSet(const fs::path& planeFolder, KeptSet set
 Failure manifestProblem(const fs::path& planeFolder, KeptSet set)
 {
     std::string text;
-    if (auto failed =
-            readWhole(native::entryIn(keptSetFolder(planeFolder, set), manifestFileName), text)) {
+    if (auto failed = readKeptText(
+            native::entryIn(keptSetFolder(planeFolder, set), manifestFileName), text)) {
         return *failed;
     }
     return Failure{failure::pathFileAccess, "it is not a list that Paintloupe wrote"};

@@ -51,6 +51,10 @@ std::optional<std::filesystem::path> keptPlaneFolder(const std::filesystem::path
 std::optional<std::filesystem::path> otherPlaneFolder(const std::filesystem::path& planeFolder,
                                                       std::string_view planeCode);
 
+// The whole of one of Paintloupe's own lists (a manifest, a step's list),
+// refused past 4 MiB, far more than any it writes.
+MaybeFailure readKeptText(const std::filesystem::path& file, std::string& text);
+
 // A set that is there and whole: its manifest, every file it names present;
 // or, where the manifest cannot be read, the skin files its folder holds
 // (fromFiles). Nothing while a link lies among the plane's kept files.
