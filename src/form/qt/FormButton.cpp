@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form/qt/FormButton.h"
 
+#include "form/qt/FocusLine.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -31,16 +33,7 @@ void FormButton::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
-    const QRect line = rect().adjusted(focusInset, focusInset, -focusInset - focusLineWidth + 1,
-                                       -focusInset - focusLineWidth + 1);
-    QPen pen(Qt::white, focusLineWidth);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
-    painter.drawRect(line);
-    pen.setColor(Qt::black);
-    pen.setStyle(Qt::DashLine);
-    painter.setPen(pen);
-    painter.drawRect(line);
+    drawFocusLine(painter, rect(), focusInset);
 }
 
 } // namespace ptl

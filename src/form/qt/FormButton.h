@@ -15,9 +15,7 @@ class FormButton : public QPushButton {
 public:
     explicit FormButton(QWidget* parent);
 
-    // The focus line's width and its distance from the button's edge, in
-    // logical pixels.
-    static constexpr int focusLineWidth = 2;
+    // The focus line's distance from the button's edge, in logical pixels.
     static constexpr int focusInset = 3;
 
 protected:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gallery/qt/GalleryWidgets.h"
 
+#include "form/qt/FocusLine.h"
 #include "form/qt/WholeBorder.h"
 
 #include <QKeyEvent>
@@ -117,16 +118,7 @@ void ThumbnailCell::paintEvent(QPaintEvent*)
     if (!hasFocus()) {
         return;
     }
-    const QRect line = rect().adjusted(focusInset, focusInset, -focusInset - focusLineWidth + 1,
-                                       -focusInset - focusLineWidth + 1);
-    QPen pen(Qt::white, focusLineWidth);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
-    painter.drawRect(line);
-    pen.setColor(Qt::black);
-    pen.setStyle(Qt::DashLine);
-    painter.setPen(pen);
-    painter.drawRect(line);
+    drawFocusLine(painter, rect(), focusInset);
 }
 
 namespace {

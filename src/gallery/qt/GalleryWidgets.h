@@ -21,9 +21,7 @@ public:
     // The size that a picture must have to fill the cell pixel for pixel.
     QSize pictureSizeInDevicePixels() const;
 
-    // The focus line's width and its distance from the cell's edge, in
-    // logical pixels.
-    static constexpr int focusLineWidth = 2;
+    // The focus line's distance from the cell's edge, in logical pixels.
     static constexpr int focusInset = 6; // clear of the selection frame's line
 
 signals:
