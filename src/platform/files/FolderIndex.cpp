@@ -156,19 +156,6 @@ std::uint32_t foldedHash(std::string_view name)
     return hash;
 }
 
-bool equalFolded(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (foldChar(a[i]) != foldChar(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // <0, 0, >0 as the folded names compare byte by byte.
 int compareFolded(std::string_view a, std::string_view b)
 {

@@ -23,4 +23,18 @@ inline std::string fold(std::string_view text)
     return folded;
 }
 
+// Whether the two names are one when letter case is ignored.
+inline bool equalFolded(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (foldChar(a[i]) != foldChar(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace ptl::platform

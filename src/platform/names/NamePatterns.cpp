@@ -5,23 +5,6 @@
 
 namespace ptl::platform {
 
-namespace {
-
-bool equalFolded(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (foldChar(a[i]) != foldChar(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 bool matchesPattern(std::string_view name, std::string_view pattern)
 {
     // The patterns in use have one star ("*.dat", "37_*.tpc"): prefix and suffix.
