@@ -4,8 +4,7 @@
 // POSIX lets unlink and rename through on a write-protected file.
 #include "platform/os/NativeFiles.h"
 
-#include "platform/os/FaultInjection.h"
-#include "platform/os/RecordedWrites.h"
+#include "platform/os/NativeCallSeam.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,54 +32,25 @@ std::string nameOf(const fs::path& path)
     return slash == std::string::npos ? text : text.substr(slash + 1);
 }
 
-MaybeFailure faultAt(FaultPoint point, const fs::path& path)
-{
-    return anyFaultArmed() ? injectedFault(point, nameOf(path)) : std::nullopt;
-}
-
 Failure failureFromErrno(int code)
 {
     return failureFromError(std::error_code(code, std::generic_category()));
 }
 
-// Every change passes its kill point first, then the fault a test may have
-// armed for that file.
-MaybeFailure startChange(FaultPoint point, const fs::path& path)
+// fsync (or fdatasync) of path, through the seam as `kind`; a file system
+// that cannot flush at all (EINVAL, EROFS) keeps what it has as durably as it
+// can.
+MaybeFailure flushed(int fd, seam::Flushing kind, const fs::path& path, bool dataOnly = false)
 {
-    changingOperationPoint();
-    return faultAt(point, path);
-}
-
-// Tells a recording test (FaultInjection.h) of a change that succeeded.
-const fs::path noTarget;
-void recorded(DiskChange::Kind kind, const fs::path& path, const fs::path& target = noTarget)
-{
-    if (DiskChangeRecorder* recorder = diskChangeRecorder()) {
-        recorder->changed({.kind = kind, .path = path, .target = target});
-    }
-}
-
-std::size_t flushFailureCount = 0;
-Failure latestFlushFailure;
-
-// fsync (or fdatasync) of path through the fault seam, recorded as `kind`
-// when it was made; a file system that cannot flush at all (EINVAL, EROFS)
-// keeps what it has as durably as it can.
-MaybeFailure flushed(int fd, DiskChange::Kind kind, const fs::path& path, bool dataOnly = false)
-{
-    MaybeFailure failed = flushPoint();
-    if (!failed) {
+    return seam::flush(kind, path, [&]() -> seam::SystemFlush {
         if ((dataOnly ? ::fdatasync(fd) : ::fsync(fd)) == 0) {
-            recorded(kind, path);
-        } else if (errno != EINVAL && errno != EROFS) {
-            failed = failureFromErrno(errno);
+            return {true, std::nullopt};
         }
-    }
-    if (failed) {
-        ++flushFailureCount;
-        latestFlushFailure = *failed;
-    }
-    return failed;
+        if (errno == EINVAL || errno == EROFS) {
+            return {false, std::nullopt};
+        }
+        return {false, failureFromErrno(errno)};
+    });
 }
 
 MaybeFailure readOnlyFailure()
@@ -109,10 +79,8 @@ public:
     MaybeFailure read(unsigned char* buffer, std::size_t capacity, std::size_t& got) override
     {
         got = 0;
-        if (anyFaultArmed()) {
-            if (MaybeFailure fault = injectedFault(FaultPoint::Read, name_)) {
-                return fault;
-            }
+        if (MaybeFailure fault = seam::reading(name_)) {
+            return fault;
         }
         for (;;) {
             const ssize_t count = ::read(fd_, buffer, capacity);
@@ -153,7 +121,7 @@ MaybeFailure writeAll(int fd, const void* data, std::size_t size, std::size_t& d
 
 class PosixWriteHandle final : public WriteHandle {
 public:
-    PosixWriteHandle(int fd, const fs::path& path) : fd_(fd), writes_(path, nameOf(path)) {}
+    PosixWriteHandle(int fd, const fs::path& path) : fd_(fd), writes_(path) {}
     ~PosixWriteHandle() override
     {
         if (fd_ >= 0) {
@@ -176,7 +144,7 @@ public:
         if (MaybeFailure fault = writes_.finishing()) {
             return fault;
         }
-        MaybeFailure synced = flushed(fd_, DiskChange::Kind::FlushFile, writes_.path());
+        MaybeFailure synced = flushed(fd_, seam::Flushing::FileContent, writes_.path());
         const int closed = ::close(fd_) == 0 ? 0 : errno;
         fd_ = -1;
         if (synced) {
@@ -190,7 +158,7 @@ public:
 
 private:
     int fd_;
-    RecordedWrites writes_;
+    seam::FileWrites writes_;
 };
 
 } // namespace
@@ -358,10 +326,8 @@ MaybeFailure openAt(int folderFd, const char* name, std::string fileName,
                     std::unique_ptr<ReadHandle>& handle)
 {
     handle.reset();
-    if (anyFaultArmed()) {
-        if (MaybeFailure fault = injectedFault(FaultPoint::OpenForRead, fileName)) {
-            return fault;
-        }
+    if (MaybeFailure fault = seam::opening(fileName)) {
+        return fault;
     }
     // Non-blocking, so that a FIFO of that name cannot hang the program; for
     // a regular file the flag changes nothing. No fstat here: the search
@@ -413,7 +379,7 @@ std::unique_ptr<FolderHandle> openFolder(const fs::path& folder)
 
 MaybeFailure removeFile(const fs::path& path)
 {
-    if (MaybeFailure fault = startChange(FaultPoint::Delete, path)) {
+    if (MaybeFailure fault = seam::deleting(path)) {
         return fault;
     }
     struct stat info {};
@@ -429,13 +395,13 @@ MaybeFailure removeFile(const fs::path& path)
     if (::unlink(path.c_str()) != 0) {
         return failureFromErrno(errno);
     }
-    recorded(DiskChange::Kind::Unlink, path);
+    seam::deleted(path);
     return std::nullopt;
 }
 
 MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
 {
-    if (MaybeFailure fault = startChange(FaultPoint::Replace, target)) {
+    if (MaybeFailure fault = seam::replacing(target)) {
         return fault;
     }
     struct stat info {};
@@ -453,20 +419,20 @@ MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
     if (::rename(source.c_str(), target.c_str()) != 0) {
         return failureFromErrno(errno);
     }
-    recorded(DiskChange::Kind::Rename, source, target);
+    seam::renamed(source, target);
     return std::nullopt;
 }
 
 MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
 {
-    if (MaybeFailure fault = startChange(FaultPoint::Rename, source)) {
+    if (MaybeFailure fault = seam::renaming(source)) {
         return fault;
     }
 #ifdef __linux__
-    if (!faultAt(FaultPoint::NoReplaceRename, source)) {
+    if (!seam::lacksNoReplaceRename(source)) {
         if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
             0) {
-            recorded(DiskChange::Kind::RenameNoReplace, source, target);
+            seam::renamedNoReplace(source, target);
             return std::nullopt;
         }
         if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
@@ -489,17 +455,17 @@ MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
     if (const int error = entryStatus(source, info); error != 0) {
         return failureFromErrno(error);
     }
-    if (!S_ISDIR(info.st_mode) && !faultAt(FaultPoint::Link, source)) {
+    if (!S_ISDIR(info.st_mode) && !seam::lacksLinkFor(source)) {
         if (::link(source.c_str(), target.c_str()) == 0) {
-            recorded(DiskChange::Kind::Link, source, target);
+            seam::linked(source, target);
             if (::unlink(source.c_str()) != 0) {
                 const int error = errno;
                 if (::unlink(target.c_str()) == 0) {
-                    recorded(DiskChange::Kind::Unlink, target);
+                    seam::deleted(target);
                 }
                 return failureFromErrno(error);
             }
-            recorded(DiskChange::Kind::Unlink, source);
+            seam::deleted(source);
             return std::nullopt;
         }
         if (errno == EEXIST) {
@@ -509,7 +475,7 @@ MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
     if (::rename(source.c_str(), target.c_str()) != 0) {
         return failureFromErrno(errno);
     }
-    recorded(DiskChange::Kind::RenameNoReplace, source, target);
+    seam::renamedNoReplace(source, target);
     return std::nullopt;
 }
 
@@ -535,7 +501,7 @@ int openNewWithMode(const fs::path& path, mode_t mode)
     if (fd < 0) {
         return -1;
     }
-    changingOperationPoint();
+    seam::changing();
     if (::fchmod(fd, mode) != 0) {
         const int error = errno;
         ::close(fd);
@@ -543,22 +509,14 @@ int openNewWithMode(const fs::path& path, mode_t mode)
         errno = error;
         return -1;
     }
-    if (DiskChangeRecorder* recorder = diskChangeRecorder()) {
-        recorder->changed({.kind = DiskChange::Kind::NewFile,
-                           .path = path,
-                           .target = noTarget,
-                           .offset = 0,
-                           .data = nullptr,
-                           .size = 0,
-                           .mode = mode});
-    }
+    seam::madeFile(path, mode);
     return fd;
 }
 
 MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handle,
                        const fs::path& modeFolder)
 {
-    changingOperationPoint();
+    seam::changing();
     handle.reset();
     const int fd =
         openNewWithMode(path, fileModeIn(modeFolder.empty() ? path.parent_path() : modeFolder));
@@ -571,25 +529,25 @@ MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handl
 
 MaybeFailure moveOver(const fs::path& source, const fs::path& target)
 {
-    if (MaybeFailure fault = startChange(FaultPoint::Rename, source)) {
+    if (MaybeFailure fault = seam::renaming(source)) {
         return fault;
     }
     if (::rename(source.c_str(), target.c_str()) != 0) {
         return failureFromErrno(errno);
     }
-    recorded(DiskChange::Kind::Rename, source, target);
+    seam::renamed(source, target);
     return std::nullopt;
 }
 
 MaybeFailure linkFile(const fs::path& existing, const fs::path& newName)
 {
-    if (MaybeFailure fault = startChange(FaultPoint::Link, existing)) {
+    if (MaybeFailure fault = seam::linking(existing)) {
         return fault;
     }
     if (::link(existing.c_str(), newName.c_str()) != 0) {
         return failureFromErrno(errno);
     }
-    recorded(DiskChange::Kind::Link, existing, newName);
+    seam::linked(existing, newName);
     return std::nullopt;
 }
 
@@ -606,24 +564,24 @@ bool existsWithExactName(const fs::path& path)
 
 MaybeFailure checkReplaceable(const fs::path& path)
 {
-    return faultAt(FaultPoint::Replace, path);
+    return seam::askingReplaceable(path);
 }
 
 MaybeFailure makePrivateFolder(const fs::path& folder, FolderVisibility)
 {
-    if (MaybeFailure fault = startChange(FaultPoint::MakeFolder, folder)) {
+    if (MaybeFailure fault = seam::makingFolder(folder)) {
         return fault;
     }
     if (::mkdir(folder.c_str(), S_IRWXU) != 0) {
         return failureFromErrno(errno);
     }
-    recorded(DiskChange::Kind::MakeFolder, folder);
-    changingOperationPoint();
+    seam::madeFolder(folder);
+    seam::changing();
     // The umask may have taken the owner's own bits away.
     if (::chmod(folder.c_str(), S_IRWXU) != 0) {
         const int error = errno;
         if (::rmdir(folder.c_str()) == 0) {
-            recorded(DiskChange::Kind::RemoveFolder, folder);
+            seam::removedFolder(folder);
         }
         return failureFromErrno(error);
     }
@@ -632,24 +590,24 @@ MaybeFailure makePrivateFolder(const fs::path& folder, FolderVisibility)
 
 MaybeFailure removeEmptyFolder(const fs::path& folder)
 {
-    changingOperationPoint();
+    seam::changing();
     if (::rmdir(folder.c_str()) != 0) {
         return failureFromErrno(errno);
     }
-    recorded(DiskChange::Kind::RemoveFolder, folder);
+    seam::removedFolder(folder);
     return std::nullopt;
 }
 
 MaybeFailure syncFolder(const fs::path& folder)
 {
-    changingOperationPoint();
+    seam::changing();
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return failureFromErrno(errno);
     }
     // Some file systems cannot sync a folder; their renames are as durable
     // as they get (flushed lets EINVAL pass).
-    MaybeFailure synced = flushed(fd, DiskChange::Kind::FlushFolder, folder);
+    MaybeFailure synced = flushed(fd, seam::Flushing::FolderEntries, folder);
     ::close(fd);
     return synced;
 }
@@ -661,7 +619,7 @@ constexpr std::size_t largestJournal = 4u << 20;
 
 class PosixJournalHandle final : public JournalHandle {
 public:
-    PosixJournalHandle(int fd, const fs::path& path) : fd_(fd), writes_(path, nameOf(path)) {}
+    PosixJournalHandle(int fd, const fs::path& path) : fd_(fd), writes_(path) {}
     ~PosixJournalHandle() override { ::close(fd_); } // the lock goes with it
     PosixJournalHandle(const PosixJournalHandle&) = delete;
     PosixJournalHandle& operator=(const PosixJournalHandle&) = delete;
@@ -675,21 +633,21 @@ public:
                               })) {
             return failed;
         }
-        return flushed(fd_, DiskChange::Kind::FlushFile, writes_.path(), true);
+        return flushed(fd_, seam::Flushing::FileContent, writes_.path(), true);
     }
 
 private:
     int fd_;
-    RecordedWrites writes_;
+    seam::FileWrites writes_;
 };
 
 } // namespace
 
 MaybeFailure createJournal(const fs::path& path, std::unique_ptr<JournalHandle>& handle)
 {
-    changingOperationPoint();
+    seam::changing();
     handle.reset();
-    if (MaybeFailure fault = faultAt(FaultPoint::Write, path)) {
+    if (MaybeFailure fault = seam::makingJournal(path)) {
         return fault;
     }
     const int fd = openNewWithMode(path, S_IRUSR | S_IWUSR);
@@ -756,16 +714,6 @@ MaybeFailure readJournal(const fs::path& path, std::string& content, bool& heldE
     }
     ::close(fd);
     return std::nullopt;
-}
-
-std::size_t failedFlushes()
-{
-    return flushFailureCount;
-}
-
-Failure latestFailedFlush()
-{
-    return latestFlushFailure;
 }
 
 Failure failureFromError(const std::error_code& error)

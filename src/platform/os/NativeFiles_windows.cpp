@@ -3,8 +3,7 @@
 // UTF-8 texts. Everything above (resolution, listing, patterns) is shared.
 #include "platform/os/NativeFiles.h"
 
-#include "platform/os/FaultInjection.h"
-#include "platform/os/RecordedWrites.h"
+#include "platform/os/NativeCallSeam.h"
 #include "platform/text/Utf8Sequences.h"
 
 #include <windows.h>
@@ -186,7 +185,7 @@ public:
     MaybeFailure read(unsigned char* buffer, std::size_t capacity, std::size_t& got) override
     {
         got = 0;
-        if (MaybeFailure injected = injectedFault(FaultPoint::Read, name_)) {
+        if (MaybeFailure injected = seam::reading(name_)) {
             return injected;
         }
         DWORD done = 0;
@@ -207,27 +206,8 @@ private:
     std::string name_;
 };
 
-// Tells a recording test (FaultInjection.h) of a change that succeeded.
-const fs::path noTarget;
-void recorded(DiskChange::Kind kind, const fs::path& path, const fs::path& target = noTarget)
-{
-    if (DiskChangeRecorder* recorder = diskChangeRecorder()) {
-        recorder->changed({.kind = kind, .path = path, .target = target});
-    }
-}
-// A new file has no read-only attribute: to the recording, an owner's rw.
-void recordedNewFile(const fs::path& path)
-{
-    if (DiskChangeRecorder* recorder = diskChangeRecorder()) {
-        recorder->changed({.kind = DiskChange::Kind::NewFile,
-                           .path = path,
-                           .target = noTarget,
-                           .offset = 0,
-                           .data = nullptr,
-                           .size = 0,
-                           .mode = 0600});
-    }
-}
+// A new file has no read-only attribute: to the seam, an owner's rw.
+constexpr unsigned newFileMode = 0600;
 
 // Writes all of it in chunks that a DWORD can count; a write that takes
 // nothing means a full disk. written: what got written.
@@ -251,9 +231,6 @@ MaybeFailure writeAll(HANDLE handle, const void* data, std::size_t size, std::si
     return std::nullopt;
 }
 
-std::size_t flushFailureCount = 0;
-Failure latestFlushFailure;
-
 // A file system that cannot flush a folder (FAT, some network shares)
 // keeps its entries as durably as it can.
 bool cannotFlushFolders(DWORD error)
@@ -262,33 +239,28 @@ bool cannotFlushFolders(DWORD error)
            error == ERROR_INVALID_PARAMETER;
 }
 
-// FlushFileBuffers through the fault seam, every failure counted; a flush
-// that reached the disk is recorded as `kind` of path. No handle: only the
+// FlushFileBuffers, through the seam as `kind` of path. No handle: only the
 // seam's point is passed.
-MaybeFailure flushed(HANDLE handle, DiskChange::Kind kind, const fs::path& path)
+MaybeFailure flushed(HANDLE handle, seam::Flushing kind, const fs::path& path)
 {
-    MaybeFailure failed = flushPoint();
-    if (!failed && handle != nullptr) {
-        if (::FlushFileBuffers(handle)) {
-            recorded(kind, path);
-        } else if (const DWORD error = ::GetLastError();
-                   kind != DiskChange::Kind::FlushFolder || !cannotFlushFolders(error)) {
-            failed = failureFromWin32(error);
+    return seam::flush(kind, path, [&]() -> seam::SystemFlush {
+        if (handle == nullptr) {
+            return {false, std::nullopt};
         }
-    }
-    if (failed) {
-        ++flushFailureCount;
-        latestFlushFailure = *failed;
-    }
-    return failed;
+        if (::FlushFileBuffers(handle)) {
+            return {true, std::nullopt};
+        }
+        const DWORD error = ::GetLastError();
+        if (kind == seam::Flushing::FolderEntries && cannotFlushFolders(error)) {
+            return {false, std::nullopt};
+        }
+        return {false, failureFromWin32(error)};
+    });
 }
 
 class WindowsWriteHandle final : public WriteHandle {
 public:
-    WindowsWriteHandle(HANDLE handle, const fs::path& path)
-        : handle_(handle), writes_(path, nameOf(path))
-    {
-    }
+    WindowsWriteHandle(HANDLE handle, const fs::path& path) : handle_(handle), writes_(path) {}
 
     MaybeFailure write(const unsigned char* data, std::size_t size) override
     {
@@ -304,7 +276,7 @@ public:
             return injected;
         }
         if (MaybeFailure flushFailure =
-                flushed(handle_.get(), DiskChange::Kind::FlushFile, writes_.path())) {
+                flushed(handle_.get(), seam::Flushing::FileContent, writes_.path())) {
             handle_.close();
             return flushFailure;
         }
@@ -316,7 +288,7 @@ public:
 
 private:
     Handle handle_;
-    RecordedWrites writes_;
+    seam::FileWrites writes_;
 };
 
 } // namespace
@@ -420,7 +392,7 @@ MaybeFailure openForRead(const fs::path& path, std::unique_ptr<ReadHandle>& hand
 {
     handle.reset();
     std::string name = nameOf(path);
-    if (MaybeFailure injected = injectedFault(FaultPoint::OpenForRead, name)) {
+    if (MaybeFailure injected = seam::opening(name)) {
         return injected;
     }
     HANDLE opened = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -447,14 +419,6 @@ MaybeFailure openForRead(const fs::path& path, std::unique_ptr<ReadHandle>& hand
 
 namespace {
 
-// Every change passes its kill point first, then the fault a test may have
-// armed for that file.
-MaybeFailure startChange(FaultPoint point, const fs::path& path)
-{
-    changingOperationPoint();
-    return injectedFault(point, nameOf(path));
-}
-
 // A rename that is on the disk when it returns: recorded as flushed with
 // the folder that receives the name.
 MaybeFailure moveWrittenThrough(const fs::path& source, const fs::path& target, DWORD flags = 0)
@@ -462,10 +426,7 @@ MaybeFailure moveWrittenThrough(const fs::path& source, const fs::path& target, 
     if (!::MoveFileExW(source.c_str(), target.c_str(), flags | MOVEFILE_WRITE_THROUGH)) {
         return lastFailure();
     }
-    recorded((flags & MOVEFILE_REPLACE_EXISTING) != 0 ? DiskChange::Kind::Rename
-                                                      : DiskChange::Kind::RenameNoReplace,
-             source, target);
-    recorded(DiskChange::Kind::FlushFolder, target.parent_path());
+    seam::renamedWrittenThrough(source, target, (flags & MOVEFILE_REPLACE_EXISTING) != 0);
     return std::nullopt;
 }
 
@@ -473,7 +434,7 @@ MaybeFailure moveWrittenThrough(const fs::path& source, const fs::path& target, 
 
 MaybeFailure removeFile(const fs::path& path)
 {
-    if (MaybeFailure injected = startChange(FaultPoint::Delete, path)) {
+    if (MaybeFailure injected = seam::deleting(path)) {
         return injected;
     }
     if (MaybeFailure refused = refuseFolderOrReadOnly(path)) {
@@ -482,7 +443,7 @@ MaybeFailure removeFile(const fs::path& path)
     if (!::DeleteFileW(path.c_str())) {
         return lastFailure();
     }
-    recorded(DiskChange::Kind::Unlink, path);
+    seam::deleted(path);
     return std::nullopt;
 }
 
@@ -493,7 +454,7 @@ MaybeFailure removeFile(const fs::path& path)
 // moves the new file in and leaves "rf*.tmp" files behind on failure.
 MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
 {
-    if (MaybeFailure injected = startChange(FaultPoint::Replace, target)) {
+    if (MaybeFailure injected = seam::replacing(target)) {
         return injected;
     }
     if (MaybeFailure refused = refuseFolderOrReadOnly(target)) {
@@ -504,7 +465,7 @@ MaybeFailure replaceFile(const fs::path& source, const fs::path& target)
 
 MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
 {
-    if (MaybeFailure injected = startChange(FaultPoint::Rename, source)) {
+    if (MaybeFailure injected = seam::renaming(source)) {
         return injected;
     }
     return moveWrittenThrough(source, target);
@@ -512,14 +473,14 @@ MaybeFailure renameNoReplace(const fs::path& source, const fs::path& target)
 
 MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handle, const fs::path&)
 {
-    changingOperationPoint();
+    seam::changing();
     handle.reset();
     HANDLE created = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (created == INVALID_HANDLE_VALUE) {
         return lastFailure();
     }
-    recordedNewFile(path);
+    seam::madeFile(path, newFileMode);
     handle = std::make_unique<WindowsWriteHandle>(created, path);
     return std::nullopt;
 }
@@ -527,7 +488,7 @@ MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handl
 // A read-only target is replaced too: this puts a kept file back.
 MaybeFailure moveOver(const fs::path& source, const fs::path& target)
 {
-    if (MaybeFailure injected = startChange(FaultPoint::Rename, source)) {
+    if (MaybeFailure injected = seam::renaming(source)) {
         return injected;
     }
     const DWORD attributes = attributesOf(target);
@@ -540,13 +501,13 @@ MaybeFailure moveOver(const fs::path& source, const fs::path& target)
 
 MaybeFailure linkFile(const fs::path& existing, const fs::path& newName)
 {
-    if (MaybeFailure injected = startChange(FaultPoint::Link, existing)) {
+    if (MaybeFailure injected = seam::linking(existing)) {
         return injected;
     }
     if (!::CreateHardLinkW(newName.c_str(), existing.c_str(), nullptr)) {
         return lastFailure();
     }
-    recorded(DiskChange::Kind::Link, existing, newName);
+    seam::linked(existing, newName);
     return std::nullopt;
 }
 
@@ -576,7 +537,7 @@ bool existsWithExactName(const fs::path& path)
 // without sharing it.
 MaybeFailure checkReplaceable(const fs::path& path)
 {
-    if (MaybeFailure injected = injectedFault(FaultPoint::Replace, nameOf(path))) {
+    if (MaybeFailure injected = seam::askingReplaceable(path)) {
         return injected;
     }
     Handle file(::CreateFileW(path.c_str(), DELETE,
@@ -591,13 +552,13 @@ MaybeFailure checkReplaceable(const fs::path& path)
 // Windows has no umask: a new folder takes its parent's access rules.
 MaybeFailure makePrivateFolder(const fs::path& folder, FolderVisibility visibility)
 {
-    if (MaybeFailure injected = startChange(FaultPoint::MakeFolder, folder)) {
+    if (MaybeFailure injected = seam::makingFolder(folder)) {
         return injected;
     }
     if (!::CreateDirectoryW(folder.c_str(), nullptr)) {
         return lastFailure();
     }
-    recorded(DiskChange::Kind::MakeFolder, folder);
+    seam::madeFolder(folder);
     // Where the attribute cannot be set the folder merely shows.
     if (visibility == FolderVisibility::Hidden) {
         (void)::SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_HIDDEN);
@@ -607,11 +568,11 @@ MaybeFailure makePrivateFolder(const fs::path& folder, FolderVisibility visibili
 
 MaybeFailure removeEmptyFolder(const fs::path& folder)
 {
-    changingOperationPoint();
+    seam::changing();
     if (!::RemoveDirectoryW(folder.c_str())) {
         return lastFailure();
     }
-    recorded(DiskChange::Kind::RemoveFolder, folder);
+    seam::removedFolder(folder);
     return std::nullopt;
 }
 
@@ -639,7 +600,7 @@ HANDLE openFolderToFlush(const fs::path& folder)
 
 MaybeFailure syncFolder(const fs::path& folder)
 {
-    changingOperationPoint();
+    seam::changing();
     Handle handle(openFolderToFlush(folder));
     if (!handle.valid()) {
         const DWORD error = ::GetLastError();
@@ -648,21 +609,11 @@ MaybeFailure syncFolder(const fs::path& folder)
         // removals, as on a file system that cannot flush a folder.
         if (error == ERROR_ACCESS_DENIED &&
             hasAttribute(attributesOf(folder), FILE_ATTRIBUTE_DIRECTORY)) {
-            return flushed(nullptr, DiskChange::Kind::FlushFolder, folder);
+            return flushed(nullptr, seam::Flushing::FolderEntries, folder);
         }
         return failureFromWin32(error);
     }
-    return flushed(handle.get(), DiskChange::Kind::FlushFolder, folder);
-}
-
-std::size_t failedFlushes()
-{
-    return flushFailureCount;
-}
-
-Failure latestFailedFlush()
-{
-    return latestFlushFailure;
+    return flushed(handle.get(), seam::Flushing::FolderEntries, folder);
 }
 
 namespace {
@@ -672,10 +623,7 @@ constexpr DWORD largestJournal = 4u << 20;
 
 class WindowsJournalHandle final : public JournalHandle {
 public:
-    WindowsJournalHandle(HANDLE handle, const fs::path& path)
-        : handle_(handle), writes_(path, nameOf(path))
-    {
-    }
+    WindowsJournalHandle(HANDLE handle, const fs::path& path) : handle_(handle), writes_(path) {}
 
     MaybeFailure append(std::string_view text) override
     {
@@ -687,7 +635,7 @@ public:
             return failed;
         }
         if (MaybeFailure flushFailure =
-                flushed(handle_.get(), DiskChange::Kind::FlushFile, writes_.path())) {
+                flushed(handle_.get(), seam::Flushing::FileContent, writes_.path())) {
             return flushFailure;
         }
         return std::nullopt;
@@ -695,7 +643,7 @@ public:
 
 private:
     Handle handle_;
-    RecordedWrites writes_;
+    seam::FileWrites writes_;
 };
 
 } // namespace
@@ -704,10 +652,9 @@ private:
 // it to write, and readJournal sees it as held.
 MaybeFailure createJournal(const fs::path& path, std::unique_ptr<JournalHandle>& handle)
 {
-    changingOperationPoint();
+    seam::changing();
     handle.reset();
-    std::string name = nameOf(path);
-    if (MaybeFailure injected = injectedFault(FaultPoint::Write, name)) {
+    if (MaybeFailure injected = seam::makingJournal(path)) {
         return injected;
     }
     HANDLE created =
@@ -716,7 +663,7 @@ MaybeFailure createJournal(const fs::path& path, std::unique_ptr<JournalHandle>&
     if (created == INVALID_HANDLE_VALUE) {
         return lastFailure();
     }
-    recordedNewFile(path);
+    seam::madeFile(path, newFileMode);
     handle = std::make_unique<WindowsJournalHandle>(created, path);
     return std::nullopt;
 }
