@@ -3,6 +3,7 @@
 
 #include "install/KeptHistory.h"
 #include "install/SkinFileNames.h"
+#include "install/transaction/Durability.h"
 #include "platform/os/NativeFiles.h"
 
 #include <algorithm>
@@ -197,15 +198,7 @@ MaybeFailure applyKeptChanges(const fs::path& planeFolder, const std::vector<Jou
             changed.push_back(folder);
         }
     }
-    // The sets' new state must last before the journal that names it goes.
-    for (const fs::path& folder : changed) {
-        if (native::entryExists(folder)) {
-            if (auto failed = native::syncFolder(folder)) {
-                return failed;
-            }
-        }
-    }
-    return std::nullopt;
+    return durable::partsInPlace(changed);
 }
 
 void discardStagedChanges(const fs::path& planeFolder, const std::vector<JournalEntry>& entries)
@@ -231,8 +224,7 @@ void discardStagedChanges(const fs::path& planeFolder, const std::vector<Journal
     if (!staging.empty()) {
         (void)native::removeEmptyFolder(planeFolder.parent_path());
     }
-    // Gone for good before the journal that names them goes: the flush of
-    // the folder that holds the outermost one left covers what was inside.
+    // The folder that holds the outermost one left.
     std::vector<fs::path> holders;
     for (const fs::path& folder : staging) {
         fs::path holder = folder;
@@ -243,9 +235,7 @@ void discardStagedChanges(const fs::path& planeFolder, const std::vector<Journal
             holders.push_back(holder);
         }
     }
-    for (const fs::path& holder : holders) {
-        (void)native::syncFolder(holder);
-    }
+    durable::stagedPartsGone(holders);
 }
 
 } // namespace ptl

@@ -2,6 +2,7 @@
 #include "install/KeptSetStaging.h"
 
 #include "install/Sha256.h"
+#include "install/transaction/Durability.h"
 #include "platform/os/NativeFiles.h"
 
 #include <memory>
@@ -79,8 +80,7 @@ MaybeFailure makeFolderOnce(const fs::path& folder)
     if (auto failed = native::makePrivateFolder(folder)) {
         return failed;
     }
-    // Its own name must last for what is flushed inside it to last.
-    return native::syncFolder(folder.parent_path());
+    return durable::folderMadeFor(folder);
 }
 
 } // namespace
@@ -119,10 +119,7 @@ MaybeFailure stageKeptSet(const fs::path& planeFolder, std::string_view setName,
     if (auto failed = writeNew(native::entryIn(folder, manifestFileName), manifestText(manifest))) {
         return failed;
     }
-    if (auto failed = native::syncFolder(folder)) {
-        return failed;
-    }
-    return native::syncFolder(planeFolder);
+    return durable::partWritten(folder, planeFolder);
 }
 
 } // namespace ptl

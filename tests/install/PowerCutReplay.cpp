@@ -470,7 +470,7 @@ Analysis analyse(const Tree& before, const std::vector<Change>& changes, std::st
             }
         };
         // Not the folder's own making: a folder whose name was lost takes
-        // what lasted inside it out of sight (PowerCutReplay.h, (a)).
+        // what lasted inside it out of sight (Durability.h, (a)).
         const auto touches = [&](const std::string& name) {
             inFolder[tree.identityAt(parentOf(name))].push_back(i);
         };

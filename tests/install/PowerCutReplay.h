@@ -1,39 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a power cut may leave on the disk of the changes a job made: the
-// changes are recorded through the platform layer's seam (FaultInjection.h),
-// and every state that a journaling file system may keep after a cut at each
-// point is built in memory from the folder tree as it was before the job.
+// native calls tell their changes through their seam
+// (platform/os/NativeCallSeam.h) to a recording (FaultInjection.h), and every
+// state that a journaling file system may keep after a cut at each point is
+// built in memory from the folder tree as it was before the job.
 //
-// The persistence model, the one place it is written down (README.md, "Run
-// all tests", repeats it in short). A cut after the first p changes keeps:
-//  (a) Durable: every change that a later flush (before the cut) covers, and
-//      everything such a change needs: a file's writes are covered by a flush
-//      of that file (fsync, fdatasync); a change of names (a file or folder
-//      made, renamed, linked or removed) by a flush of the folder that holds
-//      the new name (for a removal: the folder it was removed from). A change
-//      that is durable makes durable the changes it builds on: the one that
-//      made the name it renames, links or removes, the one that freed the
-//      name it takes without replacing, and for a folder's removal
-//      everything that emptied it. Not the making of the folder it lies in:
-//      that is a change of names in the folder above, and a folder whose
-//      making is lost takes everything inside it out of sight.
-//  (b) An unflushed write may be kept, lost, kept only in part (its first
-//      byte or its first half) or kept as zeros over its whole range.
-//  (c) Unflushed changes of names may each be kept or lost, independently of
-//      the later ones, unless a folder flush orders them; a change that
-//      builds on a lost one is lost with it (the file system stays
-//      consistent: no name points nowhere, no removed folder held entries).
-//  (d) A rename is one step: over an existing file it leaves the old content
-//      or the new one, never neither; a file's data and its names are
-//      separate, so a renamed file may arrive without its unflushed content.
-// A file's flush says nothing about its name, and a folder's flush nothing
-// about the content of its files.
-// On Windows (NTFS) the same rules hold with FlushFileBuffers as a file's
-// flush and, on a handle to a folder, as the folder's flush, and a MoveFileEx
-// with MOVEFILE_WRITE_THROUGH as a rename flushed with its folder when it
-// returns; NTFS writes its changes of names to its log in the order they were
-// made, so of (c) only the in-order prefixes apply there: a change of names
-// that lasts takes every earlier one with it.
+// The persistence model, the states a cut may leave ((a) to (d), and their
+// Windows side), is the one the program's durability rules rest on, stated
+// at the top of src/install/transaction/Durability.h; this replay builds
+// those states (README.md, "Run all tests", repeats it in short).
 //
 // Bound: at each cut, the states with no unflushed change lost, every single
 // change of names lost, every pair of them lost, every write in each of its

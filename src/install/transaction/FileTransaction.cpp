@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/transaction/FileTransaction.h"
 
+#include "install/transaction/Durability.h"
+
 #include "platform/files/FolderIndex.h"
 #include "platform/files/PathResolution.h"
 #include "platform/names/LetterCase.h"
@@ -17,7 +19,7 @@ namespace native = platform::native;
 
 FileTransaction::FileTransaction(fs::path folder, TransactionWords words)
     : words_(words), folders_(TransactionFolders::of(std::move(folder))),
-      journal_(std::in_place, folders_), failedFlushesBefore_(native::failedFlushes())
+      journal_(std::in_place, folders_)
 {
 }
 
@@ -171,10 +173,7 @@ std::optional<CopyFault> FileTransaction::deleteMatching(const std::string& patt
 
 MaybeFailure FileTransaction::settleDeletions()
 {
-    if (auto failed = native::syncFolder(folders_.keeping)) {
-        return failed;
-    }
-    if (auto failed = native::syncFolder(folder())) {
+    if (auto failed = durable::changesSettled(folders_)) {
         return failed;
     }
     return diskFailure();
@@ -182,9 +181,7 @@ MaybeFailure FileTransaction::settleDeletions()
 
 MaybeFailure FileTransaction::diskFailure() const
 {
-    return native::failedFlushes() > failedFlushesBefore_
-               ? MaybeFailure(native::latestFailedFlush())
-               : std::nullopt;
+    return flushFailures_.since();
 }
 
 std::optional<CopyFault> FileTransaction::copyFile(const std::optional<fs::path>& source,
@@ -496,9 +493,7 @@ std::optional<CopyFault> FileTransaction::keepFirstMatch(const std::string& temp
         replaced.movedAside = true;
     }
     if (!made_.contains(first)) {
-        // The old file's second name must last through a power cut before
-        // the rename that takes its first one.
-        if (auto failed = native::syncFolder(folders_.keeping)) {
+        if (auto failed = durable::secondNameKept(folders_)) {
             putBack(temporary, replaced);
             return CopyFault{cannotWrite(*failed), true};
         }
@@ -518,7 +513,7 @@ std::optional<CopyFault> FileTransaction::putInPlace(const std::string& temporar
     const bool linked =
         replaced.matches.empty() && !native::linkFile(inKeeping(temporary), inFolder(target));
     if (linked) {
-        if (auto failed = native::syncFolder(folder())) {
+        if (auto failed = durable::newNameLinked(folders_)) {
             return CopyFault{cannotWrite(*failed), true};
         }
     } else if (auto failed = native::replaceFile(inKeeping(temporary), inFolder(over))) {

@@ -15,9 +15,12 @@
 // file renamed over it: a reader of the folder sees the old file or the new
 // one at every instant. A file that a later copy replaces is therefore not
 // deleted first but replaced by that copy.
+// What must be on the disk before which of these steps is stated in
+// Durability.h, whose steps the transaction takes.
 #pragma once
 
 #include "install/transaction/ChangePlan.h"
+#include "install/transaction/Durability.h"
 #include "install/transaction/Journal.h"
 #include "install/transaction/JournalWriter.h"
 #include "install/transaction/KeepingFolder.h"
@@ -197,7 +200,7 @@ private:
     std::map<std::string, std::vector<std::string>> deferred_; // folded -> names there
     std::set<std::string> made_;                               // files this transaction wrote
     int serial_ = 0;
-    std::size_t failedFlushesBefore_;
+    durable::FlushFailures flushFailures_;
 };
 
 } // namespace ptl

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/transaction/JournalWriter.h"
 
+#include "install/transaction/Durability.h"
+
 namespace ptl {
 
 namespace native = platform::native;
@@ -18,11 +20,7 @@ MaybeFailure JournalWriter::begin(const std::vector<std::string>& headerTexts)
         broken_ = failed;
         return failed;
     }
-    // The folder's own name and the journal's must last through a power cut.
-    if (auto failed = native::syncFolder(folders_.keeping)) {
-        return failed;
-    }
-    return native::syncFolder(folders_.folder);
+    return durable::journalBegun(folders_);
 }
 
 MaybeFailure JournalWriter::record(const std::vector<JournalEntry>& entries)

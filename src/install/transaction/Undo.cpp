@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/transaction/Undo.h"
 
+#include "install/transaction/Durability.h"
+
 #include "platform/os/NativeFiles.h"
 
 #include <algorithm>
@@ -95,9 +97,7 @@ MaybeFailure removeJournals(const TransactionFolders& folders,
                             const std::vector<std::string>& journalsThere)
 {
     if (!journalsThere.empty()) {
-        // Emptied for good before the journal goes: a power cut must never
-        // leave the folder holding files without the journal that names them.
-        if (auto failed = native::syncFolder(folders.keeping)) {
+        if (auto failed = durable::emptiedBeforeJournal(folders)) {
             return failed;
         }
     }
@@ -106,8 +106,6 @@ MaybeFailure removeJournals(const TransactionFolders& folders,
             return failed;
         }
     }
-    // No flush after: a power cut that loses the removal leaves the folder
-    // empty, and the next start removes an empty one.
     return native::removeEmptyFolder(folders.keeping);
 }
 
@@ -122,8 +120,7 @@ std::vector<UndoProblem> undoSteps(const TransactionFolders& folders,
         moved = undoStep(folders, *it, problems) || moved;
     }
     if (moved) {
-        // The files must be back for good before the journal may go.
-        if (auto failed = native::syncFolder(folders.folder)) {
+        if (auto failed = durable::filesBack(folders.folder)) {
             problems.push_back({native::textFromPath(folders.folder), reasonOf(*failed)});
         }
     }
