@@ -50,8 +50,8 @@ void renamed(const std::filesystem::path& source, const std::filesystem::path& t
 void renamedNoReplace(const std::filesystem::path& source, const std::filesystem::path& target);
 // A rename that is on the disk when it returns, with the folder that
 // receives the name.
-void renamedWrittenThrough(const std::filesystem::path& source,
-                           const std::filesystem::path& target, bool replaced);
+void renamedWrittenThrough(const std::filesystem::path& source, const std::filesystem::path& target,
+                           bool replaced);
 void linked(const std::filesystem::path& existing, const std::filesystem::path& newName);
 void madeFolder(const std::filesystem::path& folder);
 void removedFolder(const std::filesystem::path& folder);
