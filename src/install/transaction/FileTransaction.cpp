@@ -8,7 +8,6 @@
 #include "platform/names/LetterCase.h"
 #include "platform/os/FaultInjection.h"
 #include "platform/os/FileChanges.h"
-#include "platform/os/ProtectedFolders.h"
 
 #include <algorithm>
 
@@ -18,7 +17,7 @@ namespace fs = std::filesystem;
 namespace native = platform::native;
 
 FileTransaction::FileTransaction(fs::path folder, TransactionWords words)
-    : words_(words), folders_(TransactionFolders::of(std::move(folder))),
+    : folders_(TransactionFolders::of(std::move(folder))), texts_(words, folders_.folder),
       journal_(std::in_place, folders_)
 {
 }
@@ -164,7 +163,7 @@ std::optional<CopyFault> FileTransaction::deleteMatching(const std::string& patt
         }
         if (native::isReadOnly(inFolder(name))) {
             // A move would get through where a deletion fails.
-            return CopyFault{inTheFolder(name) + " is read-only."};
+            return CopyFault{texts_.readOnly(name)};
         }
         keeps.push_back(keepEntry(name));
     }
@@ -210,7 +209,7 @@ std::optional<CopyFault> FileTransaction::deleteExact(const std::string& name)
         return std::nullopt;
     }
     if (native::isReadOnly(inFolder(name))) {
-        return CopyFault{inTheFolder(name) + " is read-only."};
+        return CopyFault{texts_.readOnly(name)};
     }
     return moveIntoKeeping({keepEntry(name)});
 }
@@ -267,41 +266,12 @@ MaybeFailure FileTransaction::complete()
 
 std::string FileTransaction::cannotWrite(const Failure& failed) const
 {
-    return "The " + std::string(words_.folder) + " " + native::textFromPath(folders_.folder) +
-           " cannot be written: " + reasonOf(failed) + whatToDoAbout(failed);
+    return texts_.cannotWrite(failed);
 }
 
 std::string FileTransaction::notReplaced(const std::string& name, const Failure& failed) const
 {
-    if (failed.inUse) {
-        return inUseSentence(inTheFolder(name)) + " " + std::string(words_.whenHeld);
-    }
-    return inTheFolder(name) + " could not be replaced: " + failed.description +
-           whatToDoAbout(failed);
-}
-
-std::string FileTransaction::notDeleted(const std::string& name, const Failure& failed) const
-{
-    if (failed.inUse) {
-        return inUseSentence(inTheFolder(name)) + " " + std::string(words_.whenHeld);
-    }
-    return inTheFolder(name) + " could not be deleted: " + failed.description +
-           whatToDoAbout(failed);
-}
-
-std::string FileTransaction::inTheFolder(const std::string& name) const
-{
-    return name + " in the " + std::string(words_.folder);
-}
-
-std::string FileTransaction::whatToDoAbout(const Failure& failed) const
-{
-    if (failed.number != failure::permissionDenied || failed.inUse) {
-        return {};
-    }
-    std::string advice(1, '\n');
-    advice += platform::writePermissionAdvice(folder(), platform::programFilesFolders());
-    return advice;
+    return texts_.notReplaced(name, failed);
 }
 
 std::optional<CopyFault> FileTransaction::moveIntoKeeping(const std::vector<JournalEntry>& keeps)
@@ -314,7 +284,8 @@ std::optional<CopyFault> FileTransaction::moveIntoKeeping(const std::vector<Jour
     }
     for (const JournalEntry& keep : keeps) {
         if (auto failed = native::renameNoReplace(inFolder(keep.name), inKeeping(keep.kept))) {
-            return CopyFault{notDeleted(keep.name, *failed), false, inTheFolder(keep.name)};
+            return CopyFault{texts_.notDeleted(keep.name, *failed), false,
+                             texts_.inTheFolder(keep.name)};
         }
     }
     return std::nullopt;
@@ -350,11 +321,7 @@ std::optional<CopyFault> FileTransaction::copyTo(const std::optional<fs::path>& 
                                                  std::optional<unsigned> mode)
 {
     const std::function<CopyFault(const Failure&)> copyFailed = [&](const Failure& failed) {
-        if (failed.inUse) {
-            return CopyFault{inUseSentence(label) +
-                             " Close the program that uses it and try again."};
-        }
-        return CopyFault{label + " could not be copied as " + target + ": " + failed.description};
+        return CopyFault{texts_.notCopied(label, target, failed)};
     };
     Replaced replaced{namesOf(target, besideTwins), {}, {}, false};
     if (auto fault = checkReplaceable(replaced.matches)) {
@@ -410,10 +377,10 @@ FileTransaction::checkReplaceable(const std::vector<std::string>& matches) const
         const fs::path path = inFolder(name);
         std::error_code error;
         if (!fs::is_regular_file(fs::status(path, error))) {
-            return CopyFault{inTheFolder(name) + " is not a file."};
+            return CopyFault{texts_.notAFile(name)};
         }
         if (native::isReadOnly(path)) {
-            return CopyFault{inTheFolder(name) + " is read-only."};
+            return CopyFault{texts_.readOnly(name)};
         }
         if (auto failed = native::checkReplaceable(path)) {
             return CopyFault{notReplaced(name, *failed)};
@@ -545,12 +512,12 @@ std::optional<CopyFault> FileTransaction::removeTwins(Replaced& replaced)
         const std::string& twin = replaced.matches[i];
         if (made_.contains(twin)) {
             if (auto failed = native::removeFile(inFolder(twin))) {
-                return CopyFault{notDeleted(twin, *failed), true};
+                return CopyFault{texts_.notDeleted(twin, *failed), true};
             }
             made_.erase(twin);
         } else if (auto failed =
                        native::renameNoReplace(inFolder(twin), inKeeping(replaced.keptAs[twin]))) {
-            return CopyFault{notDeleted(twin, *failed), true};
+            return CopyFault{texts_.notDeleted(twin, *failed), true};
         }
     }
     return std::nullopt;

@@ -25,6 +25,7 @@
 #include "install/transaction/JournalWriter.h"
 #include "install/transaction/KeepingFolder.h"
 #include "install/transaction/StagedParts.h"
+#include "install/transaction/TransactionTexts.h"
 #include "install/transaction/TransactionWords.h"
 #include "install/transaction/Undo.h"
 #include "platform/os/NativeFiles.h"
@@ -75,9 +76,8 @@ public:
     const std::filesystem::path& folder() const { return folders_.folder; }
     const std::vector<JournalEntry>& entries() const { return entries_; }
     const std::filesystem::path& keepingFolder() const { return folders_.keeping; }
+    // The sentences of TransactionTexts.h, for the layer above.
     std::string cannotWrite(const Failure& failed) const;
-    // "<name> in the <folder> could not be replaced: ..." or, for a file
-    // that another program holds, what to do about it.
     std::string notReplaced(const std::string& name, const Failure& failed) const;
 
 private:
@@ -142,15 +142,6 @@ private:
         bool movedAside = false;                   // the first match, moved aside first
     };
 
-    // After a refusal by the folder's permissions: what to do, as a
-    // sentence of its own; nothing after other failures.
-    std::string whatToDoAbout(const Failure& failed) const;
-    // "<name> in the <folder> could not be deleted: ..." or, for a file
-    // that another program holds, what to do about it.
-    std::string notDeleted(const std::string& name, const Failure& failed) const;
-    // "<name> in the <folder>"
-    std::string inTheFolder(const std::string& name) const;
-
     JournalEntry keepEntry(const std::string& name);
     std::filesystem::path inFolder(const std::string& name) const;
     std::filesystem::path inKeeping(const std::string& name) const;
@@ -190,8 +181,8 @@ private:
     // folder, recorded as a temporary file on the way.
     std::string takeNewCase(const std::string& name, const std::string& target);
 
-    TransactionWords words_;
     TransactionFolders folders_;
+    TransactionTexts texts_;
     // Held from the start until the end or the undo lets the journal go.
     std::optional<JournalWriter> journal_;
     std::vector<JournalEntry> entries_; // as recorded
