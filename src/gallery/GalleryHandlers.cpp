@@ -13,11 +13,6 @@ namespace ptl::gallery {
 
 namespace {
 
-std::string titleOf(const EditionProfile& profile)
-{
-    return std::string(profile.messageTitle);
-}
-
 void showAll(WindowSwitchboard& windows, const std::vector<MessageRequest>& boxes)
 {
     for (const MessageRequest& box : boxes) {
@@ -28,8 +23,7 @@ void showAll(WindowSwitchboard& windows, const std::vector<MessageRequest>& boxe
 // A question before a change of the game folder; true when it may go on.
 bool mayGoOn(WindowSwitchboard& windows, const std::optional<std::string>& question)
 {
-    return !question ||
-           windows.desktop.askYesNo({*question, MessageIcon::Warning, titleOf(windows.profile)});
+    return !question || windows.desktop.askYesNo(questionBox(windows.profile, *question));
 }
 
 void changePage(GalleryWindowContext& gallery, void (*pageRoutine)(GalleryContext&))
@@ -132,41 +126,6 @@ void restoreChosen(WindowSwitchboard& windows, RestoreChoice choice)
     }
     showAll(windows, outcomeBoxes(windows.profile, restoreKeptSet(windows.state, windows.profile,
                                                                   planeCode, choice)));
-}
-
-MessageRequest noSkinChosenBox(const EditionProfile& profile)
-{
-    return {std::string(noSkinChosenText), MessageIcon::Information, titleOf(profile)};
-}
-
-MessageRequest printFailureBox(const EditionProfile& profile, const Failure& failure)
-{
-    return {std::string(profile.printFailurePrefix) + std::to_string(failure.number) + ":\r\n" +
-                failure.description,
-            MessageIcon::Information, titleOf(profile)};
-}
-
-std::vector<MessageRequest> outcomeBoxes(const EditionProfile& profile,
-                                         const InstallOutcome& outcome)
-{
-    std::vector<MessageRequest> boxes;
-    if (outcome.stopMessage) {
-        boxes.push_back({*outcome.stopMessage, MessageIcon::Information, titleOf(profile)});
-    }
-    if (auto report = reportBox(profile, outcome)) {
-        boxes.push_back(std::move(*report));
-    }
-    return boxes;
-}
-
-std::optional<MessageRequest> reportBox(const EditionProfile& profile,
-                                        const InstallOutcome& outcome)
-{
-    std::string report = outcome.reportText();
-    if (report.empty()) {
-        return std::nullopt;
-    }
-    return MessageRequest{std::move(report), MessageIcon::Information, titleOf(profile)};
 }
 
 } // namespace ptl::gallery

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The gallery window's handlers: the thumbnail click (Image1_Click), the six
 // buttons (Command1_Click), the title bar's close and the right-click menu's
-// choice, with every message they show. They change the window's model
+// choice; the boxes they show are worded in GalleryBoxes.h. They change the window's model
 // (gallery/GalleryForm.h) and the program state; what only the widget can
 // do they ask of a GalleryView.
 #pragma once
 
+#include "gallery/GalleryBoxes.h"
 #include "gallery/GalleryForm.h"
 #include "gallery/PictureSource.h"
 #include "gallery/RestoreMenu.h"
@@ -58,16 +59,6 @@ void loadToEaw(WindowSwitchboard& windows);
 // through shows nothing.
 RestoreMenuModel restoreMenuOf(WindowSwitchboard& windows);
 void restoreChosen(WindowSwitchboard& windows, RestoreChoice choice);
-
-// The boxes, as the editions word them.
-MessageRequest noSkinChosenBox(const EditionProfile& profile);
-MessageRequest printFailureBox(const EditionProfile& profile, const Failure& failure);
-// The end of an installation or a restore: the box that names why it
-// stopped, then the one report box, each only where it has something to say.
-std::vector<MessageRequest> outcomeBoxes(const EditionProfile& profile,
-                                         const InstallOutcome& outcome);
-std::optional<MessageRequest> reportBox(const EditionProfile& profile,
-                                        const InstallOutcome& outcome);
 
 } // namespace gallery
 
