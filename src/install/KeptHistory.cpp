@@ -3,6 +3,7 @@
 
 #include "install/KeptLinks.h"
 #include "install/KeptSkins.h"
+#include "install/PlaneOwnership.h"
 #include "install/Sha256.h"
 #include "install/SkinFileNames.h"
 #include "install/transaction/JournalNames.h"
@@ -96,16 +97,6 @@ std::optional<int> stepNumberOfName(std::string_view name)
         return std::nullopt;
     }
     return value;
-}
-
-std::string planeOfFile(std::string_view name, std::string_view changedPlane)
-{
-    const std::string upper = platform::fold(name);
-    if (upper.size() == 12 && upper.starts_with("LOAD") && upper.ends_with(".DAT") &&
-        isPlaneCode(std::string_view(upper).substr(4, 4))) {
-        return upper.substr(4, 4);
-    }
-    return std::string(changedPlane);
 }
 
 std::optional<std::string> foreignNameIn(const KeptManifest& manifest, std::string_view planeCode)

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "install/KeptManifest.h"
+#include "install/PlaneOwnership.h"
 
 #include <filesystem>
 #include <map>
@@ -27,10 +28,6 @@ namespace ptl {
 // "step-3" for step 3; nothing back for a name that is no step's.
 std::string stepFolderName(int number);
 std::optional<int> stepNumberOfName(std::string_view name);
-
-// The plane a game file belongs to: Load<code>.dat to <code>, every other
-// name to the plane the change was made for.
-std::string planeOfFile(std::string_view name, std::string_view changedPlane);
 
 struct HistoryStep {
     int number = 0; // 0: the set kept as "previous" by the release before

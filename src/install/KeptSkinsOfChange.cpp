@@ -3,8 +3,7 @@
 
 #include "install/KeptHistory.h"
 #include "install/KeptSpaceRule.h"
-#include "install/SkinFileNames.h"
-#include "platform/names/LetterCase.h"
+#include "install/PlaneOwnership.h"
 #include "platform/os/NativeFiles.h"
 #include "platform/os/TodayDate.h"
 
@@ -18,13 +17,6 @@ namespace native = platform::native;
 
 namespace {
 
-unsigned modeOf(const fs::path& file)
-{
-    std::error_code error;
-    const auto status = fs::status(file, error);
-    return error ? 0644u : static_cast<unsigned>(status.permissions() & fs::perms::all);
-}
-
 std::uintmax_t bytesOf(const std::vector<KeptSource>& files)
 {
     std::uintmax_t total = 0;
@@ -34,50 +26,6 @@ std::uintmax_t bytesOf(const std::vector<KeptSource>& files)
         total += error ? 0 : size;
     }
     return total;
-}
-
-// One plane's share of the change.
-struct PlaneShare {
-    fs::path folder;
-    std::string part; // "" for the change's own plane, ":<code>" for another
-    std::vector<KeptSource> kept;
-    std::vector<std::string> made;
-};
-
-// What the change kept and made, by the plane each file belongs to.
-std::map<std::string, PlaneShare> sharesOf(const ChangeDone& change, const fs::path& planeFolder,
-                                           std::string_view planeCode)
-{
-    const std::string ownPlane = platform::fold(planeCode);
-    std::map<std::string, PlaneShare> shares;
-    const auto shareOf = [&](const std::string& name) -> PlaneShare* {
-        const std::string owner = platform::fold(planeOfFile(name, planeCode));
-        const auto found = shares.find(owner);
-        if (found != shares.end()) {
-            return &found->second;
-        }
-        if (owner == ownPlane) {
-            return &shares.emplace(owner, PlaneShare{planeFolder, "", {}, {}}).first->second;
-        }
-        const auto folder = otherPlaneFolder(planeFolder, owner);
-        if (!folder) {
-            return nullptr;
-        }
-        return &shares.emplace(owner, PlaneShare{*folder, ":" + owner, {}, {}}).first->second;
-    };
-    // The change's own plane always gets its step, even an empty one.
-    (void)shares.emplace(ownPlane, PlaneShare{planeFolder, "", {}, {}});
-    for (const auto& [from, gameName] : change.kept) {
-        if (PlaneShare* share = shareOf(gameName)) {
-            share->kept.push_back({from, {gameName, modeOf(from)}});
-        }
-    }
-    for (const std::string& name : change.made) {
-        if (PlaneShare* share = shareOf(name)) {
-            share->made.push_back(name);
-        }
-    }
-    return shares;
 }
 
 // The original set gains what no earlier change had changed. One that is

@@ -4,7 +4,8 @@
 // plane's history (KeptHistory.h) gains a step with what the change replaced
 // of its files, and its original set (KeptSkins.h) gains the files the
 // change was the first to change. Staged by the change's transaction once its steps went through,
-// before its journal's "complete".
+// before its journal's "complete". Which plane a file belongs to is
+// PlaneOwnership.h's rule.
 #pragma once
 
 #include "install/KeptManifest.h"

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "install/PlaneOwnership.h"
+
+#include "install/KeptSkins.h"
+#include "install/SkinFileNames.h"
+#include "platform/names/LetterCase.h"
+
+namespace ptl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+unsigned modeOf(const fs::path& file)
+{
+    std::error_code error;
+    const auto status = fs::status(file, error);
+    return error ? 0644u : static_cast<unsigned>(status.permissions() & fs::perms::all);
+}
+
+} // namespace
+
+std::string planeOfFile(std::string_view name, std::string_view changedPlane)
+{
+    const std::string upper = platform::fold(name);
+    if (upper.size() == 12 && upper.starts_with("LOAD") && upper.ends_with(".DAT") &&
+        isPlaneCode(std::string_view(upper).substr(4, 4))) {
+        return upper.substr(4, 4);
+    }
+    return std::string(changedPlane);
+}
+
+std::map<std::string, PlaneShare> sharesOf(const ChangeDone& change, const fs::path& planeFolder,
+                                           std::string_view planeCode)
+{
+    const std::string ownPlane = platform::fold(planeCode);
+    std::map<std::string, PlaneShare> shares;
+    const auto shareOf = [&](const std::string& name) -> PlaneShare* {
+        const std::string owner = platform::fold(planeOfFile(name, planeCode));
+        const auto found = shares.find(owner);
+        if (found != shares.end()) {
+            return &found->second;
+        }
+        if (owner == ownPlane) {
+            return &shares.emplace(owner, PlaneShare{planeFolder, "", {}, {}}).first->second;
+        }
+        const auto folder = otherPlaneFolder(planeFolder, owner);
+        if (!folder) {
+            return nullptr;
+        }
+        return &shares.emplace(owner, PlaneShare{*folder, ":" + owner, {}, {}}).first->second;
+    };
+    // The change's own plane always gets its step, even an empty one.
+    (void)shares.emplace(ownPlane, PlaneShare{planeFolder, "", {}, {}});
+    for (const auto& [from, gameName] : change.kept) {
+        if (PlaneShare* share = shareOf(gameName)) {
+            share->kept.push_back({from, {gameName, modeOf(from)}});
+        }
+    }
+    for (const std::string& name : change.made) {
+        if (PlaneShare* share = shareOf(name)) {
+            share->made.push_back(name);
+        }
+    }
+    return shares;
+}
+
+} // namespace ptl
