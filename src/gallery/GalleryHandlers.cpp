@@ -95,10 +95,13 @@ void loadToEaw(WindowSwitchboard& windows)
         return;
     }
     const std::string planeCode = chosenPlaneCode(windows);
-    if (!mayGoOn(windows, virtualStoreQuestionForInstall(windows.state, planeCode))) {
+    // Resolved once for the whole click.
+    const ChangeFolders folders = ChangeFolders::of(windows.state);
+    if (!mayGoOn(windows, virtualStoreQuestionForInstall(windows.state, folders, planeCode))) {
         return;
     }
-    InstallOutcome outcome = installSelectedSkin(windows.state, windows.profile, planeCode);
+    InstallOutcome outcome =
+        installSelectedSkin(windows.state, windows.profile, folders, planeCode);
     if (outcome.keepingRefused) {
         // Nothing was installed; the player decides.
         if (!mayGoOn(windows, installAnywayQuestion(outcome, windows.state.selectedSkin))) {
@@ -107,7 +110,8 @@ void loadToEaw(WindowSwitchboard& windows)
             }
             return;
         }
-        outcome = installSelectedSkin(windows.state, windows.profile, planeCode, KeepReplaced::No);
+        outcome = installSelectedSkin(windows.state, windows.profile, folders, planeCode,
+                                      KeepReplaced::No);
     }
     showAll(windows, outcomeBoxes(windows.profile, outcome));
 }

@@ -4,7 +4,6 @@
 #include "install/InstallRecovery.h"
 #include "install/KeptPlaneParts.h"
 #include "install/transaction/KeepingFolder.h"
-#include "platform/files/PathResolution.h"
 #include "platform/os/NativeFiles.h"
 
 namespace ptl {
@@ -14,10 +13,15 @@ namespace native = platform::native;
 
 namespace {
 
-// What an earlier installation left when it was cut short goes first; false
-// when the new one may not begin.
+// What an earlier installation left when it was cut short goes first: the
+// start-up's recovery, where its keeping folder is still there. False when
+// the new one may not begin.
 bool finishEarlier(const fs::path& gameFolder, const std::string& notDone, InstallOutcome& outcome)
 {
+    const fs::path keeping = keepingFolderIn(gameFolder);
+    if (!native::entryExists(keeping)) {
+        return true; // nothing unfinished
+    }
     const RecoveryOutcome earlier = recoverInterruptedInstallation(gameFolder);
     switch (earlier.result) {
     case RecoveryOutcome::Result::Stuck:
@@ -34,7 +38,6 @@ bool finishEarlier(const fs::path& gameFolder, const std::string& notDone, Insta
     case RecoveryOutcome::Result::ClearedAway:
         break;
     }
-    const fs::path keeping = keepingFolderIn(gameFolder);
     if (native::entryExists(keeping)) {
         // A completed installation whose files could not all be removed.
         outcome.stopMessage = notDone + "\nThe folder " + native::textFromPath(keeping) +
@@ -47,13 +50,9 @@ bool finishEarlier(const fs::path& gameFolder, const std::string& notDone, Insta
 // The kept sets live in the program's folder, which the journal names by its
 // one name in the game folder; made ready for the change, or the link that
 // refuses it.
-std::optional<std::string> findKeptPlane(const Module1& state, std::string_view planeCode,
-                                         ReplacementPlace& place)
+std::optional<std::string> findKeptPlane(const std::optional<fs::path>& program,
+                                         std::string_view planeCode, ReplacementPlace& place)
 {
-    if (state.programDir.empty()) {
-        return std::nullopt;
-    }
-    const auto program = platform::resolveExisting(state.programDir);
     std::error_code error;
     if (program && program->parent_path() == place.gameFolder &&
         fs::is_directory(fs::status(*program, error))) {
@@ -71,7 +70,14 @@ std::optional<ReplacementPlace> prepareReplacement(const Module1& state, std::st
                                                    const std::string& notDone,
                                                    InstallOutcome& outcome)
 {
-    const auto gameFolder = platform::resolveExisting(state.gameDir);
+    return prepareReplacement(state, ChangeFolders::of(state), planeCode, notDone, outcome);
+}
+
+std::optional<ReplacementPlace>
+prepareReplacement(const Module1& state, const ChangeFolders& folders, std::string_view planeCode,
+                   const std::string& notDone, InstallOutcome& outcome)
+{
+    const auto& gameFolder = folders.game;
     std::error_code error;
     if (!gameFolder || !fs::is_directory(fs::status(*gameFolder, error))) {
         outcome.stopMessage = notDone + "\nThe game folder " + state.gameDir + " cannot be found.";
@@ -81,7 +87,7 @@ std::optional<ReplacementPlace> prepareReplacement(const Module1& state, std::st
         return std::nullopt;
     }
     ReplacementPlace place{*gameFolder, {}, {}};
-    if (const auto link = findKeptPlane(state, planeCode, place)) {
+    if (const auto link = findKeptPlane(folders.program, planeCode, place)) {
         outcome.stopMessage = notDone + "\n" + *link +
                               " is a link, which Paintloupe does not follow. Nothing has "
                               "been changed.";

@@ -5,6 +5,7 @@
 // recorded end or the undo with its words.
 #pragma once
 
+#include "install/ChangeFolders.h"
 #include "install/InstallJournal.h"
 #include "install/InstallOutcome.h"
 #include "install/transaction/FileTransaction.h"
@@ -26,9 +27,15 @@ struct ReplacementPlace {
     std::optional<std::filesystem::path> keptPlane;
 };
 
-// Finds the game folder, finishes what an earlier replacement left and
-// checks that a new one may begin. Nothing when it may not: the outcome's
-// stopMessage, starting with notDone, says why.
+// Takes the game folder and the program's folder as the click resolved
+// them, finishes what an earlier replacement left unfinished (its journal
+// still in the game folder) and checks that a new one may begin. Nothing
+// when it may not: the outcome's stopMessage, starting with notDone, says
+// why.
+std::optional<ReplacementPlace>
+prepareReplacement(const Module1& state, const ChangeFolders& folders, std::string_view planeCode,
+                   const std::string& notDone, InstallOutcome& outcome);
+// The same with the folders resolved from the state here.
 std::optional<ReplacementPlace> prepareReplacement(const Module1& state, std::string_view planeCode,
                                                    const std::string& notDone,
                                                    InstallOutcome& outcome);

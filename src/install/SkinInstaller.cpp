@@ -9,7 +9,7 @@
 #include "install/KeptSkinsOfChange.h"
 #include "install/Replacement.h"
 #include "install/SkinFileNames.h"
-#include "platform/files/FileListing.h"
+#include "platform/files/FolderIndex.h"
 
 #include <filesystem>
 
@@ -30,26 +30,15 @@ std::string installAnywayQuestion(const InstallOutcome& outcome, std::int16_t sk
 
 namespace {
 
-// Every name of one store listing, in the order the listing yields them.
-std::vector<std::string> listStore(const std::string& skinDir, const std::string& pattern)
+// The .3dz files, then the first Load and the first vcg file, in the order
+// of the store's listing (letter case ignored).
+std::vector<std::string> listLaterGroups(const platform::FolderIndex& store,
+                                         const EditionProfile& profile, const std::string& prefix)
 {
-    std::vector<std::string> names;
-    platform::FileListing listing;
-    for (std::string name = listing.first(skinDir + pattern); !name.empty();
-         name = listing.next()) {
-        names.push_back(name);
-    }
-    return names;
-}
-
-// The .3dz files, then the first Load and the first vcg file.
-std::vector<std::string> listLaterGroups(const Module1& state, const EditionProfile& profile,
-                                         const std::string& prefix)
-{
-    std::vector<std::string> laterNames = listStore(state.skinDir, prefix + "*.3dz");
+    std::vector<std::string> laterNames = store.filesMatching(prefix + "*.3dz");
     if (profile.copiesLoadAndVcgGroups) {
         for (const char* pattern : {"Load*.dat", "vcg*.dat"}) {
-            const auto names = listStore(state.skinDir, prefix + pattern);
+            const auto names = store.filesMatching(prefix + pattern);
             if (!names.empty()) {
                 laterNames.push_back(names.front()); // only the first of each
             }
@@ -157,6 +146,13 @@ InstallOutcome runInstallation(const ChangePlan& plan, const ReplacementPlace& p
 InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& profile,
                                    std::string_view planeCode, KeepReplaced keep)
 {
+    return installSelectedSkin(state, profile, ChangeFolders::of(state), planeCode, keep);
+}
+
+InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& profile,
+                                   const ChangeFolders& folders, std::string_view planeCode,
+                                   KeepReplaced keep)
+{
     InstallOutcome outcome;
     if (state.selectedSkin == 0) {
         return outcome; // a cell without a skin of the result selects none
@@ -167,17 +163,19 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
 
     // Listed before anything changes: a skin without .tpc files must not
     // cost the plane the files it has.
-    StoreFiles files{listStore(state.skinDir, prefix + "*.tpc"), {}};
+    const platform::FolderIndex store =
+        folders.store ? platform::FolderIndex::ofFolder(*folders.store) : platform::FolderIndex();
+    StoreFiles files{store.filesMatching(prefix + "*.tpc"), {}};
     if (files.tpc.empty()) {
         outcome.stopMessage = notInstalled(skin) + "\nThe skin store holds no file " + prefix +
                               "*.tpc for it.\nThe game folder is unchanged.";
         return outcome;
     }
-    const auto place = prepareReplacement(state, planeCode, notInstalled(skin), outcome);
+    const auto place = prepareReplacement(state, folders, planeCode, notInstalled(skin), outcome);
     if (!place) {
         return outcome;
     }
-    files.later = listLaterGroups(state, profile, prefix);
+    files.later = listLaterGroups(store, profile, prefix);
 
     std::optional<KeptSetsOfChange> keeping;
     if (place->keptPlane && keep == KeepReplaced::Yes) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "edition/EditionProfile.h"
+#include "install/ChangeFolders.h"
 #include "install/InstallOutcome.h"
 #include "state/Module1.h"
 
@@ -19,9 +20,15 @@ namespace ptl {
 
 enum class KeepReplaced { Yes, No };
 
-// Installs state.selectedSkin for planeCode from state.skinDir into state.gameDir.
+// Installs state.selectedSkin for planeCode from the skin store into the
+// game folder, as the click resolved them (folders).
 // KeepReplaced::No: what it replaces is not kept (the player said so when
 // it could not be); the crash safety is the same.
+InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& profile,
+                                   const ChangeFolders& folders, std::string_view planeCode,
+                                   KeepReplaced keep = KeepReplaced::Yes);
+// The same with the folders resolved from state.skinDir, state.gameDir and
+// state.programDir here.
 InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& profile,
                                    std::string_view planeCode,
                                    KeepReplaced keep = KeepReplaced::Yes);

@@ -20,11 +20,11 @@ namespace native = platform::native;
 
 // The copies of the plane's skin files (which either replacement may delete
 // or keep) and of the files it writes, in the order of the listing.
-std::optional<std::string> questionFor(const Module1& state, std::string_view planeCode,
+std::optional<std::string> questionFor(const std::optional<fs::path>& game,
+                                       std::string_view planeCode,
                                        const std::vector<std::string>& written,
                                        std::string_view goOn)
 {
-    const auto game = platform::resolveExisting(state.gameDir);
     if (!game) {
         return std::nullopt;
     }
@@ -77,10 +77,17 @@ std::string virtualStoreQuestion(const std::string& folder, const std::vector<st
 std::optional<std::string> virtualStoreQuestionForInstall(const Module1& state,
                                                           std::string_view planeCode)
 {
+    return virtualStoreQuestionForInstall(state, ChangeFolders::of(state), planeCode);
+}
+
+std::optional<std::string> virtualStoreQuestionForInstall(const Module1& state,
+                                                          const ChangeFolders& folders,
+                                                          std::string_view planeCode)
+{
     if (state.selectedSkin == 0) {
         return std::nullopt;
     }
-    const auto skinStore = platform::resolveExisting(state.skinDir);
+    const auto& skinStore = folders.store;
     std::vector<std::string> written;
     if (skinStore) {
         const auto files = platform::FolderIndex::ofFolder(*skinStore);
@@ -93,7 +100,7 @@ std::optional<std::string> virtualStoreQuestionForInstall(const Module1& state,
             }
         }
     }
-    return questionFor(state, planeCode, written,
+    return questionFor(folders.game, planeCode, written,
                        "Install skin " + std::to_string(state.selectedSkin) + " all the same?");
 }
 
@@ -121,7 +128,8 @@ std::optional<std::string> virtualStoreQuestionForRestore(const Module1& state,
             }
         }
     }
-    return questionFor(state, planeCode, written, "Put the kept files back all the same?");
+    return questionFor(platform::resolveExisting(state.gameDir), planeCode, written,
+                       "Put the kept files back all the same?");
 }
 
 } // namespace ptl

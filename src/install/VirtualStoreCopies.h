@@ -6,6 +6,7 @@
 // player is asked first.
 #pragma once
 
+#include "install/ChangeFolders.h"
 #include "install/KeptHistory.h"
 #include "install/KeptSkins.h"
 #include "state/Module1.h"
@@ -24,7 +25,11 @@ std::string virtualStoreQuestion(const std::string& folder, const std::vector<st
                                  std::string_view goOn);
 
 // The question before "Load to EAW" of state.selectedSkin, or none when no
-// copy stands in the way (always none off Windows).
+// copy stands in the way (always none off Windows); of the game folder and
+// the store as the click resolved them, or as state names them.
+std::optional<std::string> virtualStoreQuestionForInstall(const Module1& state,
+                                                          const ChangeFolders& folders,
+                                                          std::string_view planeCode);
 std::optional<std::string> virtualStoreQuestionForInstall(const Module1& state,
                                                           std::string_view planeCode);
 
