@@ -51,8 +51,9 @@
 //  4. An old file's second name in the keeping folder lasts before the
 //     rename that takes its first name: the keeping folder is flushed in
 //     between (secondNameKept).
-//  5. A new file's name linked into the folder is flushed at once
-//     (newNameLinked), so that a journal cut short is told by what it names.
+//  5. A new file's name, linked into the folder beside its temporary name
+//     in the keeping folder, is flushed at once (newNameLinked); the flush
+//     before "complete" (6) covers it as well.
 //  6. "complete" is recorded only once every move into the keeping folder
 //     and every rename of the copies lasts (changesSettled: the keeping
 //     folder, then the folder) and no flush has failed since the change
@@ -79,9 +80,9 @@
 // every file in it that a change made is named by a journal line on the
 // disk (2); a kept file is either still in the folder under its name or kept
 // (4); a journal that says "complete" had every step settled (6), and its
-// parts whole (7); a folder with files and no journal was never this
-// program's to touch; a line without its line end was cut short and never
-// acted on.
+// parts whole (7); a keeping folder with files in it but no journal holds
+// nothing this program put there (1) and is left as it is; a line without
+// its line end was cut short and was never acted on.
 #pragma once
 
 #include "install/transaction/KeepingFolder.h"
