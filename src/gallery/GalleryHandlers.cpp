@@ -125,11 +125,13 @@ RestoreMenuModel restoreMenuOf(WindowSwitchboard& windows)
 void restoreChosen(WindowSwitchboard& windows, RestoreChoice choice)
 {
     const std::string planeCode = chosenPlaneCode(windows);
-    if (!mayGoOn(windows, virtualStoreQuestionForRestore(windows.state, planeCode, choice))) {
+    // Resolved once for the whole click.
+    const ChangeFolders folders = ChangeFolders::of(windows.state);
+    if (!mayGoOn(windows, virtualStoreQuestionForRestore(folders, planeCode, choice))) {
         return;
     }
     showAll(windows, outcomeBoxes(windows.profile, restoreKeptSet(windows.state, windows.profile,
-                                                                  planeCode, choice)));
+                                                                  folders, planeCode, choice)));
 }
 
 } // namespace ptl::gallery

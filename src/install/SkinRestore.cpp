@@ -5,7 +5,6 @@
 #include "install/KeptSkinsOfChange.h"
 #include "install/Replacement.h"
 #include "install/transaction/JournalNames.h"
-#include "platform/files/PathResolution.h"
 #include "platform/names/LetterCase.h"
 
 #include <algorithm>
@@ -17,13 +16,9 @@ namespace native = platform::native;
 
 namespace {
 
-std::optional<fs::path> keptPlaneOf(const Module1& state, std::string_view planeCode)
+std::optional<fs::path> keptPlaneOf(const ChangeFolders& folders, std::string_view planeCode)
 {
-    if (state.programDir.empty()) {
-        return std::nullopt;
-    }
-    const auto program = platform::resolveExisting(state.programDir);
-    return program ? keptPlaneFolder(*program, planeCode) : std::nullopt;
+    return folders.program ? keptPlaneFolder(*folders.program, planeCode) : std::nullopt;
 }
 
 // What is put back: the original set, or a step of the history.
@@ -201,13 +196,18 @@ std::string_view restoringWord(RestoreChoice choice)
 
 KeptSetsOfPlane keptSetsOf(const Module1& state, std::string_view planeCode)
 {
-    const auto plane = keptPlaneOf(state, planeCode);
+    return keptSetsOf(ChangeFolders::of(state), planeCode);
+}
+
+KeptSetsOfPlane keptSetsOf(const ChangeFolders& folders, std::string_view planeCode)
+{
+    const auto plane = keptPlaneOf(folders, planeCode);
     if (!plane) {
         return {};
     }
     const UndoAndRedo steps = undoAndRedoOf(readHistory(*plane));
     KeptSetsOfPlane sets{readKeptSet(*plane, KeptSet::Original), steps.undo, steps.redo};
-    const auto game = platform::resolveExisting(state.gameDir);
+    const auto& game = folders.game;
     sets.originalInPlace =
         sets.original && game && gameFolderHolds(*game, *plane, KeptSet::Original, *sets.original);
     return sets;
@@ -216,17 +216,24 @@ KeptSetsOfPlane keptSetsOf(const Module1& state, std::string_view planeCode)
 InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profile,
                               std::string_view planeCode, RestoreChoice choice)
 {
+    return restoreKeptSet(state, profile, ChangeFolders::of(state), planeCode, choice);
+}
+
+InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profile,
+                              const ChangeFolders& folders, std::string_view planeCode,
+                              RestoreChoice choice)
+{
     (void)profile; // a restore does the same in both editions
     InstallOutcome outcome;
-    const auto plane = keptPlaneOf(state, planeCode);
+    const auto plane = keptPlaneOf(folders, planeCode);
     const auto offered =
-        plane ? chosenSet(keptSetsOf(state, planeCode), *plane, choice) : std::nullopt;
+        plane ? chosenSet(keptSetsOf(folders, planeCode), *plane, choice) : std::nullopt;
     if (!offered) {
         return outcome; // the menu offers only what is there
     }
     outcome.attempted = true;
     const std::string notDone = notRestored(choice, offered->manifest.change, planeCode);
-    const auto place = prepareReplacement(state, planeCode, notDone, outcome);
+    const auto place = prepareReplacement(state, folders, planeCode, notDone, outcome);
     if (!place) {
         return outcome;
     }
@@ -236,7 +243,7 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
     }
     const fs::path planeFolder = *place->keptPlane;
     // Read again: what an earlier change left has been finished by now.
-    const auto chosen = chosenSet(keptSetsOf(state, planeCode), planeFolder, choice);
+    const auto chosen = chosenSet(keptSetsOf(folders, planeCode), planeFolder, choice);
     const auto refuse = [&](const std::string& why) {
         outcome.stopMessage = notDone + "\n" + why + "\nNothing has been changed.";
         if (outcome.recoveredFirst) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "edition/EditionProfile.h"
+#include "install/ChangeFolders.h"
 #include "install/InstallOutcome.h"
 #include "install/KeptHistory.h"
 #include "install/KeptSkins.h"
@@ -29,10 +30,15 @@ struct KeptSetsOfPlane {
     // The game folder already holds exactly the original set.
     bool originalInPlace = false;
 };
+KeptSetsOfPlane keptSetsOf(const ChangeFolders& folders, std::string_view planeCode);
 KeptSetsOfPlane keptSetsOf(const Module1& state, std::string_view planeCode);
 
-// Puts the original set or the undo's or redo's step back. Afterwards the
+// Puts the original set or the undo's or redo's step back, in the folders
+// as the click resolved them (or as state names them). Afterwards the
 // plane's history has one step more; the original set stays.
+InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profile,
+                              const ChangeFolders& folders, std::string_view planeCode,
+                              RestoreChoice choice);
 InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profile,
                               std::string_view planeCode, RestoreChoice choice);
 

@@ -108,8 +108,15 @@ std::optional<std::string> virtualStoreQuestionForRestore(const Module1& state,
                                                           std::string_view planeCode,
                                                           RestoreChoice choice)
 {
+    return virtualStoreQuestionForRestore(ChangeFolders::of(state), planeCode, choice);
+}
+
+std::optional<std::string> virtualStoreQuestionForRestore(const ChangeFolders& folders,
+                                                          std::string_view planeCode,
+                                                          RestoreChoice choice)
+{
     std::vector<std::string> written;
-    if (const auto program = platform::resolveExisting(state.programDir)) {
+    if (const auto& program = folders.program) {
         if (const auto plane = keptPlaneFolder(*program, planeCode)) {
             std::optional<KeptManifest> kept;
             if (choice == RestoreChoice::Original) {
@@ -128,8 +135,7 @@ std::optional<std::string> virtualStoreQuestionForRestore(const Module1& state,
             }
         }
     }
-    return questionFor(platform::resolveExisting(state.gameDir), planeCode, written,
-                       "Put the kept files back all the same?");
+    return questionFor(folders.game, planeCode, written, "Put the kept files back all the same?");
 }
 
 } // namespace ptl

@@ -35,6 +35,9 @@ std::optional<std::string> virtualStoreQuestionForInstall(const Module1& state,
 
 // The same before the plane's original set, or the step that undo or redo
 // puts back, is put back.
+std::optional<std::string> virtualStoreQuestionForRestore(const ChangeFolders& folders,
+                                                          std::string_view planeCode,
+                                                          RestoreChoice choice);
 std::optional<std::string> virtualStoreQuestionForRestore(const Module1& state,
                                                           std::string_view planeCode,
                                                           RestoreChoice choice);
