@@ -35,7 +35,7 @@ enum class FaultPoint {
 void armFault(FaultPoint point, std::string namePattern, Failure failure);
 void disarmAllFaults();
 
-// Asked by the platform layer before each operation.
+// Asked by the native calls' seam (NativeCallSeam.h) before each operation.
 MaybeFailure injectedFault(FaultPoint point, std::string_view fileName);
 // True while any fault is armed: lets a hot path skip working out the name.
 bool anyFaultArmed();
@@ -51,7 +51,7 @@ void armKillAfterOperations(std::size_t completed);
 // Counts from 0 again without a kill point.
 void countOperationsFromHere();
 std::size_t changingOperationsSoFar();
-// Asked by the platform layer before each changing operation.
+// Asked by the native calls' seam before each changing operation.
 void changingOperationPoint();
 
 // Flushes (a file's or a folder's content made durable) pass their own
@@ -59,7 +59,7 @@ void changingOperationPoint();
 // flushes have passed fails with failure; disarmAllFaults disarms it too.
 void armFlushFailure(std::size_t passed, Failure failure);
 std::size_t flushesSoFar();
-// Asked by the platform layer before each flush.
+// Asked by the native calls' seam before each flush.
 MaybeFailure flushPoint();
 
 // Moments a test may step in at, to play another program (a second copy of

@@ -2,7 +2,8 @@
 // The few calls that differ between POSIX and Windows. Everything above this
 // seam (resolution, listing, reading: platform/files/) is shared; NativeFiles_posix.cpp
 // and NativeFiles_windows.cpp implement it (NativeFolders_windows.cpp lists
-// folders on Windows, ErrorConditions.cpp maps what both sides share).
+// folders on Windows, ErrorConditions.cpp maps what both sides share), each
+// call passing through the seam of NativeCallSeam.h that tests arm.
 #pragma once
 
 #include "platform/text/Failure.h"
