@@ -2,6 +2,7 @@
 #include "selection/SelectionHandlers.h"
 
 #include "install/InstallRecovery.h"
+#include "platform/files/PathResolution.h"
 #include "platform/names/LetterCase.h"
 #include "platform/text/NameText.h"
 #include "selection/BasePlaneTable.h"
@@ -71,8 +72,14 @@ void formLoad(SelectionContext& selection, std::string_view currentDirectory)
         return;
     }
     contaSkins(state, selection.windows.profile);
-    if (checkInstallation(state.gameDir) == InstallationCheck::Missing) {
+    const InstallationCheck installation = checkInstallation(state.gameDir);
+    if (installation == InstallationCheck::Missing) {
         show(selection, incorrectInstallationBox(selection.windows.profile));
+        return;
+    }
+    if (installation == InstallationCheck::TooLong) {
+        show(selection, pathTooLongBox(selection.windows.profile, state.gameDir + "\\eaw.ini",
+                                       MessageIcon::Stop));
         return;
     }
     // An eaw.ini that exists but cannot be opened is still an installation.
@@ -134,6 +141,13 @@ void command1Click(SelectionContext& selection)
     form.busyPointer = true;
     selection.view.paintNow();
 
+    // A store that the system cannot reach is neither an empty one nor one
+    // whose descriptors are missing.
+    if (platform::tooLongForSystem(state.skinDir)) {
+        show(selection, pathTooLongBox(profile, state.skinDir, MessageIcon::Information));
+        returnToIdle(form);
+        return;
+    }
     const std::string planeCode = chosenPlaneCode(selection.windows);
     if (const auto stop = searchSkins(state, profile, planeCode)) {
         // Without a word the window would stay busy for good.
@@ -176,6 +190,13 @@ MessageRequest incorrectInstallationBox(const EditionProfile& profile)
 MessageRequest noSkinsWarning(const EditionProfile& profile)
 {
     return {"Sorry, no skins for this plane!...", MessageIcon::Warning, titleOf(profile)};
+}
+
+MessageRequest pathTooLongBox(const EditionProfile& profile, std::string_view path,
+                              MessageIcon icon)
+{
+    return {shownText(path) + "\ncannot be reached: the path is too long for the system.", icon,
+            titleOf(profile)};
 }
 
 MessageRequest manySkinsWarning(const EditionProfile& profile, int skinCount)

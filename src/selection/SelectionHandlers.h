@@ -61,6 +61,11 @@ void closedFromTitleBar(SelectionContext& selection);
 // The boxes, as the editions word them.
 MessageRequest incorrectInstallationBox(const EditionProfile& profile);
 MessageRequest noSkinsWarning(const EditionProfile& profile);
+// A game folder or skin store whose path passes what the system takes: the
+// path is named, and said to be too long, instead of "no skins" or an
+// installation fault.
+MessageRequest pathTooLongBox(const EditionProfile& profile, std::string_view path,
+                              MessageIcon icon);
 MessageRequest manySkinsWarning(const EditionProfile& profile, int skinCount);
 MessageRequest searchStopBox(const EditionProfile& profile, const SearchStop& stop);
 MessageRequest notABasePlaneBox(const EditionProfile& profile, std::string_view typed);
