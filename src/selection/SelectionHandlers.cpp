@@ -4,6 +4,7 @@
 #include "install/InstallRecovery.h"
 #include "platform/files/PathResolution.h"
 #include "platform/names/LetterCase.h"
+#include "platform/os/SystemPaths.h"
 #include "platform/text/NameText.h"
 #include "selection/BasePlaneTable.h"
 #include "selection/GameFolder.h"
@@ -74,7 +75,12 @@ void formLoad(SelectionContext& selection, std::string_view currentDirectory)
     contaSkins(state, selection.windows.profile);
     const InstallationCheck installation = checkInstallation(state.gameDir);
     if (installation == InstallationCheck::Missing) {
-        show(selection, incorrectInstallationBox(selection.windows.profile));
+        // Started outside a folder too long to start in: that folder, not
+        // the installation, is at fault.
+        const std::string ownFolder = platform::native::ownFolderTooLongToStartIn();
+        show(selection, ownFolder.empty()
+                            ? incorrectInstallationBox(selection.windows.profile)
+                            : ownFolderTooLongBox(selection.windows.profile, ownFolder));
         return;
     }
     if (installation == InstallationCheck::TooLong) {
@@ -197,6 +203,13 @@ MessageRequest pathTooLongBox(const EditionProfile& profile, std::string_view pa
 {
     return {shownText(path) + "\ncannot be reached: the path is too long for the system.", icon,
             titleOf(profile)};
+}
+
+MessageRequest ownFolderTooLongBox(const EditionProfile& profile, std::string_view folder)
+{
+    return {"Paintloupe cannot start in its own folder: the path is too long for the system.\n" +
+                shownText(folder),
+            MessageIcon::Stop, titleOf(profile)};
 }
 
 MessageRequest manySkinsWarning(const EditionProfile& profile, int skinCount)

@@ -66,6 +66,8 @@ MessageRequest noSkinsWarning(const EditionProfile& profile);
 // installation fault.
 MessageRequest pathTooLongBox(const EditionProfile& profile, std::string_view path,
                               MessageIcon icon);
+// The program's own folder, too long to start in, while it runs elsewhere.
+MessageRequest ownFolderTooLongBox(const EditionProfile& profile, std::string_view folder);
 MessageRequest manySkinsWarning(const EditionProfile& profile, int skinCount);
 MessageRequest searchStopBox(const EditionProfile& profile, const SearchStop& stop);
 MessageRequest notABasePlaneBox(const EditionProfile& profile, std::string_view typed);

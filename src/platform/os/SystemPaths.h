@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace ptl::platform::native {
 
@@ -16,7 +17,19 @@ namespace ptl::platform::native {
 // it is missing.
 bool tooLongForSystem(const std::filesystem::path& path);
 
+// The program's own folder when it is too long to be a program's current
+// folder at its start (Windows takes 258 characters there; wine then starts
+// the program in the Windows folder) and the program runs elsewhere: the
+// folder above the current one is then no game folder of the player's, and
+// the start says why rather than that Paintloupe is not under the game.
+// Empty otherwise, and always on POSIX, which has no such limit.
+std::string ownFolderTooLongToStartIn();
+
 #ifdef _WIN32
+// The same for the program's path and the current directory as given.
+std::string ownFolderTooLongToStartIn(std::wstring_view programPath,
+                                      std::wstring_view currentDirectory);
+
 // The form of the path that the wide Win32 calls take at any length: made
 // whole (no '/', no "." or ".."), then "\\?\C:\..." or "\\?\UNC\server\...",
 // once it comes near the 260 characters that the plain form is limited to.

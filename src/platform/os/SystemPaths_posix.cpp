@@ -22,4 +22,9 @@ bool tooLongForSystem(const std::filesystem::path& path)
     return false;
 }
 
+std::string ownFolderTooLongToStartIn()
+{
+    return {};
+}
+
 } // namespace ptl::platform::native

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/os/SystemPaths.h"
 
+#include "platform/os/NativeFiles.h"
+
 #include <windows.h>
 
 #include <string_view>
@@ -14,6 +16,9 @@ namespace {
 constexpr std::size_t plainFormLimit = MAX_PATH - 12;
 constexpr std::size_t longestPath = 32767; // the long form, terminator included
 constexpr std::size_t longestName = 255;
+// A current directory holds at most MAX_PATH - 2 characters (its trailing
+// '\\' and the terminator take the rest).
+constexpr std::size_t longestStartFolder = MAX_PATH - 2;
 
 constexpr std::wstring_view longPrefix = L"\\\\?\\";
 constexpr std::wstring_view longUncPrefix = L"\\\\?\\UNC\\";
@@ -63,6 +68,46 @@ std::wstring systemForm(const std::filesystem::path& path)
         return given;
     }
     return longFormOf(whole);
+}
+
+std::string ownFolderTooLongToStartIn(std::wstring_view programPath,
+                                      std::wstring_view currentDirectory)
+{
+    if (programPath.starts_with(longPrefix)) {
+        programPath.remove_prefix(longPrefix.size());
+    }
+    const std::size_t last = programPath.find_last_of(L'\\');
+    if (last == std::wstring_view::npos) {
+        return {};
+    }
+    const std::wstring_view folder = programPath.substr(0, last);
+    while (currentDirectory.size() > 3 && currentDirectory.back() == L'\\') {
+        currentDirectory.remove_suffix(1);
+    }
+    const bool same = ::CompareStringOrdinal(
+                          folder.data(), static_cast<int>(folder.size()), currentDirectory.data(),
+                          static_cast<int>(currentDirectory.size()), TRUE) == CSTR_EQUAL;
+    if (folder.size() <= longestStartFolder || same) {
+        return {};
+    }
+    return textFromPath(std::filesystem::path(std::wstring(folder)));
+}
+
+std::string ownFolderTooLongToStartIn()
+{
+    std::wstring program(longestPath, L'\0');
+    const DWORD length = ::GetModuleFileNameW(nullptr, program.data(), longestPath);
+    if (length == 0 || length >= longestPath) {
+        return {};
+    }
+    program.resize(length);
+    std::wstring current(longestPath, L'\0');
+    const DWORD currentLength = ::GetCurrentDirectoryW(longestPath, current.data());
+    if (currentLength == 0 || currentLength >= longestPath) {
+        return {};
+    }
+    current.resize(currentLength);
+    return ownFolderTooLongToStartIn(program, current);
 }
 
 bool tooLongForSystem(const std::filesystem::path& path)

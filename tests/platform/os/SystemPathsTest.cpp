@@ -2,10 +2,10 @@
 // Paths near and past what the system takes: the long form that Windows
 // calls get once a path nears 260 characters, and the paths that no system
 // call can take at all.
+#include "platform/os/SystemPaths.h"
 #include "platform/files/PathResolution.h"
 #include "platform/files/TextFile.h"
 #include "platform/os/NativeFiles.h"
-#include "platform/os/SystemPaths.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -34,10 +34,8 @@ TEST(SystemPaths, APathNearTheOldLimitTakesTheLongFormMadeWhole)
         {L"C:/Games/EAW/eaw.ini", L"C:/Games/EAW/eaw.ini"},
         {L"C:\\" + a + L"\\" + b + L"\\eaw.ini", L"\\\\?\\C:\\" + a + L"\\" + b + L"\\eaw.ini"},
         // No '/', "." or ".." in the long form.
-        {L"C:/" + a + L"/./x/../" + b + L"/eaw.ini",
-         L"\\\\?\\C:\\" + a + L"\\" + b + L"\\eaw.ini"},
-        {L"\\\\server\\share\\" + a + L"\\" + b,
-         L"\\\\?\\UNC\\server\\share\\" + a + L"\\" + b},
+        {L"C:/" + a + L"/./x/../" + b + L"/eaw.ini", L"\\\\?\\C:\\" + a + L"\\" + b + L"\\eaw.ini"},
+        {L"\\\\server\\share\\" + a + L"\\" + b, L"\\\\?\\UNC\\server\\share\\" + a + L"\\" + b},
         // Already long: as it is.
         {L"\\\\?\\C:\\" + a + L"\\x\\..\\" + b, L"\\\\?\\C:\\" + a + L"\\x\\..\\" + b},
     };
@@ -58,6 +56,34 @@ TEST(SystemPaths, ARelativePathIsMadeWholeFromTheCurrentFolder)
     EXPECT_EQ(form, L"\\\\?\\" + root.path().native() + L"\\" + deep + L"\\eaw.ini");
     fs::remove(root.path() / deep);
     fs::remove(root.path() / std::wstring(120, L'd'));
+}
+// A program whose folder is too long to start in runs elsewhere (wine:
+// in the Windows folder): that folder is named, never when the program runs
+// in its own folder or when its folder is short enough.
+TEST(SystemPaths, AProgramFolderTooLongToStartInIsNamedWhereTheProgramRunsElsewhere)
+{
+    using platform::native::ownFolderTooLongToStartIn;
+    const std::wstring deep = L"C:\\Games\\" + std::wstring(250, L'g') + L"\\EAW\\Paintloupe";
+    const std::string deepText = "C:\\Games\\" + std::string(250, 'g') + "\\EAW\\Paintloupe";
+    const std::wstring shortFolder = L"C:\\Games\\EAW\\Paintloupe";
+    const struct {
+        std::wstring program;
+        std::wstring current;
+        std::string named;
+    } cases[] = {
+        {deep + L"\\PtL31.exe", L"C:\\windows", deepText},
+        {L"\\\\?\\" + deep + L"\\PtL31.exe", L"C:\\windows\\", deepText},
+        {deep + L"\\PtL31.exe", deep, ""},
+        {deep + L"\\PtL31.exe", L"c:\\games\\" + std::wstring(250, L'G') + L"\\eaw\\paintloupe\\",
+         ""},
+        {shortFolder + L"\\PtL31.exe", L"C:\\windows", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ownFolderTooLongToStartIn(c.program, c.current), c.named)
+            << fs::path(c.current).string();
+    }
+    // This test program runs in a short folder.
+    EXPECT_EQ(ownFolderTooLongToStartIn(), "");
 }
 #endif
 
@@ -83,7 +109,8 @@ TEST(SystemPaths, PathsPastWhatTheSystemTakesAreToldApartFromMissingOnes)
         {base + "missing/eaw.ini", false},
     };
     for (const auto& c : cases) {
-        const std::string shown = c.path.substr(0, 80) + "... (" + std::to_string(c.path.size()) + ")";
+        const std::string shown =
+            c.path.substr(0, 80) + "... (" + std::to_string(c.path.size()) + ")";
         EXPECT_EQ(platform::tooLongForSystem(c.path), c.tooLong) << shown;
         EXPECT_EQ(tooLongForSystem(platform::native::pathFromText(c.path)), c.tooLong) << shown;
         const MaybeFailure opened = platform::probeReadable(c.path);
