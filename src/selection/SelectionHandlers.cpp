@@ -4,6 +4,7 @@
 #include "install/InstallRecovery.h"
 #include "platform/files/PathResolution.h"
 #include "platform/names/LetterCase.h"
+#include "platform/os/NativeFiles.h"
 #include "platform/os/SystemPaths.h"
 #include "platform/text/NameText.h"
 #include "selection/BasePlaneTable.h"
@@ -64,6 +65,41 @@ bool sameName(std::string_view typed, std::string_view name)
            platform::fold(withoutBlanksAtEitherEnd(name));
 }
 
+// A path as lines that a box can show whole: a box breaks lines at blanks
+// only, and a path of hundreds of characters may have none. Lines end after
+// a separator where one falls within a line, else after
+// longestPathLine characters.
+constexpr std::size_t longestPathLine = 60;
+
+std::string pathInLines(std::string_view path)
+{
+    std::string lines;
+    std::size_t lineBegin = 0;      // in `lines`
+    std::size_t afterSeparator = 0; // 0: no separator in this line yet
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const bool continuation = (static_cast<unsigned char>(path[i]) & 0xC0) == 0x80;
+        if (!continuation && characters == longestPathLine) {
+            const std::size_t breakAt = afterSeparator != 0 ? afterSeparator : lines.size();
+            lines.insert(breakAt, 1, '\n');
+            lineBegin = breakAt + 1;
+            afterSeparator = 0;
+            characters = 0;
+            for (std::size_t k = lineBegin; k < lines.size(); ++k) {
+                characters += (static_cast<unsigned char>(lines[k]) & 0xC0) != 0x80 ? 1 : 0;
+            }
+        }
+        lines += path[i];
+        if (!continuation) {
+            ++characters;
+        }
+        if (platform::native::isSeparator(path[i])) {
+            afterSeparator = lines.size();
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 void formLoad(SelectionContext& selection, std::string_view currentDirectory)
@@ -78,14 +114,14 @@ void formLoad(SelectionContext& selection, std::string_view currentDirectory)
         // Started outside a folder too long to start in: that folder, not
         // the installation, is at fault.
         const std::string ownFolder = platform::native::ownFolderTooLongToStartIn();
-        show(selection, ownFolder.empty()
-                            ? incorrectInstallationBox(selection.windows.profile)
-                            : ownFolderTooLongBox(selection.windows.profile, ownFolder));
+        show(selection, ownFolder.empty() ? incorrectInstallationBox(selection.windows.profile)
+                                          : pathTooLongBox(selection.windows.profile,
+                                                           TooLongPath::OwnFolder, ownFolder));
         return;
     }
     if (installation == InstallationCheck::TooLong) {
-        show(selection, pathTooLongBox(selection.windows.profile, state.gameDir + "\\eaw.ini",
-                                       MessageIcon::Stop));
+        show(selection, pathTooLongBox(selection.windows.profile, TooLongPath::GameIniFile,
+                                       state.gameDir + "\\eaw.ini"));
         return;
     }
     // An eaw.ini that exists but cannot be opened is still an installation.
@@ -150,7 +186,7 @@ void command1Click(SelectionContext& selection)
     // A store that the system cannot reach is neither an empty one nor one
     // whose descriptors are missing.
     if (platform::tooLongForSystem(state.skinDir)) {
-        show(selection, pathTooLongBox(profile, state.skinDir, MessageIcon::Information));
+        show(selection, pathTooLongBox(profile, TooLongPath::SkinStore, state.skinDir));
         returnToIdle(form);
         return;
     }
@@ -198,18 +234,17 @@ MessageRequest noSkinsWarning(const EditionProfile& profile)
     return {"Sorry, no skins for this plane!...", MessageIcon::Warning, titleOf(profile)};
 }
 
-MessageRequest pathTooLongBox(const EditionProfile& profile, std::string_view path,
-                              MessageIcon icon)
+MessageRequest pathTooLongBox(const EditionProfile& profile, TooLongPath what,
+                              std::string_view path)
 {
-    return {shownText(path) + "\ncannot be reached: the path is too long for the system.", icon,
-            titleOf(profile)};
-}
-
-MessageRequest ownFolderTooLongBox(const EditionProfile& profile, std::string_view folder)
-{
-    return {"Paintloupe cannot start in its own folder: the path is too long for the system.\n" +
-                shownText(folder),
-            MessageIcon::Stop, titleOf(profile)};
+    const bool atStart = what != TooLongPath::SkinStore;
+    const std::string_view sentence =
+        what == TooLongPath::OwnFolder     ? "Paintloupe cannot start in its own folder"
+        : what == TooLongPath::GameIniFile ? "Paintloupe cannot open the game's eaw.ini"
+                                           : "Paintloupe cannot search the skin store";
+    return {std::string(sentence) + ": the path is too long for the system.\n" +
+                pathInLines(shownText(path)),
+            atStart ? MessageIcon::Stop : MessageIcon::Information, titleOf(profile)};
 }
 
 MessageRequest manySkinsWarning(const EditionProfile& profile, int skinCount)

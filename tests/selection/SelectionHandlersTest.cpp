@@ -389,6 +389,28 @@ TEST(SelectionLongPaths, AGameFolderOfAbout300CharactersStartsAndFindsItsSkins)
     }
 }
 
+// The box's sentence, then the path in lines that a box shows whole.
+void expectTooLongBox(const MessageRequest& box, const std::string& sentence,
+                      const std::string& path, MessageIcon icon, std::string_view title)
+{
+    EXPECT_EQ(box.icon, icon);
+    EXPECT_EQ(box.title, title);
+    ASSERT_TRUE(box.text.starts_with(sentence + "\n")) << box.text.substr(0, 200);
+    std::string joined;
+    std::size_t line = 0;
+    for (const char c : box.text.substr(sentence.size() + 1)) {
+        if (c == '\n') {
+            EXPECT_LE(line, 60U);
+            line = 0;
+        } else {
+            joined += c;
+            ++line;
+        }
+    }
+    EXPECT_LE(line, 60U);
+    EXPECT_EQ(joined, path);
+}
+
 // A path that no system call can take (a name past 255 characters, or the
 // whole past what Windows or POSIX take) is named as too long: not as an
 // installation fault at the start, not as a plane without skins at GO.
@@ -404,7 +426,6 @@ TEST(SelectionLongPaths, APathPastWhatTheSystemTakesIsNamedAsTooLong)
     const std::string tooLongName = "\\" + std::string(256, 'n');
     for (const EditionProfile* profile : {&currentEdition, &earlierEdition}) {
         SCOPED_TRACE(std::string(profile->windowCaption));
-        const std::string title(profile->messageTitle);
         for (const std::string& below : {tooLongName, pastAnySystem}) {
             SCOPED_TRACE(below.size());
             Selection start(*profile);
@@ -413,10 +434,10 @@ TEST(SelectionLongPaths, APathPastWhatTheSystemTakesIsNamedAsTooLong)
             selection::formLoad(start.context, gameDir + "\\PtL");
 
             ASSERT_EQ(start.desktop.messages.size(), 1U);
-            EXPECT_EQ(start.desktop.messages[0],
-                      (MessageRequest{gameDir + "\\eaw.ini\ncannot be reached: the path is too "
-                                                "long for the system.",
-                                      MessageIcon::Stop, title}));
+            expectTooLongBox(start.desktop.messages[0],
+                             "Paintloupe cannot open the game's eaw.ini: the path is too long for "
+                             "the system.",
+                             gameDir + "\\eaw.ini", MessageIcon::Stop, profile->messageTitle);
             EXPECT_TRUE(start.form.combo1.entries.empty());
 
             Selection go(*profile);
@@ -427,11 +448,10 @@ TEST(SelectionLongPaths, APathPastWhatTheSystemTakesIsNamedAsTooLong)
             selection::command1Click(go.context);
 
             ASSERT_EQ(go.desktop.messages.size(), 1U);
-            EXPECT_EQ(go.desktop.messages[0],
-                      (MessageRequest{go.state.skinDir + "\ncannot be reached: the path is too "
-                                                         "long for the system.",
-                                      MessageIcon::Information, title}))
-                << go.desktop.messages[0].text.substr(0, 200);
+            expectTooLongBox(go.desktop.messages[0],
+                             "Paintloupe cannot search the skin store: the path is too long for "
+                             "the system.",
+                             go.state.skinDir, MessageIcon::Information, profile->messageTitle);
             EXPECT_EQ(go.windows.galleryLoads, 0);
             EXPECT_FALSE(go.form.busyPointer);
         }
