@@ -29,6 +29,7 @@
 #include "platform/files/PathResolutionInternal.h"
 #include "platform/names/ShortNames.h"
 
+#include "platform/os/EntryTypes.h"
 #include "platform/os/NativeFiles.h"
 #include "platform/os/SystemPaths.h"
 
@@ -70,8 +71,7 @@ bool entryExists(const fs::path& path)
 
 bool isFolder(const fs::path& path)
 {
-    std::error_code error;
-    return fs::is_directory(fs::status(path, error));
+    return native::entryType(path) == native::EntryType::Folder;
 }
 
 MaybeFailure missingFailure(const Resolution& resolution)
@@ -86,9 +86,8 @@ MaybeFailure missingFailure(const Resolution& resolution)
 // one is left to the open to report.
 MaybeFailure unlessRegularFile(const fs::path& path)
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
+    const native::EntryType type = native::entryType(path);
+    if (type != native::EntryType::Missing && type != native::EntryType::File) {
         return makeFailure(failure::pathFileAccess);
     }
     return std::nullopt;
