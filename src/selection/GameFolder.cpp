@@ -40,6 +40,9 @@ InstallationCheck checkInstallation(std::string_view gameDir)
     if (!opened) {
         return InstallationCheck::Present;
     }
+    if (*opened == platform::native::pathTooLong()) {
+        return InstallationCheck::TooLong;
+    }
     // A game folder that cannot be found holds no eaw.ini either.
     if (opened->number == failure::fileNotFound || opened->number == failure::pathNotFound) {
         return InstallationCheck::Missing;

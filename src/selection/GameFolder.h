@@ -27,6 +27,7 @@ enum class InstallationCheck {
     Present,    // gameDir\eaw.ini exists and opens
     Missing,    // it does not exist: "Incorrect Installation!"
     Unreadable, // it exists but cannot be opened: not an installation fault
+    TooLong,    // its path passes what the system takes: said as such
 };
 InstallationCheck checkInstallation(std::string_view gameDir);
 

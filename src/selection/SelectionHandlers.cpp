@@ -2,7 +2,10 @@
 #include "selection/SelectionHandlers.h"
 
 #include "install/InstallRecovery.h"
+#include "platform/files/PathResolution.h"
 #include "platform/names/LetterCase.h"
+#include "platform/os/NativeFiles.h"
+#include "platform/os/SystemPaths.h"
 #include "platform/text/NameText.h"
 #include "selection/BasePlaneTable.h"
 #include "selection/GameFolder.h"
@@ -62,6 +65,41 @@ bool sameName(std::string_view typed, std::string_view name)
            platform::fold(withoutBlanksAtEitherEnd(name));
 }
 
+// A path as lines that a box can show whole: a box breaks lines at blanks
+// only, and a path of hundreds of characters may have none. Lines end after
+// a separator where one falls within a line, else after
+// longestPathLine characters.
+constexpr std::size_t longestPathLine = 60;
+
+std::string pathInLines(std::string_view path)
+{
+    std::string lines;
+    std::size_t lineBegin = 0;      // in `lines`
+    std::size_t afterSeparator = 0; // 0: no separator in this line yet
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const bool continuation = (static_cast<unsigned char>(path[i]) & 0xC0) == 0x80;
+        if (!continuation && characters == longestPathLine) {
+            const std::size_t breakAt = afterSeparator != 0 ? afterSeparator : lines.size();
+            lines.insert(breakAt, 1, '\n');
+            lineBegin = breakAt + 1;
+            afterSeparator = 0;
+            characters = 0;
+            for (std::size_t k = lineBegin; k < lines.size(); ++k) {
+                characters += (static_cast<unsigned char>(lines[k]) & 0xC0) != 0x80 ? 1 : 0;
+            }
+        }
+        lines += path[i];
+        if (!continuation) {
+            ++characters;
+        }
+        if (platform::native::isSeparator(path[i])) {
+            afterSeparator = lines.size();
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 void formLoad(SelectionContext& selection, std::string_view currentDirectory)
@@ -71,8 +109,19 @@ void formLoad(SelectionContext& selection, std::string_view currentDirectory)
         return;
     }
     contaSkins(state, selection.windows.profile);
-    if (checkInstallation(state.gameDir) == InstallationCheck::Missing) {
-        show(selection, incorrectInstallationBox(selection.windows.profile));
+    const InstallationCheck installation = checkInstallation(state.gameDir);
+    if (installation == InstallationCheck::Missing) {
+        // Started outside a folder too long to start in: that folder, not
+        // the installation, is at fault.
+        const std::string ownFolder = platform::native::ownFolderTooLongToStartIn();
+        show(selection, ownFolder.empty() ? incorrectInstallationBox(selection.windows.profile)
+                                          : pathTooLongBox(selection.windows.profile,
+                                                           TooLongPath::OwnFolder, ownFolder));
+        return;
+    }
+    if (installation == InstallationCheck::TooLong) {
+        show(selection, pathTooLongBox(selection.windows.profile, TooLongPath::GameIniFile,
+                                       state.gameDir + "\\eaw.ini"));
         return;
     }
     // An eaw.ini that exists but cannot be opened is still an installation.
@@ -134,6 +183,13 @@ void command1Click(SelectionContext& selection)
     form.busyPointer = true;
     selection.view.paintNow();
 
+    // A store that the system cannot reach is neither an empty one nor one
+    // whose descriptors are missing.
+    if (platform::tooLongForSystem(state.skinDir)) {
+        show(selection, pathTooLongBox(profile, TooLongPath::SkinStore, state.skinDir));
+        returnToIdle(form);
+        return;
+    }
     const std::string planeCode = chosenPlaneCode(selection.windows);
     if (const auto stop = searchSkins(state, profile, planeCode)) {
         // Without a word the window would stay busy for good.
@@ -176,6 +232,19 @@ MessageRequest incorrectInstallationBox(const EditionProfile& profile)
 MessageRequest noSkinsWarning(const EditionProfile& profile)
 {
     return {"Sorry, no skins for this plane!...", MessageIcon::Warning, titleOf(profile)};
+}
+
+MessageRequest pathTooLongBox(const EditionProfile& profile, TooLongPath what,
+                              std::string_view path)
+{
+    const bool atStart = what != TooLongPath::SkinStore;
+    const std::string_view sentence =
+        what == TooLongPath::OwnFolder     ? "Paintloupe cannot start in its own folder"
+        : what == TooLongPath::GameIniFile ? "Paintloupe cannot open the game's eaw.ini"
+                                           : "Paintloupe cannot search the skin store";
+    return {std::string(sentence) + ": the path is too long for the system.\n" +
+                pathInLines(shownText(path)),
+            atStart ? MessageIcon::Stop : MessageIcon::Information, titleOf(profile)};
 }
 
 MessageRequest manySkinsWarning(const EditionProfile& profile, int skinCount)

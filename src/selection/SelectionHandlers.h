@@ -61,6 +61,12 @@ void closedFromTitleBar(SelectionContext& selection);
 // The boxes, as the editions word them.
 MessageRequest incorrectInstallationBox(const EditionProfile& profile);
 MessageRequest noSkinsWarning(const EditionProfile& profile);
+// A path that passes what the system takes, named as too long instead of
+// "no skins" or an installation fault: the program's own folder, too long
+// to start in while it runs elsewhere; the game's eaw.ini; the skin store.
+enum class TooLongPath { OwnFolder, GameIniFile, SkinStore };
+MessageRequest pathTooLongBox(const EditionProfile& profile, TooLongPath what,
+                              std::string_view path);
 MessageRequest manySkinsWarning(const EditionProfile& profile, int skinCount);
 MessageRequest searchStopBox(const EditionProfile& profile, const SearchStop& stop);
 MessageRequest notABasePlaneBox(const EditionProfile& profile, std::string_view typed);

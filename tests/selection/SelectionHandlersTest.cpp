@@ -4,6 +4,7 @@
 #include "selection/SelectionHandlers.h"
 #include "edition/Editions.h"
 
+#include "platform/os/NativeFiles.h"
 #include "selection/BasePlaneTable.h"
 #include "selection/SkinStoreFixture.h"
 
@@ -63,14 +64,17 @@ public:
 // A game folder (eaw.ini, the program folder PtL, the skin store) and the
 // window's model with recording seams around it.
 struct Selection {
-    explicit Selection(const EditionProfile& edition)
-        : profile(edition), state(edition), windows(state, edition, desktop),
+    // gameFolder: where the game folder lies inside the temporary one.
+    explicit Selection(const EditionProfile& edition, std::string_view gameFolder = "")
+        : profile(edition), builder(game, gameFolder), state(edition),
+          windows(state, edition, desktop),
           form(designedSelectionForm(edition)), context{windows, form, view}
     {
         builder.standardLayout("[EAW]\n", "PtL");
     }
 
-    std::string programFolder() const { return game.text() + "\\PtL"; }
+    std::string gameText() const { return platform::native::textFromPath(builder.game()); }
+    std::string programFolder() const { return gameText() + "\\PtL"; }
     void addSkins(int first, int count, std::string_view code) const
     {
         for (int n = first; n < first + count; ++n) {
@@ -89,7 +93,7 @@ struct Selection {
 
     const EditionProfile& profile;
     test::TempFolder game;
-    test::GameFolderBuilder builder{game};
+    test::GameFolderBuilder builder;
     Module1 state;
     RecordingDesktop desktop;
     RecordingSwitchboard windows;
@@ -350,6 +354,108 @@ TEST(SelectionStopReport, NamedDescriptorOrErrorNumberByEdition)
               (MessageRequest{stop.sentence(), MessageIcon::Information, "PtL31"}));
     EXPECT_EQ(selection::searchStopBox(earlierEdition, stop),
               (MessageRequest{"Error 53:\r\nFile not found", MessageIcon::Information, "Ploupe1"}));
+}
+
+// About 300 characters: past the old Windows limit of 260 for the game
+// folder, the store and every descriptor in it.
+constexpr std::string_view deepGameFolder =
+    "Games/"
+    "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+    "aaaaaaaaaaaaaaaaaaaaaaaaa/bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"
+    "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb/European Air War";
+
+TEST(SelectionLongPaths, AGameFolderOfAbout300CharactersStartsAndFindsItsSkins)
+{
+    for (const EditionProfile* profile : {&currentEdition, &earlierEdition}) {
+        SCOPED_TRACE(std::string(profile->windowCaption));
+        Selection s(*profile, deepGameFolder);
+        s.addSkins(1, 3, "109E");
+        s.addSkins(4, 2, "BB17");
+        ASSERT_GT(s.gameText().size(), 280U);
+        s.load();
+
+        EXPECT_TRUE(s.desktop.messages.empty());
+        EXPECT_EQ(s.state.gameDir, s.gameText());
+        EXPECT_EQ(s.form.combo1.entries.size(), basePlaneTable.size());
+        EXPECT_EQ(s.state.lastSkinNumber, 5);
+        s.choose("Bf 109E-4");
+        selection::command1Click(s.context);
+
+        EXPECT_TRUE(s.desktop.messages.empty());
+        ASSERT_EQ(s.state.skinCount, 3);
+        EXPECT_EQ(s.state.skinNumbers[0], 1);
+        EXPECT_EQ(s.state.skinNumbers[2], 3);
+        EXPECT_EQ(s.windows.galleryLoads, 1);
+    }
+}
+
+// The box's sentence, then the path in lines that a box shows whole.
+void expectTooLongBox(const MessageRequest& box, const std::string& sentence,
+                      const std::string& path, MessageIcon icon, std::string_view title)
+{
+    EXPECT_EQ(box.icon, icon);
+    EXPECT_EQ(box.title, title);
+    ASSERT_TRUE(box.text.starts_with(sentence + "\n")) << box.text.substr(0, 200);
+    std::string joined;
+    std::size_t line = 0;
+    for (const char c : box.text.substr(sentence.size() + 1)) {
+        if (c == '\n') {
+            EXPECT_LE(line, 60U);
+            line = 0;
+        } else {
+            joined += c;
+            ++line;
+        }
+    }
+    EXPECT_LE(line, 60U);
+    EXPECT_EQ(joined, path);
+}
+
+// A path that no system call can take (a name past 255 characters, or the
+// whole past what Windows or POSIX take) is named as too long: not as an
+// installation fault at the start, not as a plane without skins at GO.
+TEST(SelectionLongPaths, APathPastWhatTheSystemTakesIsNamedAsTooLong)
+{
+    const std::string pastAnySystem = [] {
+        std::string path;
+        while (path.size() < 40000) {
+            path += "\\" + std::string(200, 'p');
+        }
+        return path;
+    }();
+    const std::string tooLongName = "\\" + std::string(256, 'n');
+    for (const EditionProfile* profile : {&currentEdition, &earlierEdition}) {
+        SCOPED_TRACE(std::string(profile->windowCaption));
+        for (const std::string& below : {tooLongName, pastAnySystem}) {
+            SCOPED_TRACE(below.size());
+            Selection start(*profile);
+            start.addSkins(1, 2, "109E");
+            const std::string gameDir = start.gameText() + below;
+            selection::formLoad(start.context, gameDir + "\\PtL");
+
+            ASSERT_EQ(start.desktop.messages.size(), 1U);
+            expectTooLongBox(start.desktop.messages[0],
+                             "Paintloupe cannot open the game's eaw.ini: the path is too long for "
+                             "the system.",
+                             gameDir + "\\eaw.ini", MessageIcon::Stop, profile->messageTitle);
+            EXPECT_TRUE(start.form.combo1.entries.empty());
+
+            Selection go(*profile);
+            go.addSkins(1, 2, "109E");
+            go.load();
+            go.choose("Bf 109E-4");
+            go.state.skinDir = go.gameText() + below + "\\Addons\\Flugze~1\\";
+            selection::command1Click(go.context);
+
+            ASSERT_EQ(go.desktop.messages.size(), 1U);
+            expectTooLongBox(go.desktop.messages[0],
+                             "Paintloupe cannot search the skin store: the path is too long for "
+                             "the system.",
+                             go.state.skinDir, MessageIcon::Information, profile->messageTitle);
+            EXPECT_EQ(go.windows.galleryLoads, 0);
+            EXPECT_FALSE(go.form.busyPointer);
+        }
+    }
 }
 
 TEST(SelectionCancel, CancelAndTheTitleBarEndTheProgram)

@@ -29,8 +29,11 @@
 #include "platform/files/PathResolutionInternal.h"
 #include "platform/names/ShortNames.h"
 
+#include "platform/os/EntryTypes.h"
 #include "platform/os/NativeFiles.h"
+#include "platform/os/SystemPaths.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,18 +66,19 @@ bool isOneComponent(std::string_view name)
 
 bool entryExists(const fs::path& path)
 {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
+    return native::entryExists(path);
 }
 
 bool isFolder(const fs::path& path)
 {
-    std::error_code error;
-    return fs::is_directory(fs::status(path, error));
+    return native::entryType(path) == native::EntryType::Folder;
 }
 
 MaybeFailure missingFailure(const Resolution& resolution)
 {
+    if (resolution.tooLong) {
+        return native::pathTooLong();
+    }
     return makeFailure(resolution.onlyLastMissing ? failure::fileNotFound : failure::pathNotFound);
 }
 
@@ -82,9 +86,8 @@ MaybeFailure missingFailure(const Resolution& resolution)
 // one is left to the open to report.
 MaybeFailure unlessRegularFile(const fs::path& path)
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
+    const native::EntryType type = native::entryType(path);
+    if (type != native::EntryType::Missing && type != native::EntryType::File) {
         return makeFailure(failure::pathFileAccess);
     }
     return std::nullopt;
@@ -161,13 +164,29 @@ fs::path childOf(const fs::path& folder, std::string_view name)
     return folder.empty() ? native::pathFromText(name) : folder / native::pathFromText(name);
 }
 
+// The text as the system would take it at the shortest, every separator
+// one (on POSIX a '\\' may stand inside a name): a path that is too long
+// even so is too long whatever the resolution finds.
+bool textTooLongForSystem(std::string_view text)
+{
+    std::string separated(text);
+    if (namesMayHoldBackslash) {
+        std::replace(separated.begin(), separated.end(), '\\', '/');
+    }
+    return native::tooLongForSystem(native::pathFromText(separated));
+}
+
 } // namespace
 
 // Resolves a path text component by component (see the top of this file).
 Resolution resolvePath(std::string_view text)
 {
-    const ParsedPath parsed = parsePath(text);
     Resolution resolution;
+    if (textTooLongForSystem(text)) {
+        resolution.tooLong = true;
+        return resolution;
+    }
+    const ParsedPath parsed = parsePath(text);
     fs::path current = parsed.root;
     for (std::size_t r = 0; r < parsed.runs.size(); ++r) {
         const std::vector<Part>& parts = parsed.runs[r];
@@ -176,6 +195,12 @@ Resolution resolvePath(std::string_view text)
             const auto span = [&](std::size_t last) {
                 return text.substr(parts[i].begin, parts[last].end - parts[i].begin);
             };
+            // The shortest path this step can reach: past the system's
+            // limit nothing can be there, and a listing would not tell why.
+            if (native::tooLongForSystem(childOf(current, span(i)))) {
+                resolution.tooLong = true;
+                return resolution;
+            }
             std::optional<std::size_t> taken;
             fs::path next;
             for (std::size_t last = parts.size(); last-- > i && !taken;) {
@@ -223,6 +248,11 @@ Resolution resolvePath(std::string_view text)
 std::string currentDirectory()
 {
     return native::currentDirectory();
+}
+
+bool tooLongForSystem(std::string_view pathText)
+{
+    return detail::resolvePath(pathText).tooLong;
 }
 
 std::optional<fs::path> resolveExisting(std::string_view pathText)

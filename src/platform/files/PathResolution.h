@@ -15,7 +15,8 @@
 //
 // Missing things: 53 "File not found" when the last component does not exist
 // in an existing folder, 76 "Path not found" when a folder on the way does
-// not exist (or is a file).
+// not exist (or is a file); a path that passes what the system takes is
+// "the path is too long for the system".
 #pragma once
 
 #include <filesystem>
@@ -32,6 +33,11 @@ std::string currentDirectory();
 // On POSIX a name may hold '\': the longest run of '\'-separated parts that
 // exists as one name wins, so a listed name always stays one component.
 std::optional<std::filesystem::path> resolveExisting(std::string_view pathText);
+
+// Whether the path text, or the part of it that exists, leads to a path
+// longer than the system takes (or a name in it longer than 255): such a
+// path is named as too long, never as missing.
+bool tooLongForSystem(std::string_view pathText);
 
 // Splits "folder\pattern" at the last separator; folder keeps that
 // separator ("\" and "/" stay roots), and is "" without one.

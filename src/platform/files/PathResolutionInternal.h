@@ -32,6 +32,7 @@ bool isFolder(const std::filesystem::path& path);
 struct Resolution {
     std::optional<std::filesystem::path> found;
     bool onlyLastMissing = false;
+    bool tooLong = false; // a path on the way passes what the system takes
 };
 
 // Resolves a path text component by component (see PathResolution.cpp).

@@ -4,6 +4,7 @@
 #include "platform/os/NativeFiles.h"
 
 #include "platform/os/NativeCallSeam.h"
+#include "platform/os/SystemPaths.h"
 #include "platform/text/Utf8Sequences.h"
 
 #include <windows.h>
@@ -132,9 +133,21 @@ Failure lastFailure()
     return failureFromWin32(::GetLastError());
 }
 
+// A call on a path that the system cannot take fails with whatever the
+// system says of it (wine: "path not found", or a device error): the length
+// is the cause.
+Failure lastFailure(const fs::path& path, const fs::path& other = {})
+{
+    const DWORD error = ::GetLastError();
+    if (tooLongForSystem(path) || (!other.empty() && tooLongForSystem(other))) {
+        return pathTooLong();
+    }
+    return failureFromWin32(error);
+}
+
 DWORD attributesOf(const fs::path& path)
 {
-    return ::GetFileAttributesW(path.c_str());
+    return ::GetFileAttributesW(systemForm(path).c_str());
 }
 
 bool hasAttribute(DWORD attributes, DWORD wanted)
@@ -346,7 +359,7 @@ namespace {
 // What the file system tells of the file itself, not of its name.
 std::optional<BY_HANDLE_FILE_INFORMATION> fileInformation(const fs::path& path)
 {
-    Handle file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+    Handle file(::CreateFileW(systemForm(path).c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
@@ -377,7 +390,7 @@ bool sameFile(const fs::path& a, const fs::path& b)
 std::optional<std::int64_t> birthTime(const fs::path& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+    if (!::GetFileAttributesExW(systemForm(path).c_str(), GetFileExInfoStandard, &data)) {
         return std::nullopt;
     }
     const std::uint64_t ticks = (std::uint64_t(data.ftCreationTime.dwHighDateTime) << 32) |
@@ -395,7 +408,7 @@ MaybeFailure openForRead(const fs::path& path, std::unique_ptr<ReadHandle>& hand
     if (MaybeFailure injected = seam::opening(name)) {
         return injected;
     }
-    HANDLE opened = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    HANDLE opened = ::CreateFileW(systemForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
         DWORD error = ::GetLastError();
@@ -404,6 +417,9 @@ MaybeFailure openForRead(const fs::path& path, std::unique_ptr<ReadHandle>& hand
         if (error == ERROR_ACCESS_DENIED &&
             hasAttribute(attributesOf(path), FILE_ATTRIBUTE_DIRECTORY)) {
             return makeFailure(failure::pathFileAccess);
+        }
+        if (tooLongForSystem(path)) {
+            return pathTooLong();
         }
         return failureFromWin32(error);
     }
@@ -423,8 +439,9 @@ namespace {
 // the folder that receives the name.
 MaybeFailure moveWrittenThrough(const fs::path& source, const fs::path& target, DWORD flags = 0)
 {
-    if (!::MoveFileExW(source.c_str(), target.c_str(), flags | MOVEFILE_WRITE_THROUGH)) {
-        return lastFailure();
+    if (!::MoveFileExW(systemForm(source).c_str(), systemForm(target).c_str(),
+                       flags | MOVEFILE_WRITE_THROUGH)) {
+        return lastFailure(target, source);
     }
     seam::renamedWrittenThrough(source, target, (flags & MOVEFILE_REPLACE_EXISTING) != 0);
     return std::nullopt;
@@ -440,8 +457,8 @@ MaybeFailure removeFile(const fs::path& path)
     if (MaybeFailure refused = refuseFolderOrReadOnly(path)) {
         return refused;
     }
-    if (!::DeleteFileW(path.c_str())) {
-        return lastFailure();
+    if (!::DeleteFileW(systemForm(path).c_str())) {
+        return lastFailure(path);
     }
     seam::deleted(path);
     return std::nullopt;
@@ -475,10 +492,10 @@ MaybeFailure createNew(const fs::path& path, std::unique_ptr<WriteHandle>& handl
 {
     seam::changing();
     handle.reset();
-    HANDLE created = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE created = ::CreateFileW(systemForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (created == INVALID_HANDLE_VALUE) {
-        return lastFailure();
+        return lastFailure(path);
     }
     seam::madeFile(path, newFileMode);
     handle = std::make_unique<WindowsWriteHandle>(created, path);
@@ -494,7 +511,7 @@ MaybeFailure moveOver(const fs::path& source, const fs::path& target)
     const DWORD attributes = attributesOf(target);
     if (hasAttribute(attributes, FILE_ATTRIBUTE_READONLY) &&
         !hasAttribute(attributes, FILE_ATTRIBUTE_DIRECTORY)) {
-        ::SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+        ::SetFileAttributesW(systemForm(target).c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     }
     return moveWrittenThrough(source, target, MOVEFILE_REPLACE_EXISTING);
 }
@@ -504,8 +521,8 @@ MaybeFailure linkFile(const fs::path& existing, const fs::path& newName)
     if (MaybeFailure injected = seam::linking(existing)) {
         return injected;
     }
-    if (!::CreateHardLinkW(newName.c_str(), existing.c_str(), nullptr)) {
-        return lastFailure();
+    if (!::CreateHardLinkW(systemForm(newName).c_str(), systemForm(existing).c_str(), nullptr)) {
+        return lastFailure(newName, existing);
     }
     seam::linked(existing, newName);
     return std::nullopt;
@@ -525,7 +542,7 @@ bool entryExists(const fs::path& path)
 bool existsWithExactName(const fs::path& path)
 {
     WIN32_FIND_DATAW found{};
-    const HANDLE search = ::FindFirstFileW(path.c_str(), &found);
+    const HANDLE search = ::FindFirstFileW(systemForm(path).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -540,11 +557,11 @@ MaybeFailure checkReplaceable(const fs::path& path)
     if (MaybeFailure injected = seam::askingReplaceable(path)) {
         return injected;
     }
-    Handle file(::CreateFileW(path.c_str(), DELETE,
+    Handle file(::CreateFileW(systemForm(path).c_str(), DELETE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file.valid()) {
-        return lastFailure();
+        return lastFailure(path);
     }
     return std::nullopt;
 }
@@ -555,13 +572,13 @@ MaybeFailure makePrivateFolder(const fs::path& folder, FolderVisibility visibili
     if (MaybeFailure injected = seam::makingFolder(folder)) {
         return injected;
     }
-    if (!::CreateDirectoryW(folder.c_str(), nullptr)) {
-        return lastFailure();
+    if (!::CreateDirectoryW(systemForm(folder).c_str(), nullptr)) {
+        return lastFailure(folder);
     }
     seam::madeFolder(folder);
     // Where the attribute cannot be set the folder merely shows.
     if (visibility == FolderVisibility::Hidden) {
-        (void)::SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_HIDDEN);
+        (void)::SetFileAttributesW(systemForm(folder).c_str(), FILE_ATTRIBUTE_HIDDEN);
     }
     return std::nullopt;
 }
@@ -569,8 +586,8 @@ MaybeFailure makePrivateFolder(const fs::path& folder, FolderVisibility visibili
 MaybeFailure removeEmptyFolder(const fs::path& folder)
 {
     seam::changing();
-    if (!::RemoveDirectoryW(folder.c_str())) {
-        return lastFailure();
+    if (!::RemoveDirectoryW(systemForm(folder).c_str())) {
+        return lastFailure(folder);
     }
     seam::removedFolder(folder);
     return std::nullopt;
@@ -586,7 +603,7 @@ HANDLE openFolderToFlush(const fs::path& folder)
 {
     HANDLE handle = INVALID_HANDLE_VALUE;
     for (const DWORD access : {DWORD(FILE_WRITE_DATA), DWORD(FILE_APPEND_DATA)}) {
-        handle = ::CreateFileW(folder.c_str(), access,
+        handle = ::CreateFileW(systemForm(folder).c_str(), access,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_ACCESS_DENIED) {
@@ -658,10 +675,10 @@ MaybeFailure createJournal(const fs::path& path, std::unique_ptr<JournalHandle>&
         return injected;
     }
     HANDLE created =
-        ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+        ::CreateFileW(systemForm(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
     if (created == INVALID_HANDLE_VALUE) {
-        return lastFailure();
+        return lastFailure(path);
     }
     seam::madeFile(path, newFileMode);
     handle = std::make_unique<WindowsJournalHandle>(created, path);
@@ -679,13 +696,16 @@ MaybeFailure readJournal(const fs::path& path, std::string& content, bool& heldE
         return notAPlainFile();
     }
     // Sharing reading only: refused while a writer has it open.
-    Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(::CreateFileW(systemForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_SHARING_VIOLATION) {
             heldElsewhere = true;
             return std::nullopt;
+        }
+        if (tooLongForSystem(path)) {
+            return pathTooLong();
         }
         return failureFromWin32(error);
     }

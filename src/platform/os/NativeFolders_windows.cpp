@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Folder listing and held folders on Windows through std::filesystem and the
-// native seam (the attributes that make an entry hidden come from isHidden).
+// Folder listing and held folders on Windows, through the long form of the
+// path (SystemPaths.h) at any length.
 #include "platform/os/NativeFiles.h"
+#include "platform/os/SystemPaths.h"
+
+#include <windows.h>
+
+#include <system_error>
 
 namespace ptl::platform::native {
 
@@ -12,25 +17,96 @@ MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entrie
     return listFolder(folder, entries, NameFilter());
 }
 
+namespace {
+
+// A link is taken for what it leads to, as a listing of the standard library
+// would: a file, or a link to one, is a regularFile.
+bool leadsToFile(const fs::path& path)
+{
+    const HANDLE file = ::CreateFileW(systemForm(path).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = ::GetFileInformationByHandle(file, &information) != 0;
+    ::CloseHandle(file);
+    return known && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+class FindHandle {
+public:
+    explicit FindHandle(HANDLE handle) : handle_(handle) {}
+    ~FindHandle()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE) {
+            ::FindClose(handle_);
+        }
+    }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+} // namespace
+
+// FindFirstFileExW on the long form of the folder: the standard library's
+// listing opens the folder through a buffer of 260 characters, and past it
+// lists some other folder or none.
 MaybeFailure listFolder(const fs::path& folder, std::vector<ListedEntry>& entries,
                         const NameFilter& keep)
 {
     entries.clear();
-    std::error_code error;
-    fs::directory_iterator it(folder, error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    std::wstring pattern = systemForm(folder);
+    if (pattern.empty()) {
+        pattern = L".";
+    }
+    if (pattern.back() != L'\\' && pattern.back() != L'/') {
+        pattern += L'\\';
+    }
+    pattern += L'*';
+    WIN32_FIND_DATAW found{};
+    FindHandle search(::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr,
+                                         FIND_FIRST_EX_LARGE_FETCH));
+    if (search.get() == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (tooLongForSystem(folder)) {
+            return pathTooLong();
+        }
+        // A folder that exists but holds nothing at all (a drive's root).
+        if (error == ERROR_FILE_NOT_FOUND) {
+            return std::nullopt;
+        }
+        return failureFromError(std::error_code(static_cast<int>(error), std::system_category()));
+    }
+    do {
+        const std::wstring_view wideName(found.cFileName);
+        if (wideName == L"." || wideName == L"..") {
+            continue;
+        }
         ListedEntry listed;
-        listed.name = textFromName(it->path().filename());
+        listed.name = textFromName(fs::path(std::wstring(wideName)));
         if (keep && !keep(listed.name)) {
             continue;
         }
-        std::error_code typeError;
-        listed.regularFile = it->is_regular_file(typeError);
-        listed.hidden = isHidden(*it);
+        const DWORD attributes = found.dwFileAttributes;
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            listed.regularFile = leadsToFile(folder / fs::path(std::wstring(wideName)));
+        } else {
+            listed.regularFile = (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        }
+        listed.hidden = (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
         entries.push_back(std::move(listed));
-    }
-    if (error) {
-        return failureFromError(error);
+    } while (::FindNextFileW(search.get(), &found));
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_NO_MORE_FILES) {
+        entries.clear();
+        return failureFromError(std::error_code(static_cast<int>(error), std::system_category()));
     }
     return std::nullopt;
 }
