@@ -5,13 +5,16 @@
 #include "install/SkinFileNames.h"
 #include "install/transaction/JournalNames.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace ptl {
 
 namespace {
 
-constexpr std::string_view firstLine = "Paintloupe installation 2";
+constexpr std::string_view firstLine = "Paintloupe installation 3";
+// The releases before wrote no sizes.
+constexpr std::string_view earlierFirstLine = "Paintloupe installation 2";
 
 bool parseHeaderLine(std::string_view word, std::string_view rest, JournalContent& content)
 {
@@ -61,6 +64,13 @@ std::vector<std::string> journalHeaderTexts(const JournalHeader& header)
 std::string journalText(const JournalHeader& header, const std::vector<JournalEntry>& entries)
 {
     std::vector<std::string> texts = journalHeaderTexts(header);
+    const bool sized = std::all_of(entries.begin(), entries.end(), [](const JournalEntry& entry) {
+        return entry.size ||
+               (entry.kind != JournalEntry::Kind::Keep && entry.kind != JournalEntry::Kind::Create);
+    });
+    if (!sized) {
+        texts.front() = earlierFirstLine;
+    }
     for (const JournalEntry& entry : entries) {
         texts.push_back(entryLineText(entry, texts.size()));
     }
@@ -72,6 +82,7 @@ JournalContent parseJournal(std::string_view text)
     JournalContent content;
     const JournalFormat format{
         firstLine,
+        earlierFirstLine,
         [&](std::string_view word, std::string_view rest) {
             return parseHeaderLine(word, rest, content);
         },
@@ -85,6 +96,7 @@ JournalContent parseJournal(std::string_view text)
     content.entries = std::move(record.entries);
     content.complete = record.complete;
     content.damaged = record.damaged;
+    content.sized = record.sized;
     return content;
 }
 

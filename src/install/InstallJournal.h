@@ -2,13 +2,13 @@
 // The journal of one installation or restore (transaction/Journal.h): the
 // transaction's journal with this program's first line and header, and skin
 // files as the files its steps name:
-//   Paintloupe installation 2
+//   Paintloupe installation 3         2 in the releases before, without sizes
 //   skin 37
 //   plane 109E
 //   program Paintloupe                the program's folder in the game folder
 //   restore undo                      putting kept files back, not a skin
 //                                     (original, undo, redo)
-//   keep 1-P109E03.tpc P109E03.tpc    ... the transaction's steps ...
+//   keep 1-P109E03.tpc P109E03.tpc 9  ... the transaction's steps ...
 //   set step-4                        its staged step joins the plane's history
 //   set step-2:190A                   the same for another plane's history
 //   set original                      its staged original set replaces the old one
@@ -44,6 +44,7 @@ struct JournalContent {
     // A whole line that does not prove itself or names what no installation
     // of ours writes: nothing may be undone by guess.
     bool damaged = false;
+    bool sized = false; // its steps carry sizes (the releases before wrote none)
 };
 
 // The words of the texts of an installation's or a restore's transaction.
@@ -55,6 +56,8 @@ std::vector<std::string> journalHeaderTexts(const JournalHeader& header);
 
 // A whole journal as an installation writes it (a Complete entry gives the
 // "complete" line with its count), and one read back, each line checked.
+// Entries without their sizes give a journal of the format before, as the
+// releases before wrote it.
 std::string journalText(const JournalHeader& header, const std::vector<JournalEntry>& entries);
 JournalContent parseJournal(std::string_view text);
 

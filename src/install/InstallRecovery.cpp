@@ -64,7 +64,7 @@ public:
         }
         journal.parts = parts_ ? &*parts_ : nullptr;
         journal.record = {content.begun, std::move(content.entries), content.complete,
-                          content.damaged || (!content.program.empty() && !parts_)};
+                          content.damaged || (!content.program.empty() && !parts_), content.sized};
         return journal;
     }
 

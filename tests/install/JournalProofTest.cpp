@@ -87,8 +87,11 @@ bool namedBy(const JournalContent& content, const std::string& exactPath)
         return text;
     };
     const std::string path = same(exactPath);
-    for (const char* own : {".paintloupe-undo/journal.txt", ".paintloupe-undo/complete.txt",
-                            ".paintloupe-undo/", "Paintloupe/Kept/", "Paintloupe/Kept/109E/"}) {
+    // (Kept/190A/ is the folder of the history that Load190A.dat's
+    // deletion starts; made empty, it goes with the recovery's tidying.)
+    for (const char* own :
+         {".paintloupe-undo/journal.txt", ".paintloupe-undo/complete.txt", ".paintloupe-undo/",
+          "Paintloupe/Kept/", "Paintloupe/Kept/109E/", "Paintloupe/Kept/190A/"}) {
         if (path == same(own)) {
             return true;
         }
@@ -135,6 +138,7 @@ bool namedBy(const JournalContent& content, const std::string& exactPath)
             break;
         }
         case JournalEntry::Kind::Complete:
+        case JournalEntry::Kind::FailedCopy:
             break;
         }
     }
@@ -189,9 +193,10 @@ JournalContent stepsWritten(const std::string& journal)
             content.plane = words[1];
         } else if (words.size() == 2 && words[0] == "program") {
             content.program = words[1];
-        } else if (words.size() == 3 && words[0] == "keep") {
+        } else if ((words.size() == 3 || words.size() == 4) && words[0] == "keep") {
+            // (with the size of the kept file after the name)
             content.entries.push_back({Kind::Keep, words[2], words[1]});
-        } else if (words.size() == 2 && words[0] == "create") {
+        } else if ((words.size() == 2 || words.size() == 3) && words[0] == "create") {
             content.entries.push_back({Kind::Create, words[1], {}});
         } else if (words.size() == 2 && words[0] == "temp") {
             content.entries.push_back({Kind::Temporary, words[1], {}});

@@ -62,6 +62,7 @@ bool undoStep(const TransactionFolders& folders, const JournalEntry& entry,
     case JournalEntry::Kind::SetPart:
     case JournalEntry::Kind::DropPart:
     case JournalEntry::Kind::Complete:
+    case JournalEntry::Kind::FailedCopy:
         break; // the parts of the layer above are not in the folder
     }
     return false;
@@ -177,6 +178,11 @@ MaybeFailure clearCompleted(const TransactionFolders& folders,
     if (native::entryExists(journal)) {
         if (auto failed =
                 native::renameNoReplace(journal, folders.inKeeping(completedJournalName))) {
+            return failed;
+        }
+        // On the disk before any kept file goes: a journal under its first
+        // name says that every kept file is still there.
+        if (auto failed = native::syncFolder(folders.keeping)) {
             return failed;
         }
     }
