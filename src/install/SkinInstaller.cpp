@@ -185,8 +185,12 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
                         KeptChange{KeptChange::Kind::Installation, skin, std::string(planeCode)},
                         state.planeName);
     }
+    // The journal names the program's folder only where the change keeps
+    // what it replaces there: then its record of a completed change names
+    // the step it kept.
     ChangePlan plan = installationPlan(
-        state, profile, {skin, std::string(planeCode), place->programName, {}}, files);
+        state, profile,
+        {skin, std::string(planeCode), keeping ? place->programName : std::string(), {}}, files);
     plan.parts = keeping ? &*keeping : nullptr;
     return runInstallation(plan, *place, skin, std::move(outcome));
 }
