@@ -493,5 +493,35 @@ TEST(JournalProof, ACutOrDamagedJournalChangesOnlyWhatItsVerifiedLinesName)
     EXPECT_GT(cutsPutBack, 0u);
 }
 
+// Where the pause at "complete" copies the game folder from and to.
+fs::path copiedFrom;
+fs::path copiedTo;
+void copyTheGameFolder()
+{
+    copyTree(copiedFrom, copiedTo);
+}
+
+// A .3dz copy that fails after its plan was recorded is passed over, and the
+// change completes: cut right then, its journal is borne out by the folder
+// (the plan's steps were never taken, and its journal says why), so the
+// next start finishes it as the installation would have.
+TEST(JournalProof, ACompletedInstallationWithAPassedOverCopyIsFinishedAtTheNextStart)
+{
+    TempFolder root;
+    const fs::path game = makeGame(root, "game/EAW");
+    copiedFrom = game;
+    copiedTo = root.path() / "cut" / "EAW";
+    platform::armFault(platform::FaultPoint::Read, "37_P109E.3dz", makeFailure(failure::deviceIo));
+    platform::armPause("complete", copyTheGameFolder);
+    runJob(jobFor(game));
+    const FolderSnapshot after = snapshotOf(game);
+    ASSERT_TRUE(fs::exists(copiedTo / journalPath)) << "the pause was not reached";
+
+    const RecoveryOutcome recovery = recoverInterruptedInstallation(copiedTo);
+
+    EXPECT_EQ(recovery.result, RecoveryOutcome::Result::ClearedAway) << recovery.message;
+    EXPECT_EQ(snapshotOf(copiedTo), after);
+}
+
 } // namespace
 } // namespace ptl::test
