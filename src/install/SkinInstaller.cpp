@@ -10,6 +10,7 @@
 #include "install/Replacement.h"
 #include "install/SkinFileNames.h"
 #include "platform/files/FileListing.h"
+#include "platform/files/FolderIndex.h"
 
 #include <filesystem>
 
@@ -152,6 +153,26 @@ InstallOutcome runInstallation(const ChangePlan& plan, const ReplacementPlace& p
     return outcome;
 }
 
+// The other planes whose files the installation may delete (every plane's
+// Load file) or write (a store file under another plane's name).
+std::vector<std::string> otherPlanesTouched(const fs::path& gameFolder,
+                                            const EditionProfile& profile,
+                                            std::string_view planeCode, const StoreFiles& files)
+{
+    std::vector<std::string> names;
+    if (profile.deletesPlaneFilesFirst) {
+        names = platform::FolderIndex::ofFolder(gameFolder).filesMatching("Load*.dat");
+    }
+    for (const auto* group : {&files.tpc, &files.later}) {
+        for (const std::string& listed : *group) {
+            if (const auto target = targetNameOf(listed)) {
+                names.push_back(*target);
+            }
+        }
+    }
+    return otherPlanesOf(names, planeCode);
+}
+
 } // namespace
 
 InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& profile,
@@ -188,9 +209,10 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
     // The journal names the program's folder only where the change keeps
     // what it replaces there: then its record of a completed change names
     // the step it kept.
-    ChangePlan plan = installationPlan(
-        state, profile,
-        {skin, std::string(planeCode), keeping ? place->programName : std::string(), {}}, files);
+    JournalHeader header{
+        skin, std::string(planeCode), keeping ? place->programName : std::string(), {}};
+    header.otherPlanes = otherPlanesTouched(place->gameFolder, profile, planeCode, files);
+    ChangePlan plan = installationPlan(state, profile, header, files);
     plan.parts = keeping ? &*keeping : nullptr;
     return runInstallation(plan, *place, skin, std::move(outcome));
 }

@@ -244,6 +244,21 @@ std::vector<Row> rows()
          journalOf(linesOf({sizedHeader, sizedSteps, {"failed .ptl-9.tmp 1"}})), Verdict::Damaged},
         {"with sizes: a failed copy with more lines than its plan",
          journalOf(linesOf({sizedHeader, sizedSteps, {"failed .ptl-2.tmp 3"}})), Verdict::Damaged},
+        // Another plane's file: the change must declare that plane (here
+        // by the step it sets for it), or no step of it is acted on.
+        {"with sizes: another plane's Load file it does not declare",
+         journalOf(linesOf({sizedHeader, sizedSteps, {"create Load190A.dat 10"}})),
+         Verdict::Damaged,
+         0,
+         {},
+         {{"Load190A.dat", "190A load."}}},
+        {"with sizes: another plane's Load file it sets a step for",
+         journalOf(
+             linesOf({sizedHeader, sizedSteps, {"create Load190A.dat 10", "set step-3:190A"}})),
+         Verdict::CutCleanly,
+         9,
+         allUndone,
+         {{"Load190A.dat", "190A load."}}},
         // Well-formed lines that are not this installation's own.
         {"with sizes: a kept file of another size",
          journalOf(linesOf({sizedHeader,
