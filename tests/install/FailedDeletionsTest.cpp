@@ -247,7 +247,15 @@ struct ReplacedCase {
     const EditionProfile& edition;
     const char* file;      // in the game folder, replaced by...
     const char* storeFile; // ...this store file of skin 37
-    enum { ReadOnly, HeldAtTheReplace, HeldAtTheRename, RefusedAtTheRename } refusal;
+    enum {
+        ReadOnly,
+        HeldAtTheReplace,
+        HeldAtTheRename,
+        RefusedAtTheRename,
+#ifdef _WIN32
+        HeldForReal, // a handle that shares nothing, as the running game holds it
+#endif
+    } refusal;
     const char* cause;
 };
 
@@ -278,6 +286,16 @@ const ReplacedCase replacedCases[] = {
      "p109e.3DZ in the game folder could not be renamed P109E.3dz: Permission denied\nStart "
      "Paintloupe as administrator, or keep the game in a folder of its own such as "
      "C:\\Games\\EAW."},
+#ifdef _WIN32
+    {"vcg file held open for real", currentEdition, "VCG_109E.dat", "37_vcg_109E.dat",
+     ReplacedCase::HeldForReal,
+     "VCG_109E.dat in the game folder is in use by another program. Close the game and try "
+     "again."},
+    {"earlier edition, .3dz held open for real", earlierEdition, "P109E.3dz", "37_P109E.3dz",
+     ReplacedCase::HeldForReal,
+     "P109E.3dz in the game folder is in use by another program. Close the game and try "
+     "again."},
+#endif
 };
 
 TEST(FailedDeletions, AFileTheSkinWouldReplaceThatCannotBeReplacedStopsTheInstallation)
@@ -294,6 +312,12 @@ TEST(FailedDeletions, AFileTheSkinWouldReplaceThatCannotBeReplacedStopsTheInstal
         InstallOutcome outcome;
         {
             ScopedFaults faults;
+            std::unique_ptr<HeldFile> held;
+#ifdef _WIN32
+            if (row.refusal == ReplacedCase::HeldForReal) {
+                held = std::make_unique<HeldFile>(f.game / row.file);
+            }
+#endif
             if (row.refusal == ReplacedCase::HeldAtTheReplace) {
                 faults.arm(FaultPoint::Replace, row.file, makeInUseFailure());
                 faults.arm(FaultPoint::Rename, row.file, makeInUseFailure());
