@@ -75,12 +75,15 @@ std::string sizesNotBorneOut(const TransactionFolders& folders, TransactionWords
         return {};
     }
     const auto& entries = record.entries;
-    // The sizes the journal gives each name: kept (any letter case, as a
-    // kept file goes back over the name in other letters) and made.
+    // The sizes the journal gives each name: of the files kept that are no
+    // longer in the keeping folder, so in the folder still or again (any
+    // letter case, as a kept file goes back over the name in other
+    // letters), and of the files made.
     std::map<std::string, std::set<std::uint64_t>> keptSizes;
     std::map<std::string, std::set<std::uint64_t>> madeSizes;
     for (const JournalEntry& entry : entries) {
-        if (entry.kind == JournalEntry::Kind::Keep && entry.size) {
+        if (entry.kind == JournalEntry::Kind::Keep && entry.size &&
+            !native::entryExists(folders.inKeeping(entry.kept))) {
             keptSizes[platform::fold(entry.name)].insert(*entry.size);
         } else if (entry.kind == JournalEntry::Kind::Create && entry.size) {
             madeSizes[entry.name].insert(*entry.size);
