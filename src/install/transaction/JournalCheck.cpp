@@ -4,6 +4,7 @@
 #include "platform/names/LetterCase.h"
 #include "platform/os/NativeFiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -49,6 +50,20 @@ std::vector<bool> linesOfFailedCopies(const std::vector<JournalEntry>& entries)
         }
     }
     return failed;
+}
+
+// Whether the file is a kept file that is still in the keeping folder: a
+// copy whose new file never reached the disk leaves the old file under the
+// new name (a letter case taken after it).
+bool isAKeptFile(const TransactionFolders& folders, const std::vector<JournalEntry>& entries,
+                 const fs::path& file, const std::string& name)
+{
+    const std::string folded = platform::fold(name);
+    return std::any_of(entries.begin(), entries.end(), [&](const JournalEntry& entry) {
+        return entry.kind == JournalEntry::Kind::Keep && platform::fold(entry.name) == folded &&
+               native::entryExists(folders.inKeeping(entry.kept)) &&
+               native::sameFile(folders.inKeeping(entry.kept), file);
+    });
 }
 
 // Whether a later Keep or Create names the file in any letter case: the
@@ -133,7 +148,8 @@ std::string sizesNotBorneOut(const TransactionFolders& folders, TransactionWords
             const auto size = sizeOf(made);
             // Once put back, a kept file of the name may stand there.
             if (size && !madeSizes[entry.name].contains(*size) &&
-                !keptSizes[platform::fold(entry.name)].contains(*size)) {
+                !keptSizes[platform::fold(entry.name)].contains(*size) &&
+                !isAKeptFile(folders, entries, made, entry.name)) {
                 lines += "\n" + entry.name + " in the " + folder + " is " + bytes(*size) + says;
             }
         }
