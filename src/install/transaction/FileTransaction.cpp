@@ -605,8 +605,8 @@ MaybeFailure FileTransaction::clearAway()
 
 JournalEntry FileTransaction::keepEntry(const std::string& name)
 {
-    // A file that cannot be measured cannot be moved either: the move
-    // tells why, and its size counts as 0 until then.
+    // A file that cannot be measured cannot be moved either: the move that
+    // follows fails and says why (its line gives 0 bytes).
     std::error_code error;
     const std::uint64_t size = fs::file_size(inFolder(name), error);
     return {JournalEntry::Kind::Keep, name, std::to_string(++serial_) + "-" + name,

@@ -120,8 +120,8 @@ std::string sizesNotBorneOut(const TransactionFolders& folders, TransactionWords
         const bool taken = completed && !ofFailedCopies[i];
         if (entry.kind == JournalEntry::Kind::Keep) {
             const fs::path kept = folders.inKeeping(entry.kept);
-            if (const auto size = native::entryExists(kept) ? sizeOf(kept) : std::nullopt) {
-                if (*size != *entry.size) {
+            if (native::entryExists(kept)) {
+                if (const auto size = sizeOf(kept); size && *size != *entry.size) {
                     lines += "\n" + entry.name + ", kept in " + keeping + " as " + entry.kept +
                              ", is " + bytes(*size) + says;
                 }
