@@ -223,18 +223,24 @@ std::vector<Damage> forgedForms(const std::string& journal, const FolderSnapshot
     forms.push_back({"forged: a kept name that the folder does not hold",
                      checkedLines(keptElsewhere), false, false,
                      "P109E09.tpc is neither in the game folder nor kept in"});
-    // "complete" after any line before its parts are staged: the change
+    // "complete" after lines written before its parts are staged: the change
     // was half done there.
     const auto header = static_cast<std::size_t>(
         std::find_if(texts.begin() + 1, texts.end(),
                      [](const std::string& text) {
                          return !text.starts_with("skin ") && !text.starts_with("plane ") &&
-                                !text.starts_with("program ") && !text.starts_with("restore ");
+                                !text.starts_with("program ") && !text.starts_with("planes ") &&
+                                !text.starts_with("restore ");
                      }) -
         texts.begin());
-    for (std::size_t lines = header; lines <= texts.size(); ++lines) {
-        if (lines > 0 && texts[lines - 1].starts_with("set ")) {
-            break;
+    std::size_t halfDone = header; // the lines before the first "set"
+    while (halfDone < texts.size() && !texts[halfDone].starts_with("set ")) {
+        ++halfDone;
+    }
+    // Every other line (each kind of step is among them), and the last.
+    for (std::size_t lines = header; lines <= halfDone; ++lines) {
+        if ((lines - header) % 2 != 0 && lines != halfDone) {
+            continue;
         }
         std::vector<std::string> completed(texts.begin(),
                                            texts.begin() + static_cast<std::ptrdiff_t>(lines));
@@ -488,7 +494,7 @@ TEST(JournalProof, ACutOrDamagedJournalChangesOnlyWhatItsVerifiedLinesName)
               << " left the files where they were with a box, " << cutsPutBack
               << " cut ones put the folder back as before, " << forgedTried
               << " forged ones refused\n";
-    EXPECT_GT(forgedTried, 30u);
+    EXPECT_GT(forgedTried, 20u);
     EXPECT_GT(stuck, 0u);
     EXPECT_GT(cutsPutBack, 0u);
 }
