@@ -2,10 +2,12 @@
 #include "install/InstallRecovery.h"
 
 #include "install/InstallJournal.h"
+#include "install/KeptHistory.h"
 #include "install/KeptPlaneParts.h"
 #include "platform/files/PathResolution.h"
 #include "platform/os/NativeFiles.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace ptl {
@@ -63,8 +65,11 @@ public:
                 " was interrupted. The game folder has been put back as it was before.";
         }
         journal.parts = parts_ ? &*parts_ : nullptr;
+        sized_ = content.sized;
+        complete_ = content.complete;
+        entries_ = content.entries;
         journal.record = {content.begun, std::move(content.entries), content.complete,
-                          content.damaged || (!content.program.empty() && !parts_)};
+                          content.damaged || (!content.program.empty() && !parts_), content.sized};
         return journal;
     }
 
@@ -72,7 +77,7 @@ public:
     {
         const auto link = parts_ ? linkAmongKeptFiles(parts_->planeFolder()) : std::nullopt;
         if (!link) {
-            return {};
+            return withoutItsStep();
         }
         return "\n" + *link +
                " is a link, which Paintloupe does not follow. Every file has been left where it "
@@ -87,8 +92,31 @@ public:
     }
 
 private:
+    // A change that keeps what it replaces stages its plane's step before it
+    // completes: a journal of ours that says it completed without naming
+    // that step has lines that are not its own (a line end that a tool
+    // wrote after a half-done change), and its kept files must stay.
+    std::string withoutItsStep() const
+    {
+        const bool namesItsStep =
+            std::any_of(entries_.begin(), entries_.end(), [](const JournalEntry& entry) {
+                return entry.kind == JournalEntry::Kind::SetPart &&
+                       entry.name.find(':') == std::string::npos &&
+                       stepNumberOfName(entry.name).has_value();
+            });
+        if (!sized_ || !complete_ || !parts_ || namesItsStep) {
+            return {};
+        }
+        return "\nIts record of the steps does not match the game folder:\nIt says that the "
+               "installation had completed, but it names no step of the plane's history that "
+               "keeps what it replaced.\nEvery file has been left where it is.";
+    }
+
     fs::path gameFolder_;
     std::optional<KeptPlaneParts> parts_;
+    bool sized_ = false;
+    bool complete_ = false;
+    std::vector<JournalEntry> entries_;
 };
 
 } // namespace

@@ -141,6 +141,26 @@ InstallOutcome runInstallation(const ChangePlan& plan, const ReplacementPlace& p
     return outcome;
 }
 
+// The other planes whose files the installation may delete (every plane's
+// Load file) or write (a store file under another plane's name).
+std::vector<std::string> otherPlanesTouched(const fs::path& gameFolder,
+                                            const EditionProfile& profile,
+                                            std::string_view planeCode, const StoreFiles& files)
+{
+    std::vector<std::string> names;
+    if (profile.deletesPlaneFilesFirst) {
+        names = platform::FolderIndex::ofFolder(gameFolder).filesMatching("Load*.dat");
+    }
+    for (const auto* group : {&files.tpc, &files.later}) {
+        for (const std::string& listed : *group) {
+            if (const auto target = targetNameOf(listed)) {
+                names.push_back(*target);
+            }
+        }
+    }
+    return otherPlanesOf(names, planeCode);
+}
+
 } // namespace
 
 InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& profile,
@@ -183,8 +203,13 @@ InstallOutcome installSelectedSkin(const Module1& state, const EditionProfile& p
                         KeptChange{KeptChange::Kind::Installation, skin, std::string(planeCode)},
                         state.planeName);
     }
-    ChangePlan plan = installationPlan(
-        state, profile, {skin, std::string(planeCode), place->programName, {}}, files);
+    // The journal names the program's folder only where the change keeps
+    // what it replaces there: then its record of a completed change names
+    // the step it kept.
+    JournalHeader header{
+        skin, std::string(planeCode), keeping ? place->programName : std::string(), {}};
+    header.otherPlanes = otherPlanesTouched(place->gameFolder, profile, planeCode, files);
+    ChangePlan plan = installationPlan(state, profile, header, files);
     plan.parts = keeping ? &*keeping : nullptr;
     return runInstallation(plan, *place, skin, std::move(outcome));
 }

@@ -156,7 +156,7 @@ TEST(CrashSafety, ARecoveryThatCannotFinishSaysWhereTheFilesAreAndTriesAgainLate
     reference.install(37);
     ChildJob job;
     job.game = f.game;
-    job.killAfter = platform::changingOperationsSoFar() - 8; // inside the last copy
+    job.killAfter = platform::changingOperationsSoFar() - 9; // inside the last copy
     ASSERT_EQ(runInChild(job), platform::killExitCode);
 
     // Kept files that cannot be moved back: in use (injected), or a game

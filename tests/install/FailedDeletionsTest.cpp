@@ -238,5 +238,104 @@ TEST(FailedDeletions, AFailedCopyWhoseOldFileCannotGoStopsTheInstallation)
     EXPECT_EQ(f.snapshot(), before);
 }
 
+// A game file that a copy of the .3dz, Load or vcg group would replace, and
+// that cannot be replaced (read-only, in use) or given the copy's letters,
+// stops the installation as in the .tpc group: an old file left in place
+// would make a mix of two skins.
+struct ReplacedCase {
+    const char* label;
+    const EditionProfile& edition;
+    const char* file;      // in the game folder, replaced by...
+    const char* storeFile; // ...this store file of skin 37
+    enum {
+        ReadOnly,
+        HeldAtTheReplace,
+        HeldAtTheRename,
+        RefusedAtTheRename,
+#ifdef _WIN32
+        HeldForReal, // a handle that shares nothing, as the running game holds it
+#endif
+    } refusal;
+    const char* cause;
+};
+
+const ReplacedCase replacedCases[] = {
+    {"read-only .3dz", currentEdition, "P109E.3dz", "37_P109E.3dz", ReplacedCase::ReadOnly,
+     "P109E.3dz in the game folder is read-only."},
+    {"read-only Load file", currentEdition, "Load109E.dat", "37_Load109E.dat",
+     ReplacedCase::ReadOnly, "Load109E.dat in the game folder is read-only."},
+    {"read-only vcg file", currentEdition, "VCG_109E.dat", "37_vcg_109E.dat",
+     ReplacedCase::ReadOnly, "VCG_109E.dat in the game folder is read-only."},
+    {"vcg file in use", currentEdition, "VCG_109E.dat", "37_vcg_109E.dat",
+     ReplacedCase::HeldAtTheReplace,
+     "VCG_109E.dat in the game folder is in use by another program. Close the game and try "
+     "again."},
+    {"earlier edition, read-only .3dz", earlierEdition, "P109E.3dz", "37_P109E.3dz",
+     ReplacedCase::ReadOnly, "P109E.3dz in the game folder is read-only."},
+    {"earlier edition, .3dz in use", earlierEdition, "P109E.3dz", "37_P109E.3dz",
+     ReplacedCase::HeldAtTheReplace,
+     "P109E.3dz in the game folder is in use by another program. Close the game and try "
+     "again."},
+    // Replaced in its own letters, the file cannot take the copy's.
+    {".3dz in other letters held at the rename", currentEdition, "p109e.3DZ", "37_P109E.3dz",
+     ReplacedCase::HeldAtTheRename,
+     "p109e.3DZ in the game folder is in use by another program. Close the game and try "
+     "again."},
+    {"earlier edition, .3dz in other letters refused at the rename", earlierEdition, "p109e.3DZ",
+     "37_P109E.3dz", ReplacedCase::RefusedAtTheRename,
+     "p109e.3DZ in the game folder could not be renamed P109E.3dz: Permission denied\nStart "
+     "Paintloupe as administrator, or keep the game in a folder of its own such as "
+     "C:\\Games\\EAW."},
+#ifdef _WIN32
+    {"vcg file held open for real", currentEdition, "VCG_109E.dat", "37_vcg_109E.dat",
+     ReplacedCase::HeldForReal,
+     "VCG_109E.dat in the game folder is in use by another program. Close the game and try "
+     "again."},
+    {"earlier edition, .3dz held open for real", earlierEdition, "P109E.3dz", "37_P109E.3dz",
+     ReplacedCase::HeldForReal,
+     "P109E.3dz in the game folder is in use by another program. Close the game and try "
+     "again."},
+#endif
+};
+
+TEST(FailedDeletions, AFileTheSkinWouldReplaceThatCannotBeReplacedStopsTheInstallation)
+{
+    for (const ReplacedCase& row : replacedCases) {
+        SCOPED_TRACE(row.label);
+        DeletionFixture f(row.edition);
+        f.gameFile(row.file, "own file the skin replaces");
+        f.storeFile(row.storeFile, "37's file");
+        if (row.refusal == ReplacedCase::ReadOnly) {
+            makeReadOnly(f.game / row.file);
+        }
+        const FolderSnapshot before = f.snapshot();
+        InstallOutcome outcome;
+        {
+            ScopedFaults faults;
+            std::unique_ptr<HeldFile> held;
+#ifdef _WIN32
+            if (row.refusal == ReplacedCase::HeldForReal) {
+                held = std::make_unique<HeldFile>(f.game / row.file);
+            }
+#endif
+            if (row.refusal == ReplacedCase::HeldAtTheReplace) {
+                faults.arm(FaultPoint::Replace, row.file, makeInUseFailure());
+                faults.arm(FaultPoint::Rename, row.file, makeInUseFailure());
+            } else if (row.refusal == ReplacedCase::HeldAtTheRename) {
+                faults.arm(FaultPoint::Rename, row.file, makeInUseFailure());
+            } else if (row.refusal == ReplacedCase::RefusedAtTheRename) {
+                faults.arm(FaultPoint::Rename, row.file, makeFailure(failure::permissionDenied));
+            }
+            outcome = f.install(37);
+        }
+
+        ASSERT_TRUE(outcome.stopMessage) << "installed beside the old file";
+        EXPECT_EQ(*outcome.stopMessage, std::string("Skin 37 was not installed.\n") + row.cause +
+                                            "\nThe game folder is as it was before.");
+        EXPECT_EQ(f.snapshot(), before);
+        EXPECT_FALSE(fs::exists(f.game / ".paintloupe-undo"));
+    }
+}
+
 } // namespace
 } // namespace ptl::test

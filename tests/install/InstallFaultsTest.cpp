@@ -249,19 +249,23 @@ TEST(InstallFaults, AStoreFileHeldByAnotherProgramIsSaidToBeInUse)
     EXPECT_FALSE(f.install(37).stopMessage) << "once it is let go, the same click installs";
 }
 
+// Store files that cannot be read: those copies are passed over, and the old
+// files they were to replace go as the deletions would have taken them. (A
+// game file that cannot be replaced stops the change: FailedDeletionsTest.)
 TEST(InstallFaults, FailedCopiesAfterTheTpcGroupArePassedOverAndReportedOnce)
 {
     GameFolderFixture f;
     fillSkinAndGame(f);
     f.storeFile("37_P109E_B.3dz", "new 3dz b");
-    makeReadOnly(f.game / "P109E.3dz");
     ScopedFaults faults;
+    faults.arm(FaultPoint::OpenForRead, "37_P109E.3dz", makeFailure(failure::deviceIo));
     faults.arm(FaultPoint::OpenForRead, "37_Load109E.dat", makeFailure(failure::permissionDenied));
     FolderSnapshot expected = f.snapshot();
 
     const InstallOutcome outcome = f.install(37);
 
-    for (const char* gone : {"P109E03.tpc", "VCG_109E.dat", "Load109E.dat", "Load190A.dat"}) {
+    for (const char* gone :
+         {"P109E03.tpc", "P109E.3dz", "VCG_109E.dat", "Load109E.dat", "Load190A.dat"}) {
         expected.erase(gone);
     }
     expected["P109E01.tpc"] = "new tpc 01";
@@ -270,10 +274,9 @@ TEST(InstallFaults, FailedCopiesAfterTheTpcGroupArePassedOverAndReportedOnce)
     expected["vcg_109E.dat"] = "new vcg";
     EXPECT_FALSE(outcome.stopMessage) << *outcome.stopMessage;
     EXPECT_EQ(f.snapshot(), expected);
-    EXPECT_EQ(expected.at("P109E.3dz"), "[read-only]old 3dz");
     ASSERT_EQ(outcome.skippedCopies.size(), 2u);
     const std::string report = outcome.reportText();
-    EXPECT_NE(report.find("P109E.3dz"), std::string::npos) << report;
+    EXPECT_NE(report.find("37_P109E.3dz"), std::string::npos) << report;
     EXPECT_NE(report.find("37_Load109E.dat"), std::string::npos) << report;
     EXPECT_NE(report.find("Permission denied"), std::string::npos) << report;
 }

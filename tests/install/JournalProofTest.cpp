@@ -87,8 +87,11 @@ bool namedBy(const JournalContent& content, const std::string& exactPath)
         return text;
     };
     const std::string path = same(exactPath);
-    for (const char* own : {".paintloupe-undo/journal.txt", ".paintloupe-undo/complete.txt",
-                            ".paintloupe-undo/", "Paintloupe/Kept/", "Paintloupe/Kept/109E/"}) {
+    // (Kept/190A/ is the folder of the history that Load190A.dat's
+    // deletion starts; made empty, it goes with the recovery's tidying.)
+    for (const char* own :
+         {".paintloupe-undo/journal.txt", ".paintloupe-undo/complete.txt", ".paintloupe-undo/",
+          "Paintloupe/Kept/", "Paintloupe/Kept/109E/", "Paintloupe/Kept/190A/"}) {
         if (path == same(own)) {
             return true;
         }
@@ -135,6 +138,7 @@ bool namedBy(const JournalContent& content, const std::string& exactPath)
             break;
         }
         case JournalEntry::Kind::Complete:
+        case JournalEntry::Kind::FailedCopy:
             break;
         }
     }
@@ -163,7 +167,90 @@ struct Damage {
     bool damaged;
     // Only the end is gone, as a disk check or a sync tool may leave it.
     bool cut = false;
+    // Well-formed lines that the game folder does not bear out: nothing may
+    // change, and the box must say this of them.
+    std::string forgedSays = {};
 };
+
+// The texts of a journal's whole lines, their checksums taken off.
+std::vector<std::string> lineTexts(const std::string& journal)
+{
+    std::vector<std::string> texts;
+    for (std::size_t at = 0, end = journal.find('\n'); end != std::string::npos;
+         at = end + 1, end = journal.find('\n', at)) {
+        texts.push_back(journal.substr(at, end - at - 9)); // " XXXXXXXX"
+    }
+    return texts;
+}
+
+// The journal as the kill left it, with lines changed, added or put in that
+// prove themselves, as a tool that puts back or merges lines might leave it.
+std::vector<Damage> forgedForms(const std::string& journal, const FolderSnapshot& atTheKill)
+{
+    std::vector<Damage> forms;
+    const std::vector<std::string> texts = lineTexts(journal);
+    const auto says = [&](const std::string& word) {
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const std::string& text) { return text.starts_with(word); });
+    };
+    if (says("complete")) {
+        return forms;
+    }
+    // The last kept or made file that is there, with one byte more.
+    for (std::size_t i = texts.size(); i-- > 0;) {
+        std::vector<std::string> words;
+        for (std::size_t from = 0; from <= texts[i].size();) {
+            const std::size_t blank = std::min(texts[i].find(' ', from), texts[i].size());
+            words.push_back(texts[i].substr(from, blank - from));
+            from = blank + 1;
+        }
+        const bool kept =
+            words.size() == 4 && words[0] == "keep" &&
+            (atTheKill.contains(".paintloupe-undo/" + words[1]) || atTheKill.contains(words[2]));
+        const bool made = words.size() == 3 && words[0] == "create" && atTheKill.contains(words[1]);
+        if (kept || made) {
+            const std::string size = std::to_string(std::stoull(words.back()) + 1);
+            std::vector<std::string> changed = texts;
+            changed[i] = texts[i].substr(0, texts[i].rfind(' ') + 1) + size;
+            forms.push_back({"forged: a size one byte over in line " + std::to_string(i + 1),
+                             checkedLines(changed), false, false,
+                             "where its record says " + size + " bytes."});
+            break;
+        }
+    }
+    std::vector<std::string> keptElsewhere = texts;
+    keptElsewhere.emplace_back("keep 99-P109E09.tpc P109E09.tpc 5");
+    forms.push_back({"forged: a kept name that the folder does not hold",
+                     checkedLines(keptElsewhere), false, false,
+                     "P109E09.tpc is neither in the game folder nor kept in"});
+    // "complete" after lines written before its parts are staged: the change
+    // was half done there.
+    const auto header = static_cast<std::size_t>(
+        std::find_if(texts.begin() + 1, texts.end(),
+                     [](const std::string& text) {
+                         return !text.starts_with("skin ") && !text.starts_with("plane ") &&
+                                !text.starts_with("program ") && !text.starts_with("planes ") &&
+                                !text.starts_with("restore ");
+                     }) -
+        texts.begin());
+    std::size_t halfDone = header; // the lines before the first "set"
+    while (halfDone < texts.size() && !texts[halfDone].starts_with("set ")) {
+        ++halfDone;
+    }
+    // Every other line (each kind of step is among them), and the last.
+    for (std::size_t lines = header; lines <= halfDone; ++lines) {
+        if ((lines - header) % 2 != 0 && lines != halfDone) {
+            continue;
+        }
+        std::vector<std::string> completed(texts.begin(),
+                                           texts.begin() + static_cast<std::ptrdiff_t>(lines));
+        completed.push_back("complete " + std::to_string(lines));
+        forms.push_back({"forged: complete after line " + std::to_string(lines),
+                         checkedLines(completed), false, false,
+                         "It says that the installation had completed, but "});
+    }
+    return forms;
+}
 
 // The steps of a journal's whole lines, read here as the installation wrote
 // them (plain names, no encoding needed), never by the parser under test:
@@ -189,9 +276,10 @@ JournalContent stepsWritten(const std::string& journal)
             content.plane = words[1];
         } else if (words.size() == 2 && words[0] == "program") {
             content.program = words[1];
-        } else if (words.size() == 3 && words[0] == "keep") {
+        } else if ((words.size() == 3 || words.size() == 4) && words[0] == "keep") {
+            // (with the size of the kept file after the name)
             content.entries.push_back({Kind::Keep, words[2], words[1]});
-        } else if (words.size() == 2 && words[0] == "create") {
+        } else if ((words.size() == 2 || words.size() == 3) && words[0] == "create") {
             content.entries.push_back({Kind::Create, words[1], {}});
         } else if (words.size() == 2 && words[0] == "temp") {
             content.entries.push_back({Kind::Temporary, words[1], {}});
@@ -298,6 +386,7 @@ TEST(JournalProof, ACutOrDamagedJournalChangesOnlyWhatItsVerifiedLinesName)
     std::size_t tried = 0;
     std::size_t stuck = 0;
     std::size_t cutsPutBack = 0;
+    std::size_t forgedTried = 0;
     for (const std::size_t k : {total / 5, total / 3, total / 2, 2 * total / 3, total - 6}) {
         SCOPED_TRACE("killed after operation " + std::to_string(k));
         const fs::path killed = makeGame(root, "killed-" + std::to_string(k) + "/EAW");
@@ -308,15 +397,20 @@ TEST(JournalProof, ACutOrDamagedJournalChangesOnlyWhatItsVerifiedLinesName)
         if (!atTheKill.contains(journalPath)) {
             continue;
         }
-        for (const Damage& damage : damagedForms(atTheKill.at(journalPath))) {
+        std::vector<Damage> forms = damagedForms(atTheKill.at(journalPath));
+        for (Damage& forged : forgedForms(atTheKill.at(journalPath), atTheKill)) {
+            forms.push_back(std::move(forged));
+        }
+        for (const Damage& damage : forms) {
             SCOPED_TRACE(damage.name);
             const fs::path game = root.path() / "try" / "EAW";
             fs::remove_all(game.parent_path());
             copyTree(killed, game);
             GameFolderBuilder(root, "try/EAW").gameFile(journalPath, damage.journal);
             const FolderSnapshot damaged = snapshotOf(game);
+            const bool forged = !damage.forgedSays.empty();
             const JournalContent verified =
-                damage.damaged ? JournalContent{} : stepsWritten(damage.journal);
+                damage.damaged || forged ? JournalContent{} : stepsWritten(damage.journal);
             // A cut that took only lines of temporary files took no step
             // from the game folder's files.
             const std::vector<JournalEntry> written =
@@ -335,6 +429,17 @@ TEST(JournalProof, ACutOrDamagedJournalChangesOnlyWhatItsVerifiedLinesName)
             expectNothingLost(before, now);
             if (damage.damaged) {
                 EXPECT_EQ(now, damaged) << "a journal that cannot be verified changed files";
+            }
+            if (forged) {
+                ++forgedTried;
+                EXPECT_EQ(now, damaged) << "a journal the folder does not bear out changed files";
+                EXPECT_EQ(recovery.result, RecoveryOutcome::Result::Stuck);
+                EXPECT_NE(recovery.message.find("\nIts record of the steps does not match the "
+                                                "game folder:"),
+                          std::string::npos)
+                    << recovery.message;
+                EXPECT_NE(recovery.message.find(damage.forgedSays), std::string::npos)
+                    << recovery.message;
             }
             for (const FolderSnapshot* side : {&damaged, &now}) {
                 for (const auto& [name, content] : *side) {
@@ -387,9 +492,41 @@ TEST(JournalProof, ACutOrDamagedJournalChangesOnlyWhatItsVerifiedLinesName)
     }
     std::cout << "[ journals ] " << tried << " damaged journals tried, " << stuck
               << " left the files where they were with a box, " << cutsPutBack
-              << " cut ones put the folder back as before\n";
+              << " cut ones put the folder back as before, " << forgedTried
+              << " forged ones refused\n";
+    EXPECT_GT(forgedTried, 20u);
     EXPECT_GT(stuck, 0u);
     EXPECT_GT(cutsPutBack, 0u);
+}
+
+// Where the pause at "complete" copies the game folder from and to.
+fs::path copiedFrom;
+fs::path copiedTo;
+void copyTheGameFolder()
+{
+    copyTree(copiedFrom, copiedTo);
+}
+
+// A .3dz copy that fails after its plan was recorded is passed over, and the
+// change completes: cut right then, its journal is borne out by the folder
+// (the plan's steps were never taken, and its journal says why), so the
+// next start finishes it as the installation would have.
+TEST(JournalProof, ACompletedInstallationWithAPassedOverCopyIsFinishedAtTheNextStart)
+{
+    TempFolder root;
+    const fs::path game = makeGame(root, "game/EAW");
+    copiedFrom = game;
+    copiedTo = root.path() / "cut" / "EAW";
+    platform::armFault(platform::FaultPoint::Read, "37_P109E.3dz", makeFailure(failure::deviceIo));
+    platform::armPause("complete", copyTheGameFolder);
+    runJob(jobFor(game));
+    const FolderSnapshot after = snapshotOf(game);
+    ASSERT_TRUE(fs::exists(copiedTo / journalPath)) << "the pause was not reached";
+
+    const RecoveryOutcome recovery = recoverInterruptedInstallation(copiedTo);
+
+    EXPECT_EQ(recovery.result, RecoveryOutcome::Result::ClearedAway) << recovery.message;
+    EXPECT_EQ(snapshotOf(copiedTo), after);
 }
 
 } // namespace

@@ -117,8 +117,21 @@ std::string withChecksumChanged(const std::string& journal, std::size_t index)
     return joined(lines);
 }
 
+// The same journal as this release writes it: every file kept or made with
+// its size, "old tpc 01" and "new tpc 02" being 10 bytes each.
+const std::vector<std::string> sizedHeader = {"Paintloupe installation 3", "skin 37", "plane 109E"};
+const std::vector<std::string> sizedSteps = {"keep 1-P109E01.tpc P109E01.tpc 10", "temp .ptl-1.tmp",
+                                             "create P109E02.tpc 10", "temp .ptl-2.tmp"};
+
 // What the start-up must make of a journal.
-enum class Verdict { Damaged, CutCleanly, Sound };
+enum class Verdict {
+    Damaged,
+    CutCleanly,
+    Sound,
+    // Every line proves itself, but the game folder does not bear the
+    // journal out: nothing changes, and the box says what does not match.
+    NotBorneOut,
+};
 
 struct Row {
     const char* what;
@@ -130,6 +143,9 @@ struct Row {
     FolderSnapshot expected = {};
     // Files besides those of atTheKill, where a wrong reading would act.
     FolderSnapshot extra = {};
+    // NotBorneOut: the lines the box must give, "<keeping>" standing for the
+    // keeping folder's path.
+    std::string mismatch = {};
 };
 
 // Undone as far as the journal goes: the kept file back, the made one gone.
@@ -207,6 +223,91 @@ std::vector<Row> rows()
         {"a line after complete",
          journalOf(linesOf({header, steps, {completeLine, "create P109E03.tpc"}})),
          Verdict::Damaged},
+
+        // The format with sizes: sound and cut as the format before.
+        {"with sizes: completed", journalOf(linesOf({sizedHeader, sizedSteps, {completeLine}})),
+         Verdict::Sound, 8, soundEnd},
+        {"with sizes: cut cleanly at a line end", journalOf(linesOf({sizedHeader, sizedSteps})),
+         Verdict::CutCleanly, 7, allUndone},
+        // A copy that failed and was passed over need not have kept its file.
+        {"with sizes: completed after a copy that failed",
+         journalOf(linesOf({sizedHeader,
+                            sizedSteps,
+                            {"keep 3-P109E03.tpc P109E03.tpc 19", "temp .ptl-3.tmp",
+                             "failed .ptl-3.tmp 1", "complete 10"}})),
+         Verdict::Sound, 11, soundEnd},
+        {"with sizes: a step without its size",
+         journalOf(linesOf({sizedHeader, {"create P109E02.tpc"}})), Verdict::Damaged},
+        {"without sizes: a step with a size",
+         journalOf(linesOf({header, {"create P109E02.tpc 10"}})), Verdict::Damaged},
+        {"with sizes: a failed copy that names no copy",
+         journalOf(linesOf({sizedHeader, sizedSteps, {"failed .ptl-9.tmp 1"}})), Verdict::Damaged},
+        {"with sizes: a failed copy with more lines than its plan",
+         journalOf(linesOf({sizedHeader, sizedSteps, {"failed .ptl-2.tmp 3"}})), Verdict::Damaged},
+        // Another plane's file: the change must declare that plane (here
+        // by the step it sets for it), or no step of it is acted on.
+        {"with sizes: another plane's Load file it does not declare",
+         journalOf(linesOf({sizedHeader, sizedSteps, {"create Load190A.dat 10"}})),
+         Verdict::Damaged,
+         0,
+         {},
+         {{"Load190A.dat", "190A load."}}},
+        {"with sizes: another plane's Load file it sets a step for",
+         journalOf(
+             linesOf({sizedHeader, sizedSteps, {"create Load190A.dat 10", "set step-3:190A"}})),
+         Verdict::CutCleanly,
+         9,
+         allUndone,
+         {{"Load190A.dat", "190A load."}}},
+        // Well-formed lines that are not this installation's own.
+        {"with sizes: a kept file of another size",
+         journalOf(linesOf({sizedHeader,
+                            {"keep 1-P109E01.tpc P109E01.tpc 11", "temp .ptl-1.tmp",
+                             "create P109E02.tpc 10", "temp .ptl-2.tmp"}})),
+         Verdict::NotBorneOut,
+         0,
+         {},
+         {},
+         "\nP109E01.tpc, kept in <keeping> as 1-P109E01.tpc, is 10 bytes, where its record "
+         "says 11 bytes."},
+        {"with sizes: a made file of another size",
+         journalOf(linesOf({sizedHeader,
+                            {"keep 1-P109E01.tpc P109E01.tpc 10", "temp .ptl-1.tmp",
+                             "create P109E02.tpc 12", "temp .ptl-2.tmp"}})),
+         Verdict::NotBorneOut,
+         0,
+         {},
+         {},
+         "\nP109E02.tpc in the game folder is 10 bytes, where its record says 12 bytes."},
+        // The undo would delete the player's file.
+        {"with sizes: a made name that the player's file holds",
+         journalOf(linesOf({sizedHeader, sizedSteps, {"create P109E03.tpc 10"}})),
+         Verdict::NotBorneOut,
+         0,
+         {},
+         {},
+         "\nP109E03.tpc in the game folder is 19 bytes, where its record says 10 bytes."},
+        {"with sizes: a kept name that the folder does not hold",
+         journalOf(linesOf({sizedHeader, sizedSteps, {"keep 3-P109E05.tpc P109E05.tpc 10"}})),
+         Verdict::NotBorneOut,
+         0,
+         {},
+         {},
+         "\nP109E05.tpc is neither in the game folder nor kept in <keeping>."},
+        // "complete" after a plan whose steps were never taken: the player's
+        // P109E03.tpc was never kept, P109E04.tpc never made.
+        {"with sizes: complete after a half-done installation",
+         journalOf(linesOf({sizedHeader,
+                            sizedSteps,
+                            {"keep 3-P109E03.tpc P109E03.tpc 19", "create P109E04.tpc 10",
+                             "temp .ptl-3.tmp", "complete 10"}})),
+         Verdict::NotBorneOut,
+         0,
+         {},
+         {},
+         "\nIt says that the installation had completed, but P109E03.tpc is not kept in "
+         "<keeping>.\nIt says that the installation had completed, but P109E04.tpc is not "
+         "in the game folder."},
     };
 }
 
@@ -235,6 +336,24 @@ TEST(JournalVerdict, EachJournalOfTheTableEndsAsItsRowSays)
         const FolderSnapshot now = snapshotOf(game.game());
         const JournalContent parsed = parseJournal(row.journal);
 
+        const std::string keeping =
+            platform::native::textFromPath(game.game() / ".paintloupe-undo");
+        if (row.verdict == Verdict::NotBorneOut) {
+            EXPECT_EQ(now, before) << "a journal that the folder does not bear out changed it";
+            EXPECT_EQ(outcome.result, RecoveryOutcome::Result::Stuck);
+            std::string lines = row.mismatch;
+            for (auto at = lines.find("<keeping>"); at != std::string::npos;
+                 at = lines.find("<keeping>")) {
+                lines.replace(at, 9, keeping);
+            }
+            EXPECT_NE(outcome.message.find("\nIts record of the steps does not match the game "
+                                           "folder:" +
+                                           lines + "\nEvery file has been left where it is.\n"),
+                      std::string::npos)
+                << outcome.message;
+            EXPECT_FALSE(parsed.damaged);
+            continue;
+        }
         if (row.verdict == Verdict::Damaged) {
             EXPECT_EQ(now, before) << "a damaged journal changed the game folder";
             EXPECT_EQ(outcome.result, RecoveryOutcome::Result::Stuck);

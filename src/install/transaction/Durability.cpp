@@ -90,4 +90,9 @@ MaybeFailure emptiedBeforeJournal(const TransactionFolders& folders)
     return native::syncFolder(folders.keeping);
 }
 
+MaybeFailure completedNameKept(const TransactionFolders& folders)
+{
+    return native::syncFolder(folders.keeping);
+}
+
 } // namespace ptl::durable

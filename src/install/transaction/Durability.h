@@ -72,14 +72,17 @@
 // 10. The keeping folder is emptied for good before the journal goes
 //     (emptiedBeforeJournal), so that a folder without a journal is always
 //     empty; the journal of a completed change first takes its completed
-//     name, which no cut of the file can take back, and the keeping folder's
-//     own removal needs no flush: a cut that loses it leaves an empty folder,
-//     which the next start removes.
+//     name, which no cut of the file can take back, and that name lasts
+//     before any kept file goes, since a journal under its first name says
+//     that every kept file is still there (completedNameKept). The keeping
+//     folder's own removal needs no flush: a cut that loses it leaves an
+//     empty folder, which the next start removes.
 //
 // What the recovery may therefore assume of a keeping folder it finds:
 // every file in it that a change made is named by a journal line on the
 // disk (2); a kept file is either still in the folder under its name or kept
-// (4); a journal that says "complete" had every step settled (6), and its
+// (4), with the size its line records where the journal records sizes
+// (JournalCheck.h); a journal that says "complete" had every step settled (6), and its
 // parts whole (7); a keeping folder with files in it but no journal holds
 // nothing this program put there (1) and is left as it is; a line without
 // its line end was cut short and was never acted on.
@@ -130,5 +133,7 @@ void stagedPartsGone(const std::vector<std::filesystem::path>& holders);
 MaybeFailure filesBack(const std::filesystem::path& folder);
 // Rule 10: the keeping folder, emptied but for its journals.
 MaybeFailure emptiedBeforeJournal(const TransactionFolders& folders);
+// Rule 10: the completed journal renamed, before a kept file goes.
+MaybeFailure completedNameKept(const TransactionFolders& folders);
 
 } // namespace ptl::durable

@@ -188,7 +188,17 @@ std::optional<CopyFault> FileTransaction::copyFile(const std::optional<fs::path>
                                                    const std::string& target, bool besideTwins,
                                                    std::optional<unsigned> mode)
 {
+    copyPlan_.reset();
     auto fault = copyTo(source, label, target, besideTwins, mode);
+    if (fault && !fault->stops && copyPlan_) {
+        // The change goes on: its journal must say that this copy's plan
+        // need not have happened, or the folder would not bear it out.
+        JournalEntry failed{JournalEntry::Kind::FailedCopy, copyPlan_->first, {}};
+        failed.planLines = copyPlan_->second;
+        if (record({failed})) {
+            fault->stops = true;
+        }
+    }
     if (fault && !fault->stops) {
         if (auto notDeleted = deleteDeferred(target)) {
             // The copy's fault names the file already when the file itself
@@ -336,8 +346,13 @@ std::optional<CopyFault> FileTransaction::copyTo(const std::optional<fs::path>& 
     if (auto failed = native::openForRead(*source, reader)) {
         return copyFailed(*failed);
     }
+    std::error_code sizeError;
+    const std::uint64_t size = fs::file_size(*source, sizeError);
+    if (sizeError) {
+        return copyFailed(native::failureFromError(sizeError));
+    }
     const std::string temporary = ".ptl-" + std::to_string(++serial_) + ".tmp";
-    if (auto fault = recordPlan(target, temporary, replaced)) {
+    if (auto fault = recordPlan(target, temporary, size, replaced)) {
         return fault;
     }
     if (auto fault = writeTemporary(reader, temporary, mode, copyFailed)) {
@@ -379,11 +394,14 @@ FileTransaction::checkReplaceable(const std::vector<std::string>& matches) const
         if (!fs::is_regular_file(fs::status(path, error))) {
             return CopyFault{texts_.notAFile(name)};
         }
+        // An old file that stays because it is read-only or held would
+        // leave a mix of two skins: the change stops, whichever group the
+        // copy is of.
         if (native::isReadOnly(path)) {
-            return CopyFault{texts_.readOnly(name)};
+            return CopyFault{texts_.readOnly(name), true};
         }
         if (auto failed = native::checkReplaceable(path)) {
-            return CopyFault{notReplaced(name, *failed)};
+            return CopyFault{notReplaced(name, *failed), failed->inUse};
         }
     }
     return std::nullopt;
@@ -394,7 +412,7 @@ FileTransaction::checkReplaceable(const std::vector<std::string>& matches) const
 // names it, and the cut is told by it (Journal.h).
 std::optional<CopyFault> FileTransaction::recordPlan(const std::string& target,
                                                      const std::string& temporary,
-                                                     Replaced& replaced)
+                                                     std::uint64_t size, Replaced& replaced)
 {
     const auto& matches = replaced.matches;
     std::vector<JournalEntry> plan;
@@ -406,12 +424,13 @@ std::optional<CopyFault> FileTransaction::recordPlan(const std::string& target,
     }
     const bool newName = matches.empty() || matches.front() != target;
     if (newName) {
-        plan.push_back({JournalEntry::Kind::Create, target, {}});
+        plan.push_back({JournalEntry::Kind::Create, target, {}, size});
     }
     plan.push_back({JournalEntry::Kind::Temporary, temporary, {}});
     if (auto failed = record(plan)) {
         return CopyFault{cannotWrite(*failed)};
     }
+    copyPlan_.emplace(temporary, plan.size() - 1);
     return std::nullopt;
 }
 
@@ -455,7 +474,7 @@ std::optional<CopyFault> FileTransaction::keepFirstMatch(const std::string& temp
     } else if (auto failed =
                    native::renameNoReplace(inFolder(first), inKeeping(replaced.keptAs[first]))) {
         (void)native::removeFile(inKeeping(temporary));
-        return CopyFault{notReplaced(first, *failed)};
+        return CopyFault{notReplaced(first, *failed), failed->inUse};
     } else {
         replaced.movedAside = true;
     }
@@ -485,14 +504,17 @@ std::optional<CopyFault> FileTransaction::putInPlace(const std::string& temporar
         }
     } else if (auto failed = native::replaceFile(inKeeping(temporary), inFolder(over))) {
         putBack(temporary, replaced);
-        return CopyFault{notReplaced(over, *failed)};
+        return CopyFault{notReplaced(over, *failed), failed->inUse && !replaced.matches.empty()};
     }
     if (auto failed = diskFailure()) {
         return CopyFault{cannotWrite(*failed), true};
     }
     made_.erase(over);
-    made_.insert(over != target ? takeNewCase(over, target) : target);
-    return std::nullopt;
+    if (over == target) {
+        made_.insert(target);
+        return std::nullopt;
+    }
+    return takeNewCase(over, target);
 }
 
 void FileTransaction::putBack(const std::string& temporary, Replaced& replaced)
@@ -535,7 +557,12 @@ MaybeFailure FileTransaction::clearAway()
 
 JournalEntry FileTransaction::keepEntry(const std::string& name)
 {
-    return {JournalEntry::Kind::Keep, name, std::to_string(++serial_) + "-" + name};
+    // A file that cannot be measured cannot be moved either: the move that
+    // follows fails and says why (its line gives 0 bytes).
+    std::error_code error;
+    const std::uint64_t size = fs::file_size(inFolder(name), error);
+    return {JournalEntry::Kind::Keep, name, std::to_string(++serial_) + "-" + name,
+            error ? 0 : size};
 }
 
 fs::path FileTransaction::inFolder(const std::string& name) const
@@ -548,22 +575,35 @@ fs::path FileTransaction::inKeeping(const std::string& name) const
     return folders_.inKeeping(name);
 }
 
-std::string FileTransaction::takeNewCase(const std::string& name, const std::string& target)
+std::optional<CopyFault> FileTransaction::takeNewCase(const std::string& name,
+                                                      const std::string& target)
 {
-    (void)native::renameNoReplace(inFolder(name), inFolder(target));
+    made_.insert(name);
+    MaybeFailure failed = native::renameNoReplace(inFolder(name), inFolder(target));
     if (native::existsWithExactName(inFolder(target))) {
-        return target;
+        made_.erase(name);
+        made_.insert(target);
+        return std::nullopt;
     }
     const std::string passing = ".ptl-" + std::to_string(++serial_) + ".tmp";
-    if (record({{JournalEntry::Kind::Temporary, passing, {}}}) ||
-        native::renameNoReplace(inFolder(name), inKeeping(passing))) {
-        return name;
+    if (auto unrecorded = record({{JournalEntry::Kind::Temporary, passing, {}}})) {
+        return CopyFault{cannotWrite(*unrecorded), true};
     }
-    if (native::renameNoReplace(inKeeping(passing), inFolder(target))) {
+    if (!failed || !failed->inUse) {
+        failed = native::renameNoReplace(inFolder(name), inKeeping(passing));
+    }
+    if (!failed) {
+        failed = native::renameNoReplace(inKeeping(passing), inFolder(target));
+        if (!failed) {
+            made_.erase(name);
+            made_.insert(target);
+            return std::nullopt;
+        }
         (void)native::renameNoReplace(inKeeping(passing), inFolder(name));
-        return name;
     }
-    return target;
+    // The new file under the old file's letters would be a change of its
+    // own: the change stops and is undone.
+    return CopyFault{texts_.notRenamed(name, target, *failed), true};
 }
 
 } // namespace ptl

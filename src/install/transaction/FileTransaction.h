@@ -30,6 +30,7 @@
 #include "install/transaction/Undo.h"
 #include "platform/os/NativeFiles.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -37,6 +38,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ptl {
@@ -161,8 +163,9 @@ private:
                                     bool besideTwins, std::optional<unsigned> mode);
     std::vector<std::string> namesOf(const std::string& target, bool besideTwins) const;
     std::optional<CopyFault> checkReplaceable(const std::vector<std::string>& matches) const;
+    // size: the bytes the copy writes.
     std::optional<CopyFault> recordPlan(const std::string& target, const std::string& temporary,
-                                        Replaced& replaced);
+                                        std::uint64_t size, Replaced& replaced);
     std::optional<CopyFault> writeTemporary(std::unique_ptr<platform::native::ReadHandle>& reader,
                                             const std::string& temporary,
                                             std::optional<unsigned> mode,
@@ -175,11 +178,12 @@ private:
     void putBack(const std::string& temporary, Replaced& replaced);
     std::optional<CopyFault> removeTwins(Replaced& replaced);
 
-    // Gives a file replaced in place the new letter case; returns the name
-    // it has then. Where a rename that changes only the case is a no-op
-    // (wine on a case-sensitive disk), the file goes through the keeping
-    // folder, recorded as a temporary file on the way.
-    std::string takeNewCase(const std::string& name, const std::string& target);
+    // Gives a file replaced in place the new letter case, as made_ then
+    // says; one that keeps its old letters is a fault that stops the change.
+    // Where a rename that changes only the case is a no-op (wine on a
+    // case-sensitive disk), the file goes through the keeping folder,
+    // recorded as a temporary file on the way.
+    std::optional<CopyFault> takeNewCase(const std::string& name, const std::string& target);
 
     TransactionFolders folders_;
     TransactionTexts texts_;
@@ -190,6 +194,9 @@ private:
     std::set<std::string> copyTargets_; // folded names
     std::map<std::string, std::vector<std::string>> deferred_; // folded -> names there
     std::set<std::string> made_;                               // files this transaction wrote
+    // The copy under way once its plan is recorded: its temporary file and
+    // the lines of its plan before that file's.
+    std::optional<std::pair<std::string, std::size_t>> copyPlan_;
     int serial_ = 0;
     durable::FlushFailures flushFailures_;
 };

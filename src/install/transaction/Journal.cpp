@@ -67,18 +67,69 @@ std::optional<std::string> fileName(std::string_view text, const JournalFormat& 
     return name && format.isFileName(*name) ? name : std::nullopt;
 }
 
+// "<name> <size>" in the format with sizes, "<name>" in the one before.
+std::optional<std::pair<std::string_view, std::optional<std::uint64_t>>>
+nameAndSize(std::string_view rest, bool sized)
+{
+    if (!sized) {
+        return std::make_pair(rest, std::optional<std::uint64_t>());
+    }
+    const auto blank = rest.rfind(' ');
+    if (blank == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view digits = rest.substr(blank + 1);
+    std::uint64_t size = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), size);
+    if (digits.empty() || digits.size() > 19 || error != std::errc() ||
+        end != digits.data() + digits.size() || (digits.size() > 1 && digits.front() == '0')) {
+        return std::nullopt;
+    }
+    return std::make_pair(rest.substr(0, blank), std::optional<std::uint64_t>(size));
+}
+
+// "failed <temporary> <n>": the temporary file of an earlier copy, the n
+// lines before its own being that copy's keeps and the file it makes.
+std::optional<JournalEntry> failedCopy(std::string_view rest, const JournalRecord& record)
+{
+    const auto [text, count] = firstWord(rest);
+    const auto name = plainNameFromText(text);
+    if (!name || !isTemporaryName(*name) || count.empty() || !isNumber(count)) {
+        return std::nullopt;
+    }
+    const auto& entries = record.entries;
+    const auto temporary = std::find_if(entries.rbegin(), entries.rend(), [&](const auto& entry) {
+        return entry.kind == JournalEntry::Kind::Temporary && entry.name == *name;
+    });
+    std::size_t lines = 0;
+    (void)std::from_chars(count.data(), count.data() + count.size(), lines);
+    if (temporary == entries.rend() ||
+        static_cast<std::size_t>(entries.rend() - temporary) <= lines ||
+        !std::all_of(temporary + 1, temporary + 1 + static_cast<std::ptrdiff_t>(lines),
+                     [](const JournalEntry& entry) {
+                         return entry.kind == JournalEntry::Kind::Keep ||
+                                entry.kind == JournalEntry::Kind::Create;
+                     })) {
+        return std::nullopt;
+    }
+    JournalEntry entry{JournalEntry::Kind::FailedCopy, *name, {}};
+    entry.planLines = lines;
+    return entry;
+}
+
 std::optional<JournalEntry> parseEntry(std::string_view word, std::string_view rest,
-                                       const JournalFormat& format)
+                                       const JournalFormat& format, const JournalRecord& record)
 {
     using Kind = JournalEntry::Kind;
     if (word == "keep") {
-        const auto [kept, name] = firstWord(rest);
+        const auto [kept, sizedName] = firstWord(rest);
+        const auto named = nameAndSize(sizedName, record.sized);
         const auto keptName = plainNameFromText(kept);
-        const auto file = fileName(name, format);
+        const auto file = named ? fileName(named->first, format) : std::nullopt;
         if (!keptName || !file || !isKeptNameFor(*keptName, *file)) {
             return std::nullopt;
         }
-        return JournalEntry{Kind::Keep, *file, *keptName};
+        return JournalEntry{Kind::Keep, *file, *keptName, named->second};
     }
     if (word == "set" || word == "drop") {
         if (!format.isPartName(rest)) {
@@ -94,11 +145,15 @@ std::optional<JournalEntry> parseEntry(std::string_view word, std::string_view r
         return JournalEntry{Kind::Temporary, *name, {}};
     }
     if (word == "create") {
-        const auto file = fileName(rest, format);
+        const auto named = nameAndSize(rest, record.sized);
+        const auto file = named ? fileName(named->first, format) : std::nullopt;
         if (!file) {
             return std::nullopt;
         }
-        return JournalEntry{Kind::Create, *file, {}};
+        return JournalEntry{Kind::Create, *file, {}, named->second};
+    }
+    if (word == "failed" && record.sized) {
+        return failedCopy(rest, record);
     }
     return std::nullopt;
 }
@@ -116,7 +171,7 @@ bool parseLine(std::string_view line, std::size_t linesBefore, const JournalForm
     if (record.entries.empty() && format.headerLine(word, rest)) {
         return true;
     }
-    auto entry = parseEntry(word, rest, format);
+    auto entry = parseEntry(word, rest, format, record);
     // The header comes first.
     if (!entry || !format.headerWhole()) {
         return false;
@@ -125,17 +180,30 @@ bool parseLine(std::string_view line, std::size_t linesBefore, const JournalForm
     return true;
 }
 
+// " <size>" where the entry carries one.
+std::string sizeText(const JournalEntry& entry)
+{
+    std::string text;
+    if (entry.size) {
+        text += ' ';
+        text += std::to_string(*entry.size);
+    }
+    return text;
+}
+
 // Every entry but Complete, whose line carries the count of the lines
 // before it.
 std::string entryText(const JournalEntry& entry)
 {
     switch (entry.kind) {
     case JournalEntry::Kind::Keep:
-        return "keep " + encodedName(entry.kept) + " " + encodedName(entry.name);
+        return "keep " + encodedName(entry.kept) + " " + encodedName(entry.name) + sizeText(entry);
     case JournalEntry::Kind::Temporary:
         return "temp " + encodedName(entry.name);
     case JournalEntry::Kind::Create:
-        return "create " + encodedName(entry.name);
+        return "create " + encodedName(entry.name) + sizeText(entry);
+    case JournalEntry::Kind::FailedCopy:
+        return "failed " + encodedName(entry.name) + " " + std::to_string(entry.planLines);
     case JournalEntry::Kind::SetPart:
         return "set " + entry.name;
     case JournalEntry::Kind::DropPart:
@@ -201,8 +269,12 @@ JournalRecord parseJournalWith(std::string_view text, const JournalFormat& forma
             line.size() > sumSize && line[line.size() - sumSize] == ' ' &&
             check.add(line.substr(0, line.size() - sumSize)) == std::string(line) + "\n";
         const std::string_view body = proves ? line.substr(0, line.size() - sumSize) : line;
+        if (proves && check.count() == 1) {
+            record.sized = body == format.firstLine;
+        }
         const bool fits = proves && !record.complete &&
-                          (check.count() == 1 ? body == format.firstLine
+                          (check.count() == 1 ? record.sized || (!format.earlierFirstLine.empty() &&
+                                                                 body == format.earlierFirstLine)
                                               : parseLine(body, check.count() - 1, format, record));
         if (!fits) {
             record.damaged = true;

@@ -13,6 +13,10 @@
 //   keep 1-P109E03.tpc P109E03.tpc    a file, kept under the first name
 //   temp .ptl-2.tmp                   a temporary file of a copy
 //   create P109E02.tpc                a file the transaction makes
+//   failed .ptl-2.tmp 2               the copy through that temporary file
+//                                     failed; the 2 lines of its plan before
+//                                     the temporary file's name what it may
+//                                     have done, and the change went on
 //   set previous                      a staged part takes its place at the end
 //   drop previous                     a part goes at the end
 //   complete 9                        nothing is to be undone any more; the
@@ -23,6 +27,12 @@
 // program and was not acted on. A journal cut at a line end cannot be told
 // from one whose transaction was killed there: so nothing in the keeping
 // folder goes unless the journal names it (Undo.h).
+//
+// The journals written now carry the size of every file kept and made
+// after its name ("keep 1-P109E03.tpc P109E03.tpc 1024", "create
+// P109E02.tpc 2048"), so that the folder can be checked against them before
+// anything is undone or cleared (JournalCheck.h); those of the format before,
+// without sizes and failed copies, are still read.
 #pragma once
 
 #include <cstdint>
@@ -35,12 +45,17 @@
 namespace ptl {
 
 struct JournalEntry {
-    enum class Kind { Keep, Temporary, Create, SetPart, DropPart, Complete };
+    enum class Kind { Keep, Temporary, Create, SetPart, DropPart, Complete, FailedCopy };
     Kind kind = Kind::Complete;
     // The file (Keep, Create), the temporary file, or the part of the layer
     // above that is swapped in or dropped at the end (SetPart, DropPart).
     std::string name;
     std::string kept; // Keep: the name in the keeping folder
+    // Keep, Create: the bytes of the file kept or made (none in a journal
+    // of the format before).
+    std::optional<std::uint64_t> size = {};
+    // FailedCopy: the lines of the copy's plan before its temporary file's.
+    std::size_t planLines = 0;
 
     friend bool operator==(const JournalEntry&, const JournalEntry&) = default;
 };
@@ -63,6 +78,8 @@ private:
 // first line, its header lines, and which names its steps may carry.
 struct JournalFormat {
     std::string_view firstLine;
+    // The first line of the format before, whose lines carry no sizes.
+    std::string_view earlierFirstLine;
     // Reads one header line ("word rest"); false when it is none of its own.
     std::function<bool(std::string_view word, std::string_view rest)> headerLine;
     // Whether the header read so far lets steps follow.
@@ -81,6 +98,7 @@ struct JournalRecord {
     // A whole line that does not prove itself or names what no transaction
     // of ours writes: nothing may be undone by guess.
     bool damaged = false;
+    bool sized = false; // written in the format with sizes
 };
 JournalRecord parseJournalWith(std::string_view text, const JournalFormat& format);
 

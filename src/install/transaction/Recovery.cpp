@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/transaction/Recovery.h"
 
+#include "install/transaction/JournalCheck.h"
 #include "install/transaction/KeepingFolder.h"
 #include "install/transaction/Undo.h"
 #include "platform/os/NativeFiles.h"
@@ -36,7 +37,8 @@ RecoveryOutcome stuck(const RecoveryPlace& place, const std::string& subject,
 // What the journal says of the folder that the folder does not bear out, a
 // line each; empty when it matches. A checksum tells a damaged journal from
 // a whole one, not a journal whose lines were made to fit from the folder.
-std::string mismatches(const RecoveryPlace& place, const JournalRecord& record, bool completed)
+std::string mismatches(const RecoveryPlace& place, const JournalRecord& record, bool completed,
+                       bool completedName)
 {
     const TransactionFolders& folders = place.folders;
     std::string lines;
@@ -58,6 +60,7 @@ std::string mismatches(const RecoveryPlace& place, const JournalRecord& record, 
         lines += "\nIt says that the " + std::string(place.words.change) +
                  " had completed, but a file was still being copied.";
     }
+    lines += sizesNotBorneOut(folders, place.words, record, completed, completedName);
     if (lines.empty()) {
         return {};
     }
@@ -156,7 +159,7 @@ RecoveryOutcome recoverFromJournal(const RecoveryPlace& place, const fs::path& j
         return stuck(place, journal.subject, refused);
     }
     const bool completed = journal.record.complete || completedName;
-    if (const std::string unmatched = mismatches(place, journal.record, completed);
+    if (const std::string unmatched = mismatches(place, journal.record, completed, completedName);
         !unmatched.empty()) {
         return stuck(place, journal.subject, unmatched);
     }

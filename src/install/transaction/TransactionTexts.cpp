@@ -32,6 +32,16 @@ std::string TransactionTexts::notDeleted(const std::string& name, const Failure&
            whatToDoAbout(failed);
 }
 
+std::string TransactionTexts::notRenamed(const std::string& name, const std::string& target,
+                                         const Failure& failed) const
+{
+    if (failed.inUse) {
+        return inUseSentence(inTheFolder(name)) + " " + std::string(words_.whenHeld);
+    }
+    return inTheFolder(name) + " could not be renamed " + target + ": " + failed.description +
+           whatToDoAbout(failed);
+}
+
 std::string TransactionTexts::inTheFolder(const std::string& name) const
 {
     return name + " in the " + std::string(words_.folder);

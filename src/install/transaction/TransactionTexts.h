@@ -27,6 +27,10 @@ public:
     std::string notReplaced(const std::string& name, const Failure& failed) const;
     // The same for a file that could not be deleted.
     std::string notDeleted(const std::string& name, const Failure& failed) const;
+    // The same for a file that could not be renamed target ("... could not
+    // be renamed <target>: ...").
+    std::string notRenamed(const std::string& name, const std::string& target,
+                           const Failure& failed) const;
     // "<name> in the <folder>"
     std::string inTheFolder(const std::string& name) const;
     // "<name> in the <folder> is read-only."

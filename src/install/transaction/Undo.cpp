@@ -64,6 +64,7 @@ bool undoStep(const TransactionFolders& folders, const JournalEntry& entry,
     case JournalEntry::Kind::SetPart:
     case JournalEntry::Kind::DropPart:
     case JournalEntry::Kind::Complete:
+    case JournalEntry::Kind::FailedCopy:
         break; // the parts of the layer above are not in the folder
     }
     return false;
@@ -174,6 +175,9 @@ MaybeFailure clearCompleted(const TransactionFolders& folders,
     if (native::entryExists(journal)) {
         if (auto failed =
                 native::renameNoReplace(journal, folders.inKeeping(completedJournalName))) {
+            return failed;
+        }
+        if (auto failed = durable::completedNameKept(folders)) {
             return failed;
         }
     }

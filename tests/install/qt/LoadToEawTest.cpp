@@ -5,6 +5,7 @@
 #include "app/qt/ProgramWindows.h"
 #include "edition/Editions.h"
 #include "gallery/qt/GalleryWindow.h"
+#include "platform/os/FaultInjection.h"
 #include "support/qt/RecordingDesktop.h"
 #include "support/qt/RefusingPrinter.h"
 
@@ -107,7 +108,11 @@ TEST(LoadToEaw, CopiesPassedOverAreListedInOneBoxAfterTheInstallation)
 {
     LoadToEaw t(currentEdition);
     t.f.storeFile("37_P109E_B.3dz", "new 3dz b");
-    makeReadOnly(t.f.game / "P109E.3dz");
+    // A store file that cannot be read: its copy is passed over, and the old
+    // P109E.3dz goes as the deletions would have taken it.
+    platform::ScopedFaults faults;
+    faults.arm(platform::FaultPoint::OpenForRead, "37_P109E.3dz",
+               makeFailure(failure::permissionDenied));
     GalleryWindow& gallery = t.open();
 
     LoadToEaw::click(gallery.image1(0));
@@ -115,7 +120,7 @@ TEST(LoadToEaw, CopiesPassedOverAreListedInOneBoxAfterTheInstallation)
 
     EXPECT_EQ(fileBytes(t.f.game / "P109E01.tpc"), "new tpc 01");
     EXPECT_EQ(fileBytes(t.f.game / "P109E_B.3dz"), "new 3dz b");
-    EXPECT_EQ(fileBytes(t.f.game / "P109E.3dz"), "old 3dz");
+    EXPECT_FALSE(std::filesystem::exists(t.f.game / "P109E.3dz"));
     ASSERT_EQ(t.desktop.messages.size(), 1u);
     EXPECT_EQ(t.desktop.messages[0].icon, MessageIcon::Information);
     EXPECT_EQ(t.desktop.messages[0].title, "PtL31");
