@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/KeptSkinsOfChange.h"
 
+#include "install/KeptContent.h"
 #include "install/KeptHistory.h"
 #include "install/KeptSpaceRule.h"
+#include "install/Sha256.h"
 #include "install/SkinFileNames.h"
 #include "platform/names/LetterCase.h"
 #include "platform/os/NativeFiles.h"
@@ -176,8 +178,29 @@ MaybeFailure KeptSetsOfChange::partsToStage(const ChangeDone& done,
                                 std::move(grown->second), grown->first});
         }
     }
+    // The content files this change is the first to keep, before the sets
+    // that name them.
+    const fs::path keptFolder = planeFolder_.parent_path();
+    std::map<std::string, int> named;
+    std::vector<JournalEntry> contentParts;
+    for (const Staging& set : staging_) {
+        for (const KeptSource& source : set.files) {
+            std::string sha256;
+            if (auto failed = sha256OfFile(source.from, sha256)) {
+                return failed;
+            }
+            ++named[sha256];
+            const bool asKept = source.file.sha256.empty() || source.file.sha256 == sha256;
+            if (asKept && !soundContentFile(keptFolder, sha256) &&
+                recordedContent_.insert(sha256).second) {
+                contentParts.push_back(
+                    {JournalEntry::Kind::SetPart, contentPartName(sha256), {}});
+            }
+        }
+    }
+    entries.insert(entries.begin(), contentParts.begin(), contentParts.end());
     const std::string dropped =
-        stepsBeyondTheSpaceRule(planeFolder_.parent_path(), adding, planes, entries);
+        stepsBeyondTheSpaceRule(keptFolder, adding, planes, named, entries);
     if (!dropped.empty()) {
         notes_.push_back(dropped);
     }
@@ -186,9 +209,10 @@ MaybeFailure KeptSetsOfChange::partsToStage(const ChangeDone& done,
 
 MaybeFailure KeptSetsOfChange::stage(std::vector<std::string>& told)
 {
-    KeptFilesByHash kept = keptFilesByHash(planeFolder_.parent_path());
+    ContentStaging content(planeFolder_.parent_path(), recordedContent_,
+                           keptFilesByHash(planeFolder_.parent_path()));
     for (const Staging& set : staging_) {
-        if (auto failed = stageKeptSet(set.folder, set.name, set.files, set.manifest, kept)) {
+        if (auto failed = stageKeptSet(set.folder, set.name, set.files, set.manifest, content)) {
             return failed;
         }
     }

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -56,6 +57,8 @@ private:
     std::optional<int> redoes_;
     std::vector<Staging> staging_;
     std::vector<std::string> notes_;
+    // The content files its journal names (KeptContent.h).
+    std::set<std::string> recordedContent_;
 };
 
 } // namespace ptl
