@@ -197,7 +197,8 @@ bool ContentStaging::linkFromContent(const fs::path& from, const fs::path& targe
     }
     auto serving = serving_.find(sha256);
     if (serving == serving_.end()) {
-        if (auto sound = soundContentFile(keptFolder_, sha256); sound && !recorded_.contains(sha256)) {
+        if (auto sound = soundContentFile(keptFolder_, sha256);
+            sound && !recorded_.contains(sha256)) {
             serving = serving_.emplace(sha256, *sound).first;
         } else if (recorded_.contains(sha256) && !makeContentFolder(keptFolder_)) {
             const fs::path staged = contentEntry(keptFolder_, stagedMark, sha256);

@@ -193,14 +193,12 @@ MaybeFailure KeptSetsOfChange::partsToStage(const ChangeDone& done,
             const bool asKept = source.file.sha256.empty() || source.file.sha256 == sha256;
             if (asKept && !soundContentFile(keptFolder, sha256) &&
                 recordedContent_.insert(sha256).second) {
-                contentParts.push_back(
-                    {JournalEntry::Kind::SetPart, contentPartName(sha256), {}});
+                contentParts.push_back({JournalEntry::Kind::SetPart, contentPartName(sha256), {}});
             }
         }
     }
     entries.insert(entries.begin(), contentParts.begin(), contentParts.end());
-    const std::string dropped =
-        stepsBeyondTheSpaceRule(keptFolder, adding, planes, named, entries);
+    const std::string dropped = stepsBeyondTheSpaceRule(keptFolder, adding, planes, named, entries);
     if (!dropped.empty()) {
         notes_.push_back(dropped);
     }

@@ -139,8 +139,7 @@ std::string stepsBeyondTheSpaceRule(const fs::path& keptFolder, std::uintmax_t a
                 continue;
             }
             if (const auto content = soundContentFile(keptFolder, file.sha256)) {
-                entries.push_back(
-                    {JournalEntry::Kind::DropPart, contentPartName(file.sha256), {}});
+                entries.push_back({JournalEntry::Kind::DropPart, contentPartName(file.sha256), {}});
                 size -= std::min(size, contentShare(*content));
             }
         }
