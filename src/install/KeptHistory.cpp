@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/KeptHistory.h"
 
+#include "install/GamePlaneCodes.h"
 #include "install/KeptLinks.h"
 #include "install/KeptSkins.h"
 #include "install/Sha256.h"
 #include "install/SkinFileNames.h"
 #include "install/transaction/JournalNames.h"
 #include "platform/names/LetterCase.h"
+#include "platform/names/NamePatterns.h"
 #include "platform/os/NativeFiles.h"
 
 #include <algorithm>
@@ -100,10 +102,15 @@ std::optional<int> stepNumberOfName(std::string_view name)
 
 std::string planeOfFile(std::string_view name, std::string_view changedPlane)
 {
-    const std::string upper = platform::fold(name);
-    if (upper.size() == 12 && upper.starts_with("LOAD") && upper.ends_with(".DAT") &&
-        isPlaneCode(std::string_view(upper).substr(4, 4))) {
-        return upper.substr(4, 4);
+    for (const std::string_view code : gamePlaneCodes) {
+        const std::string c(code);
+        // The names the deletions of an installation for that plane match.
+        for (const std::string& pattern :
+             {"P" + c + "*.tpc", "P" + c + "*.3dz", "VCG_" + c + "*.dat", "Load" + c + ".dat"}) {
+            if (platform::matchesPattern(name, pattern)) {
+                return c;
+            }
+        }
     }
     return std::string(changedPlane);
 }

@@ -7,6 +7,7 @@
 #include "FolderSnapshot.h"
 #include "GameFolderFixture.h"
 #include "install/KeptSpaceRule.h"
+#include "install/Sha256.h"
 #include "install/SkinRestore.h"
 #include "platform/os/NativeFiles.h"
 
@@ -85,6 +86,16 @@ TEST(KeptHistory, ADamagedStepOrKeptFileIsRefusedBeforeAnyFileChangesWithABoxTha
         {"a step naming another plane's file", RestoreChoice::Undo,
          [](const fs::path& plane) { addLine(plane / "step-2/manifest.txt", "made Load190A.dat"); },
          stepDamaged("step-2", "its list names Load190A.dat, a file of the plane 190A")},
+        {"a step that made another plane's .tpc file", RestoreChoice::Undo,
+         [](const fs::path& plane) { addLine(plane / "step-2/manifest.txt", "made P190A01.tpc"); },
+         stepDamaged("step-2", "its list names P190A01.tpc, a file of the plane 190A")},
+        {"a step keeping another plane's .tpc file, with its hash", RestoreChoice::Undo,
+         [](const fs::path& plane) {
+             writeFile(plane / "step-2/p190a01.TPC", "the Fw 190A-8's tpc");
+             addLine(plane / "step-2/manifest.txt",
+                     "kept p190a01.TPC mode 644 sha256 " + sha256Of("the Fw 190A-8's tpc"));
+         },
+         stepDamaged("step-2", "its list names p190a01.TPC, a file of the plane 190A")},
         {"a step naming no skin file", RestoreChoice::Undo,
          [](const fs::path& plane) { addLine(plane / "step-2/manifest.txt", "made eaw.ini"); },
          stepDamaged("step-2", "its list names eaw.ini, which is no skin file")},
