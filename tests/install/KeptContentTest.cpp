@@ -113,15 +113,19 @@ TEST(KeptContent, TheSpaceRuleDropsOnlyContentThatNoSetOrStepNamesAnyMore)
     ContentFixture f;
     ASSERT_FALSE(f.install(37).stopMessage);
     ASSERT_FALSE(f.install(5).stopMessage);
-    ASSERT_FALSE(f.install(38).stopMessage);
+    ASSERT_FALSE(f.install(37).stopMessage);
     ASSERT_TRUE(fs::exists(f.kept / "content" / sha256Of("5 tpc 01")));
     ScopedKeptSpaceLimit limit(1);
 
-    ASSERT_FALSE(f.install(39).stopMessage);
+    // Drops the steps of skins 5 and 37 (which kept 37's and 5's files).
+    ASSERT_FALSE(f.install(38).stopMessage);
 
     EXPECT_FALSE(fs::exists(f.kept / "109E/step-2"));
+    EXPECT_FALSE(fs::exists(f.kept / "109E/step-3"));
     EXPECT_FALSE(fs::exists(f.kept / "content" / sha256Of("5 tpc 01")))
         << "named only by the steps dropped";
+    EXPECT_TRUE(fs::exists(f.kept / "content" / sha256Of("37 tpc 01")))
+        << "named by the step the change adds too";
     EXPECT_TRUE(fs::exists(f.kept / "content" / sha256Of("own tpc 01"))) << "the original's";
     expectContentMatchesTheLists(f.kept);
 }
