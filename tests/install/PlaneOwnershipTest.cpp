@@ -26,15 +26,23 @@ TEST(PlaneOwnership, AFileBelongsToThePlaneWhoseDeletionsMatchItsName)
         const char* changedFor;
         const char* owner;
     } cases[] = {
-        {"P190A01.tpc", "109E", "190A"},   {"p190a01.TPC", "109E", "190A"},
-        {"P190A.3dz", "109E", "190A"},     {"vcg_190A.dat", "109E", "190A"},
-        {"VCG_190A_b.dat", "109E", "190A"}, {"Load190A.dat", "109E", "190A"},
-        {"LOAD190A.DAT", "109E", "190A"},  {"PSP0901.tpc", "190A", "SP09"},
-        {"P109E01.tpc", "109E", "109E"},   {"Load109E.dat", "109E", "109E"},
+        {"P190A01.tpc", "109E", "190A"},
+        {"p190a01.TPC", "109E", "190A"},
+        {"P190A.3dz", "109E", "190A"},
+        {"vcg_190A.dat", "109E", "190A"},
+        {"VCG_190A_b.dat", "109E", "190A"},
+        {"Load190A.dat", "109E", "190A"},
+        {"LOAD190A.DAT", "109E", "190A"},
+        {"PSP0901.tpc", "190A", "SP09"},
+        {"P109E01.tpc", "109E", "109E"},
+        {"Load109E.dat", "109E", "109E"},
         // No known plane's deletions match these: the changed plane's.
-        {"Cockpit.tpc", "190A", "190A"},   {"Map109E.tpc", "190A", "190A"},
-        {"LoadXXXX.dat", "109E", "109E"},  {"Load190A_b.dat", "109E", "109E"},
-        {"VCG190A.dat", "109E", "109E"},   {"P190A01.dat", "109E", "109E"},
+        {"Cockpit.tpc", "190A", "190A"},
+        {"Map109E.tpc", "190A", "190A"},
+        {"LoadXXXX.dat", "109E", "109E"},
+        {"Load190A_b.dat", "109E", "109E"},
+        {"VCG190A.dat", "109E", "109E"},
+        {"P190A01.dat", "109E", "109E"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(planeOfFile(c.name, c.changedFor), c.owner) << c.name;
@@ -80,7 +88,8 @@ TEST(PlaneOwnership, AStrayFileOfAnotherPlaneGoesIntoThatPlanesHistory)
         EXPECT_EQ(restoreMenuFor(fw190, "Fw 190A-8", "190A")[1].text,
                   "Undo the replacement of P190A01.tpc by the Bf 109E-4's skin 1");
 
-        const InstallOutcome undone = restoreKeptSet(f.state, *edition, "190A", RestoreChoice::Undo);
+        const InstallOutcome undone =
+            restoreKeptSet(f.state, *edition, "190A", RestoreChoice::Undo);
         ASSERT_FALSE(undone.stopMessage) << *undone.stopMessage;
         EXPECT_EQ(fileBytes(f.game / "P190A01.tpc"), "the Fw 190A-8's own tpc");
         EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "skin 1 tpc") << "the other plane's file";

@@ -62,6 +62,9 @@ inline fs::path makeGame(const TempFolder& root, const std::string& gameFolder,
     game.skinFile(38, "P109E01.tpc", "skin 38");
     // Only names the game folder lacks: its copies replace nothing.
     game.skinFile(39, "P109E05.tpc", "skin 39, a new name");
+    // A stray file of the Fw 190A-8 that replaces that plane's own.
+    game.skinFile(40, "P109E01.tpc", "skin 40");
+    game.skinFile(40, "P190A01.tpc", "skin 40's stray Fw 190A-8 tpc");
 
     std::vector<FileContent> gameFiles = {
         {"P109E01.tpc", largeContent('o')},
@@ -132,6 +135,9 @@ struct Scenario {
     bool undoBefore = false;
     bool otherPlaneLoadBefore = false;
     bool tinyKeptSpace = false; // the job's change drops the steps it may
+    // After those installations: Kept/content removed, as the release before
+    // it left its sets (the job's change writes content from their files).
+    bool contentFolderGone = false;
 };
 
 inline const Scenario scenarios[] = {
@@ -269,6 +275,14 @@ inline const Scenario scenarios[] = {
      false,
      false,
      true},
+    {.name = "kept files without content files become content",
+     .keepsSets = true,
+     .installedBefore = {38, 37, 38},
+     .contentFolderGone = true},
+    {.name = "a stray file of another plane gains a step in that plane's history",
+     .keepsSets = true,
+     .installedBefore = {38},
+     .skin = 40},
 };
 
 // How a test run names a scenario.
@@ -310,6 +324,9 @@ inline fs::path prepareGame(const Scenario& scenario, const TempFolder& root,
         undo.mode = ChildJob::Mode::RestorePrevious;
         undo.withoutHardLinks = false;
         runJob(undo);
+    }
+    if (scenario.contentFolderGone) {
+        fs::remove_all(game / "Paintloupe/Kept/content");
     }
     if (scenario.otherPlaneLoadBefore) {
         GameFolderBuilder(root, gameFolder).gameFile("Load190A.dat", "the Fw 190A-8's load again");
