@@ -73,6 +73,9 @@ RestoreMenuModel restoreMenuFor(const KeptSetsOfPlane& sets, std::string_view pl
     menu[1] = {sets.undo ? "Undo " + stepText(*sets.undo, true, planeName, planeCode)
                          : std::string("Undo the latest change"),
                sets.undo.has_value(), RestoreChoice::Undo};
+    if (sets.undo && sets.undoBeyondDropped) {
+        menu[1] = {std::string(undoGoneText), false, RestoreChoice::Undo};
+    }
     menu[2] = {sets.redo ? "Redo " + stepText(*sets.redo, false, planeName, planeCode)
                          : std::string("Redo the latest undone change"),
                sets.redo.has_value(), RestoreChoice::Redo};

@@ -212,6 +212,14 @@ UndoAndRedo undoAndRedoOf(const std::vector<HistoryStep>& steps)
     UndoAndRedo result;
     if (!undo.empty()) {
         result.undo = *undo.back();
+        // A number missing after it is a step that was dropped.
+        int expected = std::max(1, result.undo->number + 1);
+        for (const HistoryStep& step : steps) {
+            if (step.number > result.undo->number) {
+                result.undoBeyondDropped = result.undoBeyondDropped || step.number != expected;
+                expected = step.number + 1;
+            }
+        }
     }
     if (!redo.empty()) {
         result.redo = *redo.back();

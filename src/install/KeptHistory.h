@@ -56,6 +56,10 @@ enum class RestoreChoice { Original, Undo, Redo };
 struct UndoAndRedo {
     std::optional<HistoryStep> undo;
     std::optional<HistoryStep> redo;
+    // The space rule dropped a step later than the undo's: what that step's
+    // change did is no longer known, so putting the undo's step back would
+    // give a state the plane never had. Undo goes no further.
+    bool undoBeyondDropped = false;
 };
 UndoAndRedo undoAndRedoOf(const std::vector<HistoryStep>& steps);
 

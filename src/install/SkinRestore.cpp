@@ -207,6 +207,7 @@ KeptSetsOfPlane keptSetsOf(const Module1& state, std::string_view planeCode)
     }
     const UndoAndRedo steps = undoAndRedoOf(readHistory(*plane));
     KeptSetsOfPlane sets{readKeptSet(*plane, KeptSet::Original), steps.undo, steps.redo};
+    sets.undoBeyondDropped = steps.undoBeyondDropped;
     const auto game = platform::resolveExisting(state.gameDir);
     sets.originalInPlace =
         sets.original && game && gameFolderHolds(*game, *plane, KeptSet::Original, *sets.original);
@@ -250,6 +251,9 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
     }
     if (!chosen->damage.empty()) {
         return refuse(chosen->damage);
+    }
+    if (choice == RestoreChoice::Undo && keptSetsOf(state, planeCode).undoBeyondDropped) {
+        return refuse(std::string(olderStepsGone));
     }
     // Every file checked against its hash before anything is touched.
     if (auto damaged =

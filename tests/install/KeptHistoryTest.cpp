@@ -5,6 +5,7 @@
 // oldest step, and nothing of them is lost.
 #include "install/KeptHistory.h"
 #include "FolderSnapshot.h"
+#include "gallery/RestoreMenu.h"
 #include "GameFolderFixture.h"
 #include "install/KeptSpaceRule.h"
 #include "install/Sha256.h"
@@ -253,6 +254,46 @@ TEST(KeptHistory, TheSpaceRuleDropsTheOldestStepsButTheFirstAndSaysWhichSkins)
         return e.first.starts_with("Paintloupe") || e.first == "Load190A.dat";
     });
     EXPECT_EQ(game, expected);
+}
+
+// Once the space rule dropped steps from the middle of the history, undo
+// goes back to the gap and no further: the step before it would put back a
+// state the plane never had. The menu and the box say so; the original can
+// still be put back.
+TEST(KeptHistory, UndoStopsAtStepsTheSpaceRuleDroppedAndSaysSo)
+{
+    HistoryFixture f;
+    f.state.planeName = "Bf 109E-4";
+    f.storeFile("38_P109E01.tpc", "38 tpc 01");
+    f.storeFile("38_P109E06.tpc", "38 tpc 06, a name only skin 38 has");
+    ASSERT_FALSE(f.install(37).stopMessage);
+    ASSERT_FALSE(f.install(38).stopMessage);
+    {
+        ScopedKeptSpaceLimit limit(1);
+        ASSERT_FALSE(f.install(5).stopMessage); // drops skin 38's step
+    }
+    ASSERT_FALSE(fs::exists(f.plane / "step-2"));
+    const auto undoEntry = [&f] {
+        return restoreMenuFor(keptSetsOf(f.state, "109E"), "Bf 109E-4", "109E")[1];
+    };
+    EXPECT_EQ(undoEntry().text, "Undo the installation of skin 5");
+    ASSERT_FALSE(f.restore(RestoreChoice::Undo).stopMessage);
+    EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "38 tpc 01") << "skin 5's step is whole";
+
+    EXPECT_EQ(undoEntry().text, "Undo: the older steps were dropped to save disk space");
+    EXPECT_FALSE(undoEntry().enabled);
+    const FolderSnapshot before = f.snapshot();
+    const InstallOutcome refused = f.restore(RestoreChoice::Undo);
+    ASSERT_TRUE(refused.stopMessage);
+    EXPECT_EQ(*refused.stopMessage,
+              "The installation of skin 37 was not undone.\nThe older steps of the plane's history "
+              "were dropped to keep Paintloupe's kept files under 1 GiB and 10 % of the free disk "
+              "space, so undo no longer reaches back that far; the original skin can still be put "
+              "back.\nNothing has been changed.");
+    EXPECT_EQ(f.snapshot(), before);
+    ASSERT_FALSE(f.restore(RestoreChoice::Original).stopMessage);
+    EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "own tpc 01");
+    EXPECT_FALSE(fs::exists(f.game / "P109E06.tpc")) << "made by the dropped step's skin";
 }
 
 // Bytes kept by many steps are stored once: every kept file with the same
