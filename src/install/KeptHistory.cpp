@@ -93,8 +93,9 @@ std::optional<int> stepNumberOfName(std::string_view name)
     const std::string_view digits = name.substr(stepPrefix.size());
     int value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size() || value < 1 ||
-        value > largestStepNumber || digits.front() == '0') {
+    // step-0: the set an earlier release kept as "previous", made a step.
+    if (error != std::errc() || end != digits.data() + digits.size() || value < 0 ||
+        value > largestStepNumber || (digits.front() == '0' && digits.size() > 1)) {
         return std::nullopt;
     }
     return value;
@@ -144,8 +145,22 @@ std::vector<HistoryStep> readHistory(const fs::path& planeFolder)
     if (!native::entryExists(planeFolder) || linkAmongSteps(planeFolder)) {
         return steps; // a link in one set hides that set only
     }
-    if (auto earlier = readKeptSet(planeFolder, KeptSet::Previous)) {
-        steps.push_back({0, keptSetFolder(planeFolder, KeptSet::Previous), std::move(earlier), {}});
+    // Until the plane's next change makes it step 0 (KeptSkinsOfChange.h).
+    const fs::path previous = keptSetFolder(planeFolder, KeptSet::Previous);
+    if (native::entryExists(native::entryIn(planeFolder, stepFolderName(0)))) {
+        // Made a step; the set's name goes with the same change.
+    } else if (auto earlier = readKeptSet(planeFolder, KeptSet::Previous);
+               earlier && earlier->fromFiles) {
+        const fs::path list = native::entryIn(previous, manifestFileName);
+        steps.push_back({0,
+                         previous,
+                         {},
+                         "The kept step " + native::textFromPath(previous) +
+                             " is damaged: its list " + native::textFromPath(list) +
+                             " cannot be read: " +
+                             reasonOf(manifestProblem(planeFolder, KeptSet::Previous)) + "."});
+    } else if (earlier) {
+        steps.push_back({0, previous, std::move(earlier), {}});
     }
     std::vector<native::ListedEntry> entries;
     if (native::listOwnFolder(planeFolder, entries)) {

@@ -101,7 +101,9 @@ grownOriginal(const PlaneShare& share, const KeptChange& what, const std::string
     }
     // A manifest that could not be read is written anew, from the files the
     // set holds; and one that named what is no skin file loses that.
-    bool gained = !original || original->fromFiles || !original->ignored.empty();
+    bool gained = !original || original->fromFiles || !original->ignored.empty() ||
+                  std::any_of(original->kept.begin(), original->kept.end(),
+                              [](const KeptFile& file) { return file.sha256.empty(); });
     if (original && original->fromFiles) {
         notes.push_back(
             native::textFromPath(originalFolder / native::pathFromText(manifestFileName)) +
@@ -130,6 +132,27 @@ grownOriginal(const PlaneShare& share, const KeptChange& what, const std::string
         return std::nullopt;
     }
     return std::make_pair(std::move(grown), std::move(files));
+}
+
+// The earlier release's "previous" set, whole and readable, as the step it
+// becomes: its manifest and its files.
+std::optional<std::pair<KeptManifest, std::vector<KeptSource>>>
+earlierSetAsStep(const fs::path& planeFolder)
+{
+    if (native::entryExists(native::entryIn(planeFolder, stepFolderName(0)))) {
+        return std::nullopt;
+    }
+    auto earlier = readKeptSet(planeFolder, KeptSet::Previous);
+    if (!earlier || earlier->fromFiles) {
+        return std::nullopt; // a damaged set stays as it is, and is told
+    }
+    const fs::path folder = keptSetFolder(planeFolder, KeptSet::Previous);
+    std::vector<KeptSource> files;
+    for (const KeptFile& file : earlier->kept) {
+        files.push_back({native::entryIn(folder, file.name), file});
+    }
+    earlier->ignored.clear();
+    return std::make_pair(std::move(*earlier), std::move(files));
 }
 
 } // namespace
@@ -170,6 +193,14 @@ MaybeFailure KeptSetsOfChange::partsToStage(const ChangeDone& done,
                 : "the plane " + (share.part.empty() ? planeCode_ : owner) + "'s";
         planes.insert(share.part.empty() ? planes.begin() : planes.end(),
                       {share.folder, share.part, words});
+        // The set an earlier release kept as "previous" becomes step 0, its
+        // files known by their hashes from now on.
+        if (auto earlier = earlierSetAsStep(share.folder)) {
+            entries.push_back({JournalEntry::Kind::SetPart, stepFolderName(0) + share.part, {}});
+            entries.push_back({JournalEntry::Kind::DropPart, "previous" + share.part, {}});
+            staging_.push_back(
+                {share.folder, stepFolderName(0), std::move(earlier->second), earlier->first});
+        }
         if (auto grown = grownOriginal(share, what_, today, notes_)) {
             adding += bytesOf(grown->second);
             adding -= std::min(adding, bytesIn(keptSetFolder(share.folder, KeptSet::Original)));

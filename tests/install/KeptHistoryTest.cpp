@@ -5,8 +5,8 @@
 // oldest step, and nothing of them is lost.
 #include "install/KeptHistory.h"
 #include "FolderSnapshot.h"
-#include "gallery/RestoreMenu.h"
 #include "GameFolderFixture.h"
+#include "gallery/RestoreMenu.h"
 #include "install/KeptSpaceRule.h"
 #include "install/Sha256.h"
 #include "install/SkinRestore.h"
@@ -393,7 +393,23 @@ TEST(KeptHistory, SetsKeptBeforeTheUpdateBecomeTheFirstStepAndNothingOfThemIsLos
         undoAndCheck(RestoreChoice::Redo, after5);
         undoAndCheck(RestoreChoice::Redo, again37);
         EXPECT_FALSE(keptSetsOf(f.state, "109E").redo);
-        EXPECT_EQ(snapshotOf(f.plane / "previous"), keptBefore) << "the old set was changed";
+        // The first change made the old set step 0, every file with its hash.
+        EXPECT_FALSE(fs::exists(f.plane / "previous"));
+        FolderSnapshot step0 = snapshotOf(f.plane / "step-0");
+        const std::string list = step0.at("manifest.txt");
+        EXPECT_NE(list.find("kept P109E01.tpc mode 644 sha256 " + sha256Of("37 tpc 01")),
+                  std::string::npos)
+            << list;
+        EXPECT_NE(list.find("made P109E06.tpc"), std::string::npos) << list;
+        step0.erase("manifest.txt");
+        FolderSnapshot old = keptBefore;
+        old.erase("manifest.txt");
+        EXPECT_EQ(step0, old) << "a file of the old set was lost";
+        EXPECT_EQ(fileBytes(f.plane / "original/manifest.txt")
+                          .find("kept P109E01.tpc mode 644 sha256 " + sha256Of("own tpc 01")) !=
+                      std::string::npos,
+                  true)
+            << "the original set knows its files by their hashes";
         ASSERT_FALSE(f.restore(RestoreChoice::Original).stopMessage);
         EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "own tpc 01");
         EXPECT_FALSE(fs::exists(f.game / "P109E05.tpc"));
