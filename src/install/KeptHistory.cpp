@@ -116,6 +116,12 @@ std::string planeOfFile(std::string_view name, std::string_view changedPlane)
     return std::string(changedPlane);
 }
 
+std::string foreignNameText(const std::string& name, std::string_view planeCode)
+{
+    return "its list names " + encodedName(name) + ", a file of the plane " +
+           platform::fold(planeOfFile(name, planeCode));
+}
+
 std::optional<std::string> foreignNameIn(const KeptManifest& manifest, std::string_view planeCode)
 {
     const std::string plane = platform::fold(planeCode);
@@ -124,7 +130,7 @@ std::optional<std::string> foreignNameIn(const KeptManifest& manifest, std::stri
         if (owner == plane) {
             return std::nullopt;
         }
-        return "its list names " + encodedName(name) + ", a file of the plane " + owner;
+        return foreignNameText(name, planeCode);
     };
     for (const KeptFile& file : manifest.kept) {
         if (auto found = foreign(file.name)) {
@@ -159,6 +165,14 @@ std::vector<HistoryStep> readHistory(const fs::path& planeFolder)
                              " is damaged: its list " + native::textFromPath(list) +
                              " cannot be read: " +
                              reasonOf(manifestProblem(planeFolder, KeptSet::Previous)) + "."});
+    } else if (earlier && !earlier->foreign.empty()) {
+        steps.push_back({0,
+                         previous,
+                         {},
+                         "The kept step " + native::textFromPath(previous) + " is damaged: " +
+                             foreignNameText(earlier->foreign.front(),
+                                             native::textFromPath(planeFolder.filename())) +
+                             "."});
     } else if (earlier) {
         steps.push_back({0, previous, std::move(earlier), {}});
     }

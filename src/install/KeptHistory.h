@@ -75,5 +75,7 @@ std::optional<std::string> damagedFileOf(const HistoryStep& step);
 // A name of the plane's kept files that belongs to another plane
 // (Load<code>.dat of another code): the sentence that says so.
 std::optional<std::string> foreignNameIn(const KeptManifest& manifest, std::string_view planeCode);
+// "its list names P190A01.tpc, a file of the plane 190A".
+std::string foreignNameText(const std::string& name, std::string_view planeCode);
 
 } // namespace ptl

@@ -102,6 +102,7 @@ grownOriginal(const PlaneShare& share, const KeptChange& what, const std::string
     // A manifest that could not be read is written anew, from the files the
     // set holds; and one that named what is no skin file loses that.
     bool gained = !original || original->fromFiles || !original->ignored.empty() ||
+                  !original->foreign.empty() ||
                   std::any_of(original->kept.begin(), original->kept.end(),
                               [](const KeptFile& file) { return file.sha256.empty(); });
     if (original && original->fromFiles) {
@@ -115,6 +116,7 @@ grownOriginal(const PlaneShare& share, const KeptChange& what, const std::string
         grown.fromFiles = false;
     }
     grown.ignored.clear();
+    grown.foreign.clear();
     for (const KeptSource& source : share.kept) {
         if (!grown.names(source.file.name)) {
             grown.kept.push_back(source.file);
@@ -143,7 +145,7 @@ earlierSetAsStep(const fs::path& planeFolder)
         return std::nullopt;
     }
     auto earlier = readKeptSet(planeFolder, KeptSet::Previous);
-    if (!earlier || earlier->fromFiles) {
+    if (!earlier || earlier->fromFiles || !earlier->foreign.empty()) {
         return std::nullopt; // a damaged set stays as it is, and is told
     }
     const fs::path folder = keptSetFolder(planeFolder, KeptSet::Previous);

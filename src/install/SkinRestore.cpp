@@ -252,6 +252,10 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
     if (!chosen->damage.empty()) {
         return refuse(chosen->damage);
     }
+    if (!chosen->manifest.foreign.empty()) {
+        return refuse("The kept set " + native::textFromPath(chosen->folder) + " is damaged: " +
+                      foreignNameText(chosen->manifest.foreign.front(), planeCode) + ".");
+    }
     if (choice == RestoreChoice::Undo && keptSetsOf(state, planeCode).undoBeyondDropped) {
         return refuse(std::string(olderStepsGone));
     }

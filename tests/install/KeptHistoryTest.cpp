@@ -139,6 +139,15 @@ TEST(KeptHistory, ADamagedStepOrKeptFileIsRefusedBeforeAnyFileChangesWithABoxTha
                     pathText(plane / "step-2") + " is damaged: its list " +
                     pathText(plane / "step-2/manifest.txt") + " cannot be read: ";
          }},
+        {"an original set that made another plane's .tpc file", RestoreChoice::Original,
+         [](const fs::path& plane) {
+             addLine(plane / "original/manifest.txt", "made P190A01.tpc");
+         },
+         [](const fs::path& plane) {
+             return "The plane's original skin was not put back.\nThe kept set " +
+                    pathText(plane / "original") +
+                    " is damaged: its list names P190A01.tpc, a file of the plane 190A.";
+         }},
         {"a kept file of the original set whose bytes changed", RestoreChoice::Original,
          [](const fs::path& plane) { writeFile(plane / "original/P109E01.tpc", "own tpc 0l"); },
          [](const fs::path& plane) {
@@ -185,8 +194,10 @@ TEST(KeptHistory, ADamagedStepOrKeptFileIsRefusedBeforeAnyFileChangesWithABoxTha
     }
 }
 
-// An original set is the plane's own: another plane's file that its list
-// names (by hand, or by a release that kept it there) is left alone and told.
+// An original set is the plane's own: one whose list names another plane's
+// file (by hand, or by a release that kept it there) is refused as damaged
+// and changes nothing; the next installation writes the list anew without
+// that name, and the set is put back leaving the other plane's file alone.
 TEST(KeptHistory, TheOriginalSetNeverActsOnAnotherPlanesFile)
 {
     for (const char* line : {"made Load190A.dat", "kept Load190A.dat mode 644"}) {
@@ -196,14 +207,22 @@ TEST(KeptHistory, TheOriginalSetNeverActsOnAnotherPlanesFile)
         f.gameFile("Load190A.dat", "the Fw 190A-8's load, made again by the player");
         writeFile(f.plane / "original/Load190A.dat", "a Load file that is not the Bf 109E-4's");
         addLine(f.plane / "original/manifest.txt", line);
+        const FolderSnapshot before = f.snapshot();
 
+        const InstallOutcome refused = f.restore(RestoreChoice::Original);
+
+        ASSERT_TRUE(refused.stopMessage);
+        EXPECT_EQ(*refused.stopMessage,
+                  "The plane's original skin was not put back.\nThe kept set " +
+                      pathText(f.plane / "original") +
+                      " is damaged: its list names Load190A.dat, a file of the plane 190A.\n"
+                      "Nothing has been changed.");
+        EXPECT_EQ(f.snapshot(), before);
+
+        ASSERT_FALSE(f.install(5).stopMessage);
+        f.gameFile("Load190A.dat", "the Fw 190A-8's load, made again by the player");
         const InstallOutcome outcome = f.restore(RestoreChoice::Original);
-
         ASSERT_FALSE(outcome.stopMessage) << *outcome.stopMessage;
-        EXPECT_NE(outcome.reportText().find(
-                      "are not skin files of the plane and were left alone:\nLoad190A.dat"),
-                  std::string::npos)
-            << outcome.reportText();
         EXPECT_EQ(fileBytes(f.game / "Load190A.dat"),
                   "the Fw 190A-8's load, made again by the player");
         EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "own tpc 01");
