@@ -435,5 +435,32 @@ TEST(KeptHistory, SetsKeptBeforeTheUpdateBecomeTheFirstStepAndNothingOfThemIsLos
     }
 }
 
+// An earlier release's set that names another plane's file is a damaged
+// step: undo refuses it, the next change leaves it as it is.
+TEST(KeptHistory, AnEarlierReleasesSetNamingAnotherPlanesFileIsADamagedStep)
+{
+    HistoryFixture f;
+    writeFile(f.plane / "previous/P190A01.tpc", "a Fw 190A-8 file");
+    writeFile(f.plane / "previous/manifest.txt",
+              "Paintloupe kept files 2\nchange install 109E skin 5 12-23-2026\n"
+              "kept P190A01.tpc mode 644\n");
+    f.gameFile("P190A01.tpc", "the Fw 190A-8's own tpc");
+    const FolderSnapshot before = f.snapshot();
+
+    const InstallOutcome refused = f.restore(RestoreChoice::Undo);
+
+    ASSERT_TRUE(refused.stopMessage);
+    EXPECT_EQ(*refused.stopMessage,
+              "The latest change to the plane's skin was not undone.\nThe kept step " +
+                  pathText(f.plane / "previous") +
+                  " is damaged: its list names P190A01.tpc, a file of the plane 190A.\n"
+                  "Nothing has been changed.");
+    EXPECT_EQ(f.snapshot(), before);
+    ASSERT_FALSE(f.install(37).stopMessage);
+    EXPECT_EQ(fileBytes(f.plane / "previous/P190A01.tpc"), "a Fw 190A-8 file");
+    EXPECT_FALSE(fs::exists(f.plane / "step-0")) << "a damaged set made a step";
+    EXPECT_EQ(fileBytes(f.game / "P190A01.tpc"), "the Fw 190A-8's own tpc");
+}
+
 } // namespace
 } // namespace ptl::test
