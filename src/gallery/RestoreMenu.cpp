@@ -2,6 +2,7 @@
 #include "gallery/RestoreMenu.h"
 
 #include "platform/names/LetterCase.h"
+#include "platform/names/NamePatterns.h"
 
 #include <algorithm>
 #include <vector>
@@ -26,12 +27,19 @@ std::string otherPlanesChange(const KeptManifest& step, bool undoing)
         files += (files.empty() ? "" : ", ") + name;
     }
     // Undone, a deletion made the file again; redone, it keeps it again.
+    // Another plane's installation deletes only Load files; any other file
+    // of this plane that it changed, a stray file of its skin replaced.
     const bool deletion = undoing ? step.made.empty() : step.kept.empty();
+    const bool loadFiles = std::all_of(names.begin(), names.end(), [](const std::string& name) {
+        return platform::matchesPattern(name, "Load*.dat");
+    });
+    const char* what = !deletion               ? "the change of "
+                       : loadFiles || !undoing ? "the deletion of "
+                                               : "the replacement of ";
     const std::string skin = std::to_string(step.change.skin);
     const std::string by = step.byName.empty() ? "skin " + skin + " for plane " + step.change.plane
                                                : "the " + step.byName + "'s skin " + skin;
-    return (deletion ? "the deletion of " : "the change of ") +
-           (files.empty() ? std::string("its files") : files) + " by " + by;
+    return what + (files.empty() ? std::string("its files") : files) + " by " + by;
 }
 
 std::string stepText(const HistoryStep& step, bool undoing, std::string_view planeName,
@@ -65,6 +73,9 @@ RestoreMenuModel restoreMenuFor(const KeptSetsOfPlane& sets, std::string_view pl
     menu[1] = {sets.undo ? "Undo " + stepText(*sets.undo, true, planeName, planeCode)
                          : std::string("Undo the latest change"),
                sets.undo.has_value(), RestoreChoice::Undo};
+    if (sets.undo && sets.undoBeyondDropped) {
+        menu[1] = {std::string(undoGoneText), false, RestoreChoice::Undo};
+    }
     menu[2] = {sets.redo ? "Redo " + stepText(*sets.redo, false, planeName, planeCode)
                          : std::string("Redo the latest undone change"),
                sets.redo.has_value(), RestoreChoice::Redo};

@@ -29,6 +29,11 @@ using RestoreMenuModel = std::array<RestoreMenuEntry, 3>;
 // "Undo the deletion of Load190A.dat by the Bf 109E-4's skin 1", "Redo ..."),
 // "Undo the latest change" and "Redo the latest undone change" disabled
 // while there is none.
+// The undo entry, disabled, once the space rule dropped the steps it would
+// walk over.
+inline constexpr std::string_view undoGoneText =
+    "Undo: the older steps were dropped to save disk space";
+
 RestoreMenuModel restoreMenuFor(const KeptSetsOfPlane& sets, std::string_view planeName,
                                 std::string_view planeCode = {});
 

@@ -92,11 +92,18 @@ std::optional<int> stepNumberOfName(std::string_view name)
     const std::string_view digits = name.substr(stepPrefix.size());
     int value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size() || value < 1 ||
-        value > largestStepNumber || digits.front() == '0') {
+    // step-0: the set an earlier release kept as "previous", made a step.
+    if (error != std::errc() || end != digits.data() + digits.size() || value < 0 ||
+        value > largestStepNumber || (digits.front() == '0' && digits.size() > 1)) {
         return std::nullopt;
     }
     return value;
+}
+
+std::string foreignNameText(const std::string& name, std::string_view planeCode)
+{
+    return "its list names " + encodedName(name) + ", a file of the plane " +
+           platform::fold(planeOfFile(name, planeCode));
 }
 
 std::optional<std::string> foreignNameIn(const KeptManifest& manifest, std::string_view planeCode)
@@ -107,7 +114,7 @@ std::optional<std::string> foreignNameIn(const KeptManifest& manifest, std::stri
         if (owner == plane) {
             return std::nullopt;
         }
-        return "its list names " + encodedName(name) + ", a file of the plane " + owner;
+        return foreignNameText(name, planeCode);
     };
     for (const KeptFile& file : manifest.kept) {
         if (auto found = foreign(file.name)) {
@@ -128,8 +135,30 @@ std::vector<HistoryStep> readHistory(const fs::path& planeFolder)
     if (!native::entryExists(planeFolder) || linkAmongSteps(planeFolder)) {
         return steps; // a link in one set hides that set only
     }
-    if (auto earlier = readKeptSet(planeFolder, KeptSet::Previous)) {
-        steps.push_back({0, keptSetFolder(planeFolder, KeptSet::Previous), std::move(earlier), {}});
+    // Until the plane's next change makes it step 0 (KeptSkinsOfChange.h).
+    const fs::path previous = keptSetFolder(planeFolder, KeptSet::Previous);
+    if (native::entryExists(native::entryIn(planeFolder, stepFolderName(0)))) {
+        // Made a step; the set's name goes with the same change.
+    } else if (auto earlier = readKeptSet(planeFolder, KeptSet::Previous);
+               earlier && earlier->fromFiles) {
+        const fs::path list = native::entryIn(previous, manifestFileName);
+        steps.push_back({0,
+                         previous,
+                         {},
+                         "The kept step " + native::textFromPath(previous) +
+                             " is damaged: its list " + native::textFromPath(list) +
+                             " cannot be read: " +
+                             reasonOf(manifestProblem(planeFolder, KeptSet::Previous)) + "."});
+    } else if (earlier && !earlier->foreign.empty()) {
+        steps.push_back({0,
+                         previous,
+                         {},
+                         "The kept step " + native::textFromPath(previous) + " is damaged: " +
+                             foreignNameText(earlier->foreign.front(),
+                                             native::textFromPath(planeFolder.filename())) +
+                             "."});
+    } else if (earlier) {
+        steps.push_back({0, previous, std::move(earlier), {}});
     }
     std::vector<native::ListedEntry> entries;
     if (native::listOwnFolder(planeFolder, entries)) {
@@ -196,6 +225,14 @@ UndoAndRedo undoAndRedoOf(const std::vector<HistoryStep>& steps)
     UndoAndRedo result;
     if (!undo.empty()) {
         result.undo = *undo.back();
+        // A number missing after it is a step that was dropped.
+        int expected = std::max(1, result.undo->number + 1);
+        for (const HistoryStep& step : steps) {
+            if (step.number > result.undo->number) {
+                result.undoBeyondDropped = result.undoBeyondDropped || step.number != expected;
+                expected = step.number + 1;
+            }
+        }
     }
     if (!redo.empty()) {
         result.redo = *redo.back();

@@ -50,6 +50,10 @@ enum class RestoreChoice { Original, Undo, Redo };
 struct UndoAndRedo {
     std::optional<HistoryStep> undo;
     std::optional<HistoryStep> redo;
+    // The space rule dropped a step later than the undo's: what that step's
+    // change did is no longer known, so putting the undo's step back would
+    // give a state the plane never had. Undo goes no further.
+    bool undoBeyondDropped = false;
 };
 UndoAndRedo undoAndRedoOf(const std::vector<HistoryStep>& steps);
 
@@ -65,5 +69,7 @@ std::optional<std::string> damagedFileOf(const HistoryStep& step);
 // A name of the plane's kept files that belongs to another plane
 // (Load<code>.dat of another code): the sentence that says so.
 std::optional<std::string> foreignNameIn(const KeptManifest& manifest, std::string_view planeCode);
+// "its list names P190A01.tpc, a file of the plane 190A".
+std::string foreignNameText(const std::string& name, std::string_view planeCode);
 
 } // namespace ptl

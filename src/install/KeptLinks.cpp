@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/KeptLinks.h"
 
+#include "install/KeptContent.h"
 #include "install/KeptHistory.h"
 #include "platform/os/NativeFiles.h"
 
@@ -33,11 +34,16 @@ bool isStepFolderName(std::string_view name)
 
 namespace {
 
-// steps: the history's steps are looked at too.
+// steps: the history's steps are looked at too; content: the content folder
+// of the kept bytes (KeptContent.h) and its files.
 std::optional<std::string> linkAmong(const fs::path& planeFolder,
-                                     const std::vector<std::string_view>& sets, bool steps)
+                                     const std::vector<std::string_view>& sets, bool steps,
+                                     bool content = false)
 {
     std::vector<fs::path> places{planeFolder.parent_path(), planeFolder};
+    if (content) {
+        places.push_back(keptContentFolder(planeFolder.parent_path()));
+    }
     for (const std::string_view part : sets) {
         for (const std::string& name :
              {std::string(part), stagedSetName(part), retiredSetName(part)}) {
@@ -79,7 +85,7 @@ std::optional<std::string> linkAmong(const fs::path& planeFolder,
 
 std::optional<std::string> linkAmongKeptFiles(const fs::path& planeFolder)
 {
-    return linkAmong(planeFolder, {"original", "previous"}, true);
+    return linkAmong(planeFolder, {"original", "previous"}, true, true);
 }
 
 std::optional<std::string> linkAmongSteps(const fs::path& planeFolder)

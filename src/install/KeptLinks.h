@@ -22,9 +22,9 @@ bool isStepFolderName(std::string_view name);
 
 // The first link found where the plane's kept files or their folders
 // should be (Kept itself, the plane's folder, a set or a step in any of its states, a
-// file of a set), as the path's text; nothing when there is none. Such a
-// link is not ours: nothing is changed through it or read from it, and the
-// change that would touch it is refused.
+// file of a set, the content folder of the kept bytes or a file in it), as the path's text; nothing
+// when there is none. Such a link is not ours: nothing is changed through it or read from it, and
+// the change that would touch it is refused.
 std::optional<std::string> linkAmongKeptFiles(const std::filesystem::path& planeFolder);
 // The same for one set ("original", "previous") and the folders above it: a
 // link in the other set or in a step of the history does not hide this one.

@@ -46,6 +46,10 @@ struct KeptManifest {
     // Names the manifest gives that are no skin files (eaw.ini): never acted
     // on, told once by the restore that meets them.
     std::vector<std::string> ignored = {};
+    // Names of another plane's files (KeptHistory.h, planeOfFile) that a
+    // set's list gives: set aside by readKeptSet, and the set refused as
+    // damaged.
+    std::vector<std::string> foreign = {};
     // The manifest could not be read: the set is what its folder holds (its
     // skin files with the ordinary mode; no change, no day, nothing made
     // known). The next change to the plane writes it anew.

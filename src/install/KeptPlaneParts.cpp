@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/KeptPlaneParts.h"
 
+#include "install/KeptContent.h"
 #include "install/KeptHistory.h"
 #include "install/SkinFileNames.h"
 #include "install/transaction/Durability.h"
@@ -108,6 +109,9 @@ bool isKeptSetName(std::string_view word)
 
 bool isKeptPartName(std::string_view word)
 {
+    if (contentHashOfPart(word)) {
+        return true;
+    }
     const auto [set, plane] = splitPart(word);
     return (isKeptSetName(set) || stepNumberOfName(set)) &&
            (word.find(':') == std::string_view::npos || isPlaneCode(plane));
@@ -156,8 +160,12 @@ void tidyKeptFolder(const fs::path& keptFolder)
     if (!native::entryExists(keptFolder) || native::listOwnFolder(keptFolder, planes)) {
         return;
     }
+    tidyContentFolder(keptFolder);
     for (const native::ListedEntry& plane : planes) {
         const fs::path folder = native::entryIn(keptFolder, plane.name);
+        if (plane.name == keptContentFolderName) {
+            continue;
+        }
         if (!plane.regularFile && !native::isLink(folder)) {
             tidyKeptPlaneFolder(folder);
             (void)native::removeEmptyFolder(folder);
@@ -180,9 +188,22 @@ MaybeFailure applyKeptChanges(const fs::path& planeFolder, const std::vector<Jou
         }
     }
     std::vector<fs::path> changed;
+    const fs::path keptFolder = planeFolder.parent_path();
     for (const JournalEntry& entry : entries) {
         if (entry.kind != JournalEntry::Kind::SetPart &&
             entry.kind != JournalEntry::Kind::DropPart) {
+            continue;
+        }
+        if (const auto hash = contentHashOfPart(entry.name)) {
+            if (auto failed = entry.kind == JournalEntry::Kind::SetPart
+                                  ? setContentPart(keptFolder, *hash)
+                                  : dropContentPart(keptFolder, *hash)) {
+                return failed;
+            }
+            const fs::path content = keptContentFolder(keptFolder);
+            if (std::find(changed.begin(), changed.end(), content) == changed.end()) {
+                changed.push_back(content);
+            }
             continue;
         }
         const auto place = partPlace(planeFolder, entry.name);
@@ -204,8 +225,14 @@ MaybeFailure applyKeptChanges(const fs::path& planeFolder, const std::vector<Jou
 void discardStagedChanges(const fs::path& planeFolder, const std::vector<JournalEntry>& entries)
 {
     std::vector<fs::path> staging;
+    bool content = false;
     for (const JournalEntry& entry : entries) {
         if (entry.kind != JournalEntry::Kind::SetPart) {
+            continue;
+        }
+        if (const auto hash = contentHashOfPart(entry.name)) {
+            discardContentPart(planeFolder.parent_path(), *hash);
+            content = true;
             continue;
         }
         const auto place = partPlace(planeFolder, entry.name);
@@ -217,7 +244,13 @@ void discardStagedChanges(const fs::path& planeFolder, const std::vector<Journal
             staging.push_back(place->first);
         }
     }
-    // Folders this change made for a plane go again when they stayed empty.
+    // Folders this change made go again when they stayed empty.
+    const fs::path contentFolder = keptContentFolder(planeFolder.parent_path());
+    if (content && native::entryExists(contentFolder)) {
+        // Its staged files gone for good, or the folder itself.
+        const bool stays = native::removeEmptyFolder(contentFolder).has_value();
+        durable::stagedPartsGone({stays ? contentFolder : planeFolder.parent_path()});
+    }
     for (const fs::path& folder : staging) {
         (void)native::removeEmptyFolder(folder);
     }

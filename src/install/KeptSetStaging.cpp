@@ -28,7 +28,9 @@ MaybeFailure writeNew(const fs::path& file, std::string_view text)
     return writer->finish();
 }
 
-MaybeFailure copyWhole(const fs::path& source, const fs::path& target, std::string& sha256)
+} // namespace
+
+MaybeFailure copyKeptFile(const fs::path& source, const fs::path& target, std::string& sha256)
 {
     Sha256 hash;
     std::unique_ptr<native::ReadHandle> reader;
@@ -56,21 +58,7 @@ MaybeFailure copyWhole(const fs::path& source, const fs::path& target, std::stri
     }
 }
 
-// A second name of a kept file with the same bytes, where there is one and
-// the file system gives hard links.
-bool linkedToKept(const fs::path& source, const fs::path& target, const KeptFilesByHash& kept,
-                  std::string& sha256)
-{
-    if (sha256OfFile(source, sha256)) {
-        return false;
-    }
-    const auto found = kept.find(sha256);
-    std::string there;
-    if (found == kept.end() || sha256OfFile(found->second, there) || there != sha256) {
-        return false; // a damaged file is never linked to
-    }
-    return !native::linkFile(found->second, target);
-}
+namespace {
 
 MaybeFailure makeFolderOnce(const fs::path& folder)
 {
@@ -87,7 +75,7 @@ MaybeFailure makeFolderOnce(const fs::path& folder)
 
 MaybeFailure stageKeptSet(const fs::path& planeFolder, std::string_view setName,
                           const std::vector<KeptSource>& files, KeptManifest manifest,
-                          KeptFilesByHash& kept)
+                          ContentStaging& content)
 {
     if (auto failed = makeFolderOnce(planeFolder.parent_path())) {
         return failed;
@@ -102,11 +90,15 @@ MaybeFailure stageKeptSet(const fs::path& planeFolder, std::string_view setName,
     for (const KeptSource& source : files) {
         std::string sha256;
         const fs::path target = native::entryIn(folder, source.file.name);
-        if (!linkedToKept(source.from, target, kept, sha256)) {
-            if (auto failed = copyWhole(source.from, target, sha256)) {
+        if (auto failed = sha256OfFile(source.from, sha256)) {
+            return failed;
+        }
+        // Bytes that are no longer those kept never become content.
+        const bool asKept = source.file.sha256.empty() || source.file.sha256 == sha256;
+        if (!asKept || !content.linkFromContent(source.from, target, sha256)) {
+            if (auto failed = copyKeptFile(source.from, target, sha256)) {
                 return failed;
             }
-            (void)kept.emplace(sha256, target);
         }
         // A hash already known stays: bytes damaged since they were first
         // kept are still told when the set is put back.

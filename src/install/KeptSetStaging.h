@@ -4,6 +4,7 @@
 // journal's "complete"; swapped in afterwards (KeptPlaneParts.h).
 #pragma once
 
+#include "install/KeptContent.h"
 #include "install/KeptManifest.h"
 #include "install/KeptSkins.h"
 #include "platform/text/Failure.h"
@@ -22,17 +23,20 @@ struct KeptSource {
     KeptFile file;
 };
 
-// Kept files by the SHA-256 of their bytes: a file whose bytes are kept
-// already is stored once, as a second name of the kept file (a hard link),
-// wherever the file system allows it.
+// Kept files by the SHA-256 of their bytes.
 using KeptFilesByHash = std::map<std::string, std::filesystem::path>;
 
-// Stages a set or a step (setName: "original", "step-3"): every file copied
-// under its own name, or linked to a kept file of the same hash whose bytes
-// still give it (kept gains the files this stages), and the manifest with the SHA-256 of each
-// file's bytes as copied where it knows none yet, all on the disk when this returns.
+// A whole copy of a file, new at target, and the SHA-256 of the bytes copied.
+MaybeFailure copyKeptFile(const std::filesystem::path& source, const std::filesystem::path& target,
+                          std::string& sha256);
+
+// Stages a set or a step (setName: "original", "step-3"): every file as a
+// second name of the content file of its bytes (KeptContent.h), or copied
+// under its own name where none can serve, and the manifest with the
+// SHA-256 of each file's bytes where it knows none yet, all on the disk when
+// this returns.
 MaybeFailure stageKeptSet(const std::filesystem::path& planeFolder, std::string_view setName,
                           const std::vector<KeptSource>& files, KeptManifest manifest,
-                          KeptFilesByHash& kept);
+                          ContentStaging& content);
 
 } // namespace ptl

@@ -152,7 +152,7 @@ std::optional<KeptManifest> readKeptSet(const fs::path& planeFolder, KeptSet set
         if (platform::fold(planeOfFile(name, planeCode)) == platform::fold(planeCode)) {
             return false;
         }
-        manifest->ignored.push_back(name);
+        manifest->foreign.push_back(name);
         return true;
     };
     std::erase_if(manifest->kept, [&](const KeptFile& file) { return foreign(file.name); });

@@ -58,6 +58,7 @@ MaybeFailure readKeptText(const std::filesystem::path& file, std::string& text);
 // A set that is there and whole: its manifest, every file it names present;
 // or, where the manifest cannot be read, the skin files its folder holds
 // (fromFiles). Nothing while a link lies among the plane's kept files.
+// Names of another plane's files are set aside (foreign).
 std::optional<KeptManifest> readKeptSet(const std::filesystem::path& planeFolder, KeptSet set);
 std::filesystem::path keptSetFolder(const std::filesystem::path& planeFolder, KeptSet set);
 // Why the manifest of a set read fromFiles could not be used.

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/KeptSkinsOfChange.h"
 
+#include "install/KeptContent.h"
 #include "install/KeptHistory.h"
 #include "install/KeptSpaceRule.h"
 #include "install/PlaneOwnership.h"
+#include "install/Sha256.h"
 #include "platform/os/NativeFiles.h"
 #include "platform/os/TodayDate.h"
 
@@ -47,7 +49,10 @@ grownOriginal(const PlaneShare& share, const KeptChange& what, const std::string
     }
     // A manifest that could not be read is written anew, from the files the
     // set holds; and one that named what is no skin file loses that.
-    bool gained = !original || original->fromFiles || !original->ignored.empty();
+    bool gained = !original || original->fromFiles || !original->ignored.empty() ||
+                  !original->foreign.empty() ||
+                  std::any_of(original->kept.begin(), original->kept.end(),
+                              [](const KeptFile& file) { return file.sha256.empty(); });
     if (original && original->fromFiles) {
         notes.push_back(
             native::textFromPath(originalFolder / native::pathFromText(manifestFileName)) +
@@ -59,6 +64,7 @@ grownOriginal(const PlaneShare& share, const KeptChange& what, const std::string
         grown.fromFiles = false;
     }
     grown.ignored.clear();
+    grown.foreign.clear();
     for (const KeptSource& source : share.kept) {
         if (!grown.names(source.file.name)) {
             grown.kept.push_back(source.file);
@@ -76,6 +82,27 @@ grownOriginal(const PlaneShare& share, const KeptChange& what, const std::string
         return std::nullopt;
     }
     return std::make_pair(std::move(grown), std::move(files));
+}
+
+// The earlier release's "previous" set, whole and readable, as the step it
+// becomes: its manifest and its files.
+std::optional<std::pair<KeptManifest, std::vector<KeptSource>>>
+earlierSetAsStep(const fs::path& planeFolder)
+{
+    if (native::entryExists(native::entryIn(planeFolder, stepFolderName(0)))) {
+        return std::nullopt;
+    }
+    auto earlier = readKeptSet(planeFolder, KeptSet::Previous);
+    if (!earlier || earlier->fromFiles || !earlier->foreign.empty()) {
+        return std::nullopt; // a damaged set stays as it is, and is told
+    }
+    const fs::path folder = keptSetFolder(planeFolder, KeptSet::Previous);
+    std::vector<KeptSource> files;
+    for (const KeptFile& file : earlier->kept) {
+        files.push_back({native::entryIn(folder, file.name), file});
+    }
+    earlier->ignored.clear();
+    return std::make_pair(std::move(*earlier), std::move(files));
 }
 
 } // namespace
@@ -116,6 +143,14 @@ MaybeFailure KeptSetsOfChange::partsToStage(const ChangeDone& done,
                 : "the plane " + (share.part.empty() ? planeCode_ : owner) + "'s";
         planes.insert(share.part.empty() ? planes.begin() : planes.end(),
                       {share.folder, share.part, words});
+        // The set an earlier release kept as "previous" becomes step 0, its
+        // files known by their hashes from now on.
+        if (auto earlier = earlierSetAsStep(share.folder)) {
+            entries.push_back({JournalEntry::Kind::SetPart, stepFolderName(0) + share.part, {}});
+            entries.push_back({JournalEntry::Kind::DropPart, "previous" + share.part, {}});
+            staging_.push_back(
+                {share.folder, stepFolderName(0), std::move(earlier->second), earlier->first});
+        }
         if (auto grown = grownOriginal(share, what_, today, notes_)) {
             adding += bytesOf(grown->second);
             adding -= std::min(adding, bytesIn(keptSetFolder(share.folder, KeptSet::Original)));
@@ -124,8 +159,27 @@ MaybeFailure KeptSetsOfChange::partsToStage(const ChangeDone& done,
                                 std::move(grown->second), grown->first});
         }
     }
-    const std::string dropped =
-        stepsBeyondTheSpaceRule(planeFolder_.parent_path(), adding, planes, entries);
+    // The content files this change is the first to keep, before the sets
+    // that name them.
+    const fs::path keptFolder = planeFolder_.parent_path();
+    std::map<std::string, int> named;
+    std::vector<JournalEntry> contentParts;
+    for (const Staging& set : staging_) {
+        for (const KeptSource& source : set.files) {
+            std::string sha256;
+            if (auto failed = sha256OfFile(source.from, sha256)) {
+                return failed;
+            }
+            ++named[sha256];
+            const bool asKept = source.file.sha256.empty() || source.file.sha256 == sha256;
+            if (asKept && !soundContentFile(keptFolder, sha256) &&
+                recordedContent_.insert(sha256).second) {
+                contentParts.push_back({JournalEntry::Kind::SetPart, contentPartName(sha256), {}});
+            }
+        }
+    }
+    entries.insert(entries.begin(), contentParts.begin(), contentParts.end());
+    const std::string dropped = stepsBeyondTheSpaceRule(keptFolder, adding, planes, named, entries);
     if (!dropped.empty()) {
         notes_.push_back(dropped);
     }
@@ -134,9 +188,10 @@ MaybeFailure KeptSetsOfChange::partsToStage(const ChangeDone& done,
 
 MaybeFailure KeptSetsOfChange::stage(std::vector<std::string>& told)
 {
-    KeptFilesByHash kept = keptFilesByHash(planeFolder_.parent_path());
+    ContentStaging content(planeFolder_.parent_path(), recordedContent_,
+                           keptFilesByHash(planeFolder_.parent_path()));
     for (const Staging& set : staging_) {
-        if (auto failed = stageKeptSet(set.folder, set.name, set.files, set.manifest, kept)) {
+        if (auto failed = stageKeptSet(set.folder, set.name, set.files, set.manifest, content)) {
             return failed;
         }
     }

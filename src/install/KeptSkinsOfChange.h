@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,6 +58,8 @@ private:
     std::optional<int> redoes_;
     std::vector<Staging> staging_;
     std::vector<std::string> notes_;
+    // The content files its journal names (KeptContent.h).
+    std::set<std::string> recordedContent_;
 };
 
 } // namespace ptl

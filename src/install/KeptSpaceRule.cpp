@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/KeptSpaceRule.h"
 
+#include "install/KeptContent.h"
 #include "platform/os/NativeFiles.h"
 
 #include <algorithm>
@@ -99,12 +100,50 @@ ScopedKeptSpaceLimit::~ScopedKeptSpaceLimit()
     limitForTests = before_;
 }
 
+namespace {
+
+// The share of the content file's bytes that its own name holds.
+std::uintmax_t contentShare(const fs::path& file)
+{
+    std::error_code error;
+    const auto size = fs::file_size(file, error);
+    if (error) {
+        return 0;
+    }
+    std::error_code countError;
+    const auto names = fs::hard_link_count(file, countError);
+    return size / (countError ? 1 : std::max<std::uintmax_t>(1, names));
+}
+
+} // namespace
+
 std::string stepsBeyondTheSpaceRule(const fs::path& keptFolder, std::uintmax_t adding,
                                     const std::vector<PlaneOfChange>& planes,
+                                    const std::map<std::string, int>& namedByTheChange,
                                     std::vector<JournalEntry>& entries)
 {
     const std::uintmax_t allowed = keptSpaceAllowed(keptFolder);
     std::uintmax_t size = bytesIn(keptFolder) + adding;
+    // Content goes once no set or step names its hash any more.
+    std::map<std::string, int> named;
+    if (size > allowed) {
+        named = keptHashCounts(keptFolder);
+        for (const auto& [hash, count] : namedByTheChange) {
+            named[hash] += count;
+        }
+    }
+    const auto dropContentOf = [&](const KeptManifest& step) {
+        for (const KeptFile& file : step.kept) {
+            const auto found = named.find(file.sha256);
+            if (file.sha256.empty() || found == named.end() || --found->second > 0) {
+                continue;
+            }
+            if (const auto content = soundContentFile(keptFolder, file.sha256)) {
+                entries.push_back({JournalEntry::Kind::DropPart, contentPartName(file.sha256), {}});
+                size -= std::min(size, contentShare(*content));
+            }
+        }
+    };
     std::string told;
     for (const PlaneOfChange& plane : planes) {
         if (size <= allowed) {
@@ -129,6 +168,7 @@ std::string stepsBeyondTheSpaceRule(const fs::path& keptFolder, std::uintmax_t a
             if (!step.manifest) {
                 continue;
             }
+            dropContentOf(*step.manifest);
             if (step.manifest->change.kind == KeptChange::Kind::PuttingBackOriginal) {
                 originals = true;
             } else if (std::find(skins.begin(), skins.end(), step.manifest->change.skin) ==

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,10 +50,13 @@ struct PlaneOfChange {
 };
 
 // The steps to drop so that the Kept folder, grown by `adding` bytes, stays
-// within keptSpaceAllowed: their DropPart entries, and the box's sentence
+// within keptSpaceAllowed: their DropPart entries, with those of the content
+// files (KeptContent.h) that no set or step names then, neither one left nor
+// one the change stages (namedByTheChange, by hash); and the box's sentence
 // (empty when none goes).
 std::string stepsBeyondTheSpaceRule(const std::filesystem::path& keptFolder, std::uintmax_t adding,
                                     const std::vector<PlaneOfChange>& planes,
+                                    const std::map<std::string, int>& namedByTheChange,
                                     std::vector<JournalEntry>& entries);
 
 } // namespace ptl

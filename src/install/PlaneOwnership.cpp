@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/PlaneOwnership.h"
 
+#include "install/GamePlaneCodes.h"
 #include "install/KeptSkins.h"
-#include "install/SkinFileNames.h"
 #include "platform/names/LetterCase.h"
+#include "platform/names/NamePatterns.h"
 
 namespace ptl {
 
@@ -22,10 +23,15 @@ unsigned modeOf(const fs::path& file)
 
 std::string planeOfFile(std::string_view name, std::string_view changedPlane)
 {
-    const std::string upper = platform::fold(name);
-    if (upper.size() == 12 && upper.starts_with("LOAD") && upper.ends_with(".DAT") &&
-        isPlaneCode(std::string_view(upper).substr(4, 4))) {
-        return upper.substr(4, 4);
+    for (const std::string_view code : gamePlaneCodes) {
+        const std::string c(code);
+        // The names the deletions of an installation for that plane match.
+        for (const std::string& pattern :
+             {"P" + c + "*.tpc", "P" + c + "*.3dz", "VCG_" + c + "*.dat", "Load" + c + ".dat"}) {
+            if (platform::matchesPattern(name, pattern)) {
+                return c;
+            }
+        }
     }
     return std::string(changedPlane);
 }

@@ -15,8 +15,11 @@
 
 namespace ptl {
 
-// The plane a game file belongs to: Load<code>.dat to <code>, every other
-// name to the plane the change was made for.
+// The plane a game file belongs to: the base plane <code> whose
+// installation's deletions match the name (P<code>*.tpc, P<code>*.3dz,
+// VCG_<code>*.dat, letter case ignored, and Load<code>.dat), as the code
+// is written in gamePlaneCodes; a name no plane's deletions match belongs to
+// the plane the change was made for.
 std::string planeOfFile(std::string_view name, std::string_view changedPlane);
 
 // One plane's share of a change.

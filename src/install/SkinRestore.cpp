@@ -207,6 +207,7 @@ KeptSetsOfPlane keptSetsOf(const ChangeFolders& folders, std::string_view planeC
     }
     const UndoAndRedo steps = undoAndRedoOf(readHistory(*plane));
     KeptSetsOfPlane sets{readKeptSet(*plane, KeptSet::Original), steps.undo, steps.redo};
+    sets.undoBeyondDropped = steps.undoBeyondDropped;
     const auto& game = folders.game;
     sets.originalInPlace =
         sets.original && game && gameFolderHolds(*game, *plane, KeptSet::Original, *sets.original);
@@ -257,6 +258,13 @@ InstallOutcome restoreKeptSet(const Module1& state, const EditionProfile& profil
     }
     if (!chosen->damage.empty()) {
         return refuse(chosen->damage);
+    }
+    if (!chosen->manifest.foreign.empty()) {
+        return refuse("The kept set " + native::textFromPath(chosen->folder) + " is damaged: " +
+                      foreignNameText(chosen->manifest.foreign.front(), planeCode) + ".");
+    }
+    if (choice == RestoreChoice::Undo && keptSetsOf(folders, planeCode).undoBeyondDropped) {
+        return refuse(std::string(olderStepsGone));
     }
     // Every file checked against its hash before anything is touched.
     if (auto damaged =

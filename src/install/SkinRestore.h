@@ -29,9 +29,17 @@ struct KeptSetsOfPlane {
     std::optional<HistoryStep> redo; // the step the next redo puts back
     // The game folder already holds exactly the original set.
     bool originalInPlace = false;
+    // The space rule dropped steps after the undo's: undo goes no further.
+    bool undoBeyondDropped = false;
 };
 KeptSetsOfPlane keptSetsOf(const ChangeFolders& folders, std::string_view planeCode);
 KeptSetsOfPlane keptSetsOf(const Module1& state, std::string_view planeCode);
+
+// Why undo goes no further, for its box and the menu.
+inline constexpr std::string_view olderStepsGone =
+    "The older steps of the plane's history were dropped to keep Paintloupe's kept files under "
+    "1 GiB and 10 % of the free disk space, so undo no longer reaches back that far; the original "
+    "skin can still be put back.";
 
 // Puts the original set or the undo's or redo's step back, in the folders
 // as the click resolved them (or as state names them). Afterwards the

@@ -98,9 +98,17 @@ bool namedBy(const JournalContent& content, const std::string& exactPath)
     }
     // Parts staged or retired are the recovery's to tidy once its journal
     // names the plane's kept files.
-    if (!content.program.empty() && (path.starts_with(same("Paintloupe/Kept/109E/.new-")) ||
-                                     path.starts_with(same("Paintloupe/Kept/109E/.old-")))) {
-        return true;
+    // So are the folders a change made for them, of any plane.
+    const std::string kept = same("Paintloupe/Kept/");
+    if (!content.program.empty() && path.starts_with(kept)) {
+        const std::string inKept = path.substr(kept.size());
+        const auto slash = inKept.find('/');
+        const std::string inPlane = slash == std::string::npos ? "" : inKept.substr(slash + 1);
+        if (slash != std::string::npos &&
+            (inPlane.empty() || inPlane.starts_with(".new-") || inPlane.starts_with(".old-") ||
+             inPlane.starts_with(".NEW-") || inPlane.starts_with(".OLD-"))) {
+            return true;
+        }
     }
     for (const JournalEntry& entry : content.entries) {
         switch (entry.kind) {

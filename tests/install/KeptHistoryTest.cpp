@@ -6,7 +6,9 @@
 #include "install/KeptHistory.h"
 #include "FolderSnapshot.h"
 #include "GameFolderFixture.h"
+#include "gallery/RestoreMenu.h"
 #include "install/KeptSpaceRule.h"
+#include "install/Sha256.h"
 #include "install/SkinRestore.h"
 #include "platform/os/NativeFiles.h"
 
@@ -85,6 +87,16 @@ TEST(KeptHistory, ADamagedStepOrKeptFileIsRefusedBeforeAnyFileChangesWithABoxTha
         {"a step naming another plane's file", RestoreChoice::Undo,
          [](const fs::path& plane) { addLine(plane / "step-2/manifest.txt", "made Load190A.dat"); },
          stepDamaged("step-2", "its list names Load190A.dat, a file of the plane 190A")},
+        {"a step that made another plane's .tpc file", RestoreChoice::Undo,
+         [](const fs::path& plane) { addLine(plane / "step-2/manifest.txt", "made P190A01.tpc"); },
+         stepDamaged("step-2", "its list names P190A01.tpc, a file of the plane 190A")},
+        {"a step keeping another plane's .tpc file, with its hash", RestoreChoice::Undo,
+         [](const fs::path& plane) {
+             writeFile(plane / "step-2/p190a01.TPC", "the Fw 190A-8's tpc");
+             addLine(plane / "step-2/manifest.txt",
+                     "kept p190a01.TPC mode 644 sha256 " + sha256Of("the Fw 190A-8's tpc"));
+         },
+         stepDamaged("step-2", "its list names p190a01.TPC, a file of the plane 190A")},
         {"a step naming no skin file", RestoreChoice::Undo,
          [](const fs::path& plane) { addLine(plane / "step-2/manifest.txt", "made eaw.ini"); },
          stepDamaged("step-2", "its list names eaw.ini, which is no skin file")},
@@ -126,6 +138,15 @@ TEST(KeptHistory, ADamagedStepOrKeptFileIsRefusedBeforeAnyFileChangesWithABoxTha
              return "The latest change to the plane's skin was not undone.\nThe kept step " +
                     pathText(plane / "step-2") + " is damaged: its list " +
                     pathText(plane / "step-2/manifest.txt") + " cannot be read: ";
+         }},
+        {"an original set that made another plane's .tpc file", RestoreChoice::Original,
+         [](const fs::path& plane) {
+             addLine(plane / "original/manifest.txt", "made P190A01.tpc");
+         },
+         [](const fs::path& plane) {
+             return "The plane's original skin was not put back.\nThe kept set " +
+                    pathText(plane / "original") +
+                    " is damaged: its list names P190A01.tpc, a file of the plane 190A.";
          }},
         {"a kept file of the original set whose bytes changed", RestoreChoice::Original,
          [](const fs::path& plane) { writeFile(plane / "original/P109E01.tpc", "own tpc 0l"); },
@@ -173,8 +194,10 @@ TEST(KeptHistory, ADamagedStepOrKeptFileIsRefusedBeforeAnyFileChangesWithABoxTha
     }
 }
 
-// An original set is the plane's own: another plane's file that its list
-// names (by hand, or by a release that kept it there) is left alone and told.
+// An original set is the plane's own: one whose list names another plane's
+// file (by hand, or by a release that kept it there) is refused as damaged
+// and changes nothing; the next installation writes the list anew without
+// that name, and the set is put back leaving the other plane's file alone.
 TEST(KeptHistory, TheOriginalSetNeverActsOnAnotherPlanesFile)
 {
     for (const char* line : {"made Load190A.dat", "kept Load190A.dat mode 644"}) {
@@ -184,14 +207,22 @@ TEST(KeptHistory, TheOriginalSetNeverActsOnAnotherPlanesFile)
         f.gameFile("Load190A.dat", "the Fw 190A-8's load, made again by the player");
         writeFile(f.plane / "original/Load190A.dat", "a Load file that is not the Bf 109E-4's");
         addLine(f.plane / "original/manifest.txt", line);
+        const FolderSnapshot before = f.snapshot();
 
+        const InstallOutcome refused = f.restore(RestoreChoice::Original);
+
+        ASSERT_TRUE(refused.stopMessage);
+        EXPECT_EQ(*refused.stopMessage,
+                  "The plane's original skin was not put back.\nThe kept set " +
+                      pathText(f.plane / "original") +
+                      " is damaged: its list names Load190A.dat, a file of the plane 190A.\n"
+                      "Nothing has been changed.");
+        EXPECT_EQ(f.snapshot(), before);
+
+        ASSERT_FALSE(f.install(5).stopMessage);
+        f.gameFile("Load190A.dat", "the Fw 190A-8's load, made again by the player");
         const InstallOutcome outcome = f.restore(RestoreChoice::Original);
-
         ASSERT_FALSE(outcome.stopMessage) << *outcome.stopMessage;
-        EXPECT_NE(outcome.reportText().find(
-                      "are not skin files of the plane and were left alone:\nLoad190A.dat"),
-                  std::string::npos)
-            << outcome.reportText();
         EXPECT_EQ(fileBytes(f.game / "Load190A.dat"),
                   "the Fw 190A-8's load, made again by the player");
         EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "own tpc 01");
@@ -242,6 +273,46 @@ TEST(KeptHistory, TheSpaceRuleDropsTheOldestStepsButTheFirstAndSaysWhichSkins)
         return e.first.starts_with("Paintloupe") || e.first == "Load190A.dat";
     });
     EXPECT_EQ(game, expected);
+}
+
+// Once the space rule dropped steps from the middle of the history, undo
+// goes back to the gap and no further: the step before it would put back a
+// state the plane never had. The menu and the box say so; the original can
+// still be put back.
+TEST(KeptHistory, UndoStopsAtStepsTheSpaceRuleDroppedAndSaysSo)
+{
+    HistoryFixture f;
+    f.state.planeName = "Bf 109E-4";
+    f.storeFile("38_P109E01.tpc", "38 tpc 01");
+    f.storeFile("38_P109E06.tpc", "38 tpc 06, a name only skin 38 has");
+    ASSERT_FALSE(f.install(37).stopMessage);
+    ASSERT_FALSE(f.install(38).stopMessage);
+    {
+        ScopedKeptSpaceLimit limit(1);
+        ASSERT_FALSE(f.install(5).stopMessage); // drops skin 38's step
+    }
+    ASSERT_FALSE(fs::exists(f.plane / "step-2"));
+    const auto undoEntry = [&f] {
+        return restoreMenuFor(keptSetsOf(f.state, "109E"), "Bf 109E-4", "109E")[1];
+    };
+    EXPECT_EQ(undoEntry().text, "Undo the installation of skin 5");
+    ASSERT_FALSE(f.restore(RestoreChoice::Undo).stopMessage);
+    EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "38 tpc 01") << "skin 5's step is whole";
+
+    EXPECT_EQ(undoEntry().text, "Undo: the older steps were dropped to save disk space");
+    EXPECT_FALSE(undoEntry().enabled);
+    const FolderSnapshot before = f.snapshot();
+    const InstallOutcome refused = f.restore(RestoreChoice::Undo);
+    ASSERT_TRUE(refused.stopMessage);
+    EXPECT_EQ(*refused.stopMessage,
+              "The installation of skin 37 was not undone.\nThe older steps of the plane's history "
+              "were dropped to keep Paintloupe's kept files under 1 GiB and 10 % of the free disk "
+              "space, so undo no longer reaches back that far; the original skin can still be put "
+              "back.\nNothing has been changed.");
+    EXPECT_EQ(f.snapshot(), before);
+    ASSERT_FALSE(f.restore(RestoreChoice::Original).stopMessage);
+    EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "own tpc 01");
+    EXPECT_FALSE(fs::exists(f.game / "P109E06.tpc")) << "made by the dropped step's skin";
 }
 
 // Bytes kept by many steps are stored once: every kept file with the same
@@ -341,11 +412,54 @@ TEST(KeptHistory, SetsKeptBeforeTheUpdateBecomeTheFirstStepAndNothingOfThemIsLos
         undoAndCheck(RestoreChoice::Redo, after5);
         undoAndCheck(RestoreChoice::Redo, again37);
         EXPECT_FALSE(keptSetsOf(f.state, "109E").redo);
-        EXPECT_EQ(snapshotOf(f.plane / "previous"), keptBefore) << "the old set was changed";
+        // The first change made the old set step 0, every file with its hash.
+        EXPECT_FALSE(fs::exists(f.plane / "previous"));
+        FolderSnapshot step0 = snapshotOf(f.plane / "step-0");
+        const std::string list = step0.at("manifest.txt");
+        EXPECT_NE(list.find("kept P109E01.tpc mode 644 sha256 " + sha256Of("37 tpc 01")),
+                  std::string::npos)
+            << list;
+        EXPECT_NE(list.find("made P109E06.tpc"), std::string::npos) << list;
+        step0.erase("manifest.txt");
+        FolderSnapshot old = keptBefore;
+        old.erase("manifest.txt");
+        EXPECT_EQ(step0, old) << "a file of the old set was lost";
+        EXPECT_EQ(fileBytes(f.plane / "original/manifest.txt")
+                          .find("kept P109E01.tpc mode 644 sha256 " + sha256Of("own tpc 01")) !=
+                      std::string::npos,
+                  true)
+            << "the original set knows its files by their hashes";
         ASSERT_FALSE(f.restore(RestoreChoice::Original).stopMessage);
         EXPECT_EQ(fileBytes(f.game / "P109E01.tpc"), "own tpc 01");
         EXPECT_FALSE(fs::exists(f.game / "P109E05.tpc"));
     }
+}
+
+// An earlier release's set that names another plane's file is a damaged
+// step: undo refuses it, the next change leaves it as it is.
+TEST(KeptHistory, AnEarlierReleasesSetNamingAnotherPlanesFileIsADamagedStep)
+{
+    HistoryFixture f;
+    writeFile(f.plane / "previous/P190A01.tpc", "a Fw 190A-8 file");
+    writeFile(f.plane / "previous/manifest.txt",
+              "Paintloupe kept files 2\nchange install 109E skin 5 12-23-2026\n"
+              "kept P190A01.tpc mode 644\n");
+    f.gameFile("P190A01.tpc", "the Fw 190A-8's own tpc");
+    const FolderSnapshot before = f.snapshot();
+
+    const InstallOutcome refused = f.restore(RestoreChoice::Undo);
+
+    ASSERT_TRUE(refused.stopMessage);
+    EXPECT_EQ(*refused.stopMessage,
+              "The latest change to the plane's skin was not undone.\nThe kept step " +
+                  pathText(f.plane / "previous") +
+                  " is damaged: its list names P190A01.tpc, a file of the plane 190A.\n"
+                  "Nothing has been changed.");
+    EXPECT_EQ(f.snapshot(), before);
+    ASSERT_FALSE(f.install(37).stopMessage);
+    EXPECT_EQ(fileBytes(f.plane / "previous/P190A01.tpc"), "a Fw 190A-8 file");
+    EXPECT_FALSE(fs::exists(f.plane / "step-0")) << "a damaged set made a step";
+    EXPECT_EQ(fileBytes(f.game / "P190A01.tpc"), "the Fw 190A-8's own tpc");
 }
 
 } // namespace

@@ -418,7 +418,8 @@ TEST(KeptSkins, TheManifestNamesTheChangeAndEachFileWithItsMode)
     EXPECT_TRUE(isKeptPartName("previous:190A"));
     EXPECT_FALSE(isKeptPartName("previous:../x"));
     EXPECT_TRUE(isKeptPartName("step-12:190A"));
-    for (const char* notAStep : {"step-0", "step-012", "step-", "step-1:../x", "step-1/x"}) {
+    EXPECT_TRUE(isKeptPartName("step-0")) << "the earlier release's set made a step";
+    for (const char* notAStep : {"step-00", "step-012", "step-", "step-1:../x", "step-1/x"}) {
         EXPECT_FALSE(isKeptPartName(notAStep)) << notAStep;
     }
     EXPECT_FALSE(isKeptPartName("made"));

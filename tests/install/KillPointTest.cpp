@@ -134,6 +134,21 @@ TEST_P(KillPoints, EveryKillPointEndsAsBeforeOrAsAfterOnceTheProgramStartsAgain)
             << "the space rule dropped no step";
         EXPECT_TRUE(reference.after.contains("Paintloupe/Kept/109E/step-1/manifest.txt"));
     }
+    if (scenario.earlierReleaseSets) {
+        EXPECT_FALSE(reference.after.contains("Paintloupe/Kept/109E/previous/"));
+        EXPECT_EQ(reference.after.at("Paintloupe/Kept/109E/step-0/P109E02.tpc"), "skin 35's tpc 02")
+            << "the earlier release's set made step 0";
+    }
+    if (scenario.contentFolderGone) {
+        EXPECT_FALSE(reference.before.contains("Paintloupe/Kept/content/"));
+        EXPECT_TRUE(reference.after.contains("Paintloupe/Kept/content/"))
+            << "the change wrote no content file";
+    }
+    if (scenario.skin == 40) {
+        EXPECT_EQ(reference.after.at("Paintloupe/Kept/190A/step-2/P190A01.tpc"),
+                  "other plane's tpc")
+            << "the Fw 190A-8's own file, kept in its history";
+    }
     if (scenario.keepsNothing) {
         for (const auto& [name, content] : reference.before) {
             if (name.starts_with("Paintloupe/Kept/")) {

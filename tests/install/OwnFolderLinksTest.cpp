@@ -7,6 +7,7 @@
 #include "GameFolderFixture.h"
 #include "install/InstallJournal.h"
 #include "install/InstallRecovery.h"
+#include "install/Sha256.h"
 #include "install/SkinRestore.h"
 #include "platform/os/FaultInjection.h"
 #include "support/PlatformRules.h"
@@ -86,19 +87,21 @@ void installFirst(GameFolderFixture& f)
 
 TEST(OwnFolderLinks, ALinkInPlaceOfAKeptFolderIsReportedAndNothingBehindItChanges)
 {
-    const char* places[] = {"Kept",
-                            "Kept/109E",
-                            "Kept/109E/previous",
-                            "Kept/109E/original",
-                            "Kept/109E/.old-previous",
-                            "Kept/109E/.new-original",
-                            "Kept/109E/.new-previous",
-                            "Kept/109E/original/manifest.txt",
-                            "Kept/109E/previous/P109E01.tpc",
-                            "Kept/109E/step-1",
-                            "Kept/109E/.new-step-2",
-                            "Kept/109E/step-1/P109E01.tpc"};
-    for (const char* place : places) {
+    const std::string places[] = {"Kept",
+                                  "Kept/109E",
+                                  "Kept/109E/previous",
+                                  "Kept/109E/original",
+                                  "Kept/109E/.old-previous",
+                                  "Kept/109E/.new-original",
+                                  "Kept/109E/.new-previous",
+                                  "Kept/109E/original/manifest.txt",
+                                  "Kept/109E/previous/P109E01.tpc",
+                                  "Kept/109E/step-1",
+                                  "Kept/109E/.new-step-2",
+                                  "Kept/109E/step-1/P109E01.tpc",
+                                  "Kept/content",
+                                  "Kept/content/" + sha256Of("the plane's own tpc 01")};
+    for (const std::string& place : places) {
         SCOPED_TRACE(place);
         GameFolderFixture f;
         installFirst(f);
@@ -126,7 +129,8 @@ TEST(OwnFolderLinks, ALinkInPlaceOfAKeptFolderIsReportedAndNothingBehindItChange
         // box that names the link.
         const bool inThePreviousSet =
             std::string_view(place).find("previous") != std::string::npos ||
-            std::string_view(place).find("step-") != std::string::npos;
+            std::string_view(place).find("step-") != std::string::npos ||
+            std::string_view(place).find("content") != std::string::npos;
         EXPECT_EQ(restore.attempted, inThePreviousSet);
         if (restore.attempted) {
             ASSERT_TRUE(restore.stopMessage);

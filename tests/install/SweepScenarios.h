@@ -62,6 +62,9 @@ inline fs::path makeGame(const TempFolder& root, const std::string& gameFolder,
     game.skinFile(38, "P109E01.tpc", "skin 38");
     // Only names the game folder lacks: its copies replace nothing.
     game.skinFile(39, "P109E05.tpc", "skin 39, a new name");
+    // A stray file of the Fw 190A-8 that replaces that plane's own.
+    game.skinFile(40, "P109E01.tpc", "skin 40");
+    game.skinFile(40, "P190A01.tpc", "skin 40's stray Fw 190A-8 tpc");
 
     std::vector<FileContent> gameFiles = {
         {"P109E01.tpc", largeContent('o')},
@@ -132,6 +135,13 @@ struct Scenario {
     bool undoBefore = false;
     bool otherPlaneLoadBefore = false;
     bool tinyKeptSpace = false; // the job's change drops the steps it may
+    // After those installations: Kept/content removed, as the release before
+    // it left its sets (the job's change writes content from their files).
+    bool contentFolderGone = false;
+    // Before the job: sets as the release before the history kept them, an
+    // original in the earlier list format with made.txt and a previous set
+    // without hashes (the job's change makes them step 0 and hashes them).
+    bool earlierReleaseSets = false;
 };
 
 inline const Scenario scenarios[] = {
@@ -269,6 +279,17 @@ inline const Scenario scenarios[] = {
      false,
      false,
      true},
+    {.name = "kept files without content files become content",
+     .keepsSets = true,
+     .installedBefore = {38, 37, 38},
+     .contentFolderGone = true},
+    {.name = "sets of the release before become step 0 with their hashes",
+     .keepsSets = true,
+     .earlierReleaseSets = true},
+    {.name = "a stray file of another plane gains a step in that plane's history",
+     .keepsSets = true,
+     .installedBefore = {38},
+     .skin = 40},
 };
 
 // How a test run names a scenario.
@@ -310,6 +331,21 @@ inline fs::path prepareGame(const Scenario& scenario, const TempFolder& root,
         undo.mode = ChildJob::Mode::RestorePrevious;
         undo.withoutHardLinks = false;
         runJob(undo);
+    }
+    if (scenario.earlierReleaseSets) {
+        const GameFolderBuilder kept(root, gameFolder + "/Paintloupe/Kept/109E");
+        kept.gameFile("original/P109E02.tpc", "the game's own tpc 02");
+        kept.gameFile("original/manifest.txt",
+                      "Paintloupe kept files 1\r\nkept P109E02.tpc skin 36 12-22-2026\r\n"
+                      "made P109E04.tpc skin 36 12-22-2026\r\n");
+        kept.gameFile("made.txt", "P109E08.tpc\r\n");
+        kept.gameFile("previous/P109E02.tpc", "skin 35's tpc 02");
+        kept.gameFile("previous/manifest.txt",
+                      "Paintloupe kept files 2\nchange install 109E skin 36 12-23-2026\n"
+                      "kept P109E02.tpc mode 644\nmade P109E04.tpc\n");
+    }
+    if (scenario.contentFolderGone) {
+        fs::remove_all(game / "Paintloupe/Kept/content");
     }
     if (scenario.otherPlaneLoadBefore) {
         GameFolderBuilder(root, gameFolder).gameFile("Load190A.dat", "the Fw 190A-8's load again");

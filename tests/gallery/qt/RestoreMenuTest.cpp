@@ -35,7 +35,8 @@ struct ShownEntry {
 // Two skins for a plane with files of its own; the program folder keeps.
 class RestoreMenuGui {
 public:
-    RestoreMenuGui() : windows(f.state, currentEdition, desktop, printer)
+    explicit RestoreMenuGui(const EditionProfile& edition = currentEdition)
+        : f(edition), windows(f.state, edition, desktop, printer)
     {
         f.state.programDir = platform::native::textFromPath(f.game / "Paintloupe");
         f.gameFile("P109E01.tpc", "own tpc 01");
@@ -51,6 +52,9 @@ public:
                                "other tpc of " + n);
         }
         f.state.planeName = "Bf 109E-4";
+        // As the selection window left it, in whichever place the edition
+        // keeps the chosen plane.
+        chosenPlaneCode(windows) = "109E";
         f.state.skinNumbers[0] = 37;
         f.state.skinNumberTexts[0] = "37";
         f.state.skinNumbers[1] = 5;
@@ -83,10 +87,12 @@ public:
             for (QAction* action : menu->actions()) {
                 shown.push_back({action->text().toStdString(), action->isEnabled()});
             }
-            if (choose) {
+            if (choose && menu->actions().at(*choose)->isEnabled()) {
                 QAction* action = menu->actions().at(*choose);
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
             } else {
+                // A greyed entry does not close the menu.
+                EXPECT_FALSE(choose) << "entry " << *choose << " is greyed";
                 QTest::keyClick(menu, Qt::Key_Escape);
             }
         });
@@ -136,9 +142,21 @@ void PrintTo(const ShownEntry& entry, std::ostream* out)
     *out << '"' << entry.text << '"' << (entry.enabled ? " enabled" : " disabled");
 }
 
+// In both editions: the earlier one, which deletes nothing, keeps and walks
+// its history the same way.
+void rightClicksOverASequence(const EditionProfile& edition);
+
 TEST(RestoreMenuGui, RightClicksShowTheLatestChangeAndEachChoiceCanBeUndone)
 {
-    RestoreMenuGui t;
+    for (const EditionProfile* edition : {&currentEdition, &earlierEdition}) {
+        SCOPED_TRACE(edition == &currentEdition ? "current edition" : "earlier edition");
+        rightClicksOverASequence(*edition);
+    }
+}
+
+void rightClicksOverASequence(const EditionProfile& edition)
+{
+    RestoreMenuGui t(edition);
     const FolderSnapshot before = t.gameFolder();
     GalleryWindow& gallery = t.open();
     EXPECT_EQ(gallery.command1(0)->toolTip().toStdString(), loadButtonToolTip);
