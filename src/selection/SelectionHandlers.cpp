@@ -149,6 +149,7 @@ void command1Click(SelectionContext& selection)
         return;
     }
     if (state.skinCount > profile.warnAboveSkinCount) {
+        selection.windows.prepareGallery();
         show(selection, manySkinsWarning(profile, state.skinCount));
     }
     selection.view.syncWidgets();

@@ -20,6 +20,12 @@ ProgramWindows::ProgramWindows(Module1& state, const EditionProfile& profile, De
                                WindowPrinter& printer)
     : WindowSwitchboard(state, profile, desktop), printer(printer)
 {
+    preparation_.setSingleShot(true);
+    QObject::connect(&preparation_, &QTimer::timeout, [this] {
+        delete prepared_.data();
+        prepared_ = new GalleryWindow(*this, this->printer);
+        prepared_->prepareOpening();
+    });
 }
 
 ProgramWindows::~ProgramWindows()
@@ -30,6 +36,7 @@ ProgramWindows::~ProgramWindows()
     }
     delete selection_.data();
     delete gallery_.data();
+    delete prepared_.data();
 }
 
 SelectionWindow* ProgramWindows::selectionWindow() const
@@ -62,8 +69,16 @@ void ProgramWindows::unloadSelectionWindow()
 void ProgramWindows::loadGallery()
 {
     unloadGallery();
-    gallery_ = new GalleryWindow(*this, printer);
+    preparation_.stop();
+    gallery_ = prepared_ ? prepared_.data() : new GalleryWindow(*this, printer);
+    prepared_ = nullptr;
     gallery_->formLoad();
+}
+
+void ProgramWindows::prepareGallery()
+{
+    // Runs in the box's own event loop, after the box has been shown.
+    preparation_.start(0);
 }
 
 void ProgramWindows::unloadGallery()

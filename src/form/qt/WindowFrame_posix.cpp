@@ -146,7 +146,9 @@ public:
     WindowFrame& frame_;
 };
 
-WindowFrame::WindowFrame(QWidget& window) : window_(&window)
+WindowFrame::WindowFrame(QWidget& window) : WindowFrame(window, Answer::Awaited) {}
+
+WindowFrame::WindowFrame(QWidget& window, Answer answer) : window_(&window)
 {
     const WId native = window.winId(); // creates the native window, unmapped
     xcb_connection_t* connection = x11Connection();
@@ -179,13 +181,26 @@ WindowFrame::WindowFrame(QWidget& window) : window_(&window)
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
+    asked_ = true;
+    if (answer == Answer::Awaited) {
+        settle();
+    }
+}
+
+void WindowFrame::settle()
+{
+    if (!asked_ || !watch_ || !window_) {
+        return;
+    }
+    asked_ = false;
     // Asked on the connection directly: the answer is a property, so this
     // needs no event pass (and lets no user input in).
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < estimateWaitMilliseconds) {
         if (const std::optional<FrameMargins> estimate =
-                frameExtents(connection, id, extents, window.devicePixelRatioF())) {
+                frameExtents(watch_->connection_, watch_->window_, watch_->extents_,
+                             window_->devicePixelRatioF())) {
             margins_ = *estimate;
             return;
         }
