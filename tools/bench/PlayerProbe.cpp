@@ -39,6 +39,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -119,6 +120,10 @@ public:
         if (!boxSeen_ && qobject_cast<QMessageBox*>(watched) != nullptr) {
             boxSeen_ = true;
             step("the box being made (the search done)");
+        }
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
+            clock_.isValid()) {
+            noteWindowEvent(static_cast<QWidget*>(watched), event->type());
         }
         if (event->type() != QEvent::Paint || !watched->isWidgetType()) {
             return false;
@@ -212,6 +217,28 @@ private:
         std::_Exit(0);
     }
 
+    // With PAINTLOUPE_PROBE_STEPS, the first show, expose, paint and hide of
+    // each window during GO, to tell the window system's part from the
+    // program's.
+    void noteWindowEvent(QWidget* window, QEvent::Type type)
+    {
+        const char* what = type == QEvent::Show          ? "shown"
+                           : type == QEvent::Paint       ? "painted"
+                           : type == QEvent::Hide        ? "hidden"
+                           : type == QEvent::WinIdChange ? "made native"
+                           : type == QEvent::Polish      ? "polished"
+                                                         : nullptr;
+        if (what == nullptr || std::getenv("PAINTLOUPE_PROBE_STEPS") == nullptr) {
+            return;
+        }
+        const std::string name = window->metaObject()->className() + std::string(" ") + what;
+        if (std::find(noted_.begin(), noted_.end(), name) != noted_.end()) {
+            return;
+        }
+        noted_.push_back(name);
+        step(name.c_str());
+    }
+
     void step(const char* what) const
     {
         if (std::getenv("PAINTLOUPE_PROBE_STEPS") != nullptr) {
@@ -230,6 +257,7 @@ private:
 
     QTimer poll_;
     QElapsedTimer clock_;
+    std::vector<std::string> noted_;
     QWidget* awaited_ = nullptr;
     std::function<void()> next_;
     int boxes_ = 0;
