@@ -2,7 +2,6 @@
 #include "gallery/qt/PagePictures.h"
 
 #include "gallery/qt/GalleryWidgets.h"
-#include "gallery/qt/PictureForecast.h"
 #include "platform/files/FolderIndex.h"
 #include "platform/files/PathResolution.h"
 
@@ -82,7 +81,7 @@ std::size_t PagePictures::decodeOf(const std::filesystem::path& file, QSize size
             return i;
         }
     }
-    decodes_.push_back(Decode{file, size, QImage(), false});
+    decodes_.push_back(Decode{file, size, QImage(), nullptr});
     return decodes_.size() - 1;
 }
 
@@ -134,17 +133,16 @@ void PagePictures::show()
     lookUpPictures();
     if (forecast_ != nullptr) {
         for (Decode& decode : decodes_) {
-            if (std::optional<QImage> ahead = forecast_->take(decode.file, decode.size)) {
-                decode.image = std::move(*ahead);
-                decode.ready = true;
-            }
+            decode.ahead = forecast_->claim(decode.file, decode.size);
         }
     }
     // This thread decodes too while it waits for the pool.
     QtConcurrent::blockingMap(&decodingPool(), decodes_, [](Decode& decode) {
-        if (!decode.ready) {
-            decode.image = decodeAt(decode.file, decode.size);
+        std::optional<QImage> ahead;
+        if (decode.ahead != nullptr) {
+            ahead = PictureForecast::confirm(*decode.ahead);
         }
+        decode.image = ahead ? std::move(*ahead) : decodeAt(decode.file, decode.size);
     });
 
     std::vector<bool> decoded;

@@ -20,6 +20,7 @@
 
 #include "gallery/GalleryForm.h"
 #include "gallery/PictureSource.h"
+#include "gallery/qt/PictureForecast.h"
 
 #include <QImage>
 #include <QSize>
@@ -35,7 +36,6 @@ class QThreadPool;
 
 namespace ptl {
 
-class PictureForecast;
 class ThumbnailCell;
 
 // The most threads that decode a page's pictures (the calling thread helps).
@@ -71,7 +71,7 @@ private:
         std::filesystem::path file;
         QSize size;
         QImage image;
-        bool ready = false; // taken from the forecast
+        PictureForecast::Ahead* ahead = nullptr; // decoded ahead, if it holds
     };
     struct Request {
         std::string pathText;

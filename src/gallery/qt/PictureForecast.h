@@ -3,18 +3,18 @@
 // while a message box stands between GO and the gallery (the box waits for
 // the window manager and for the player; the decoding threads need not).
 //
-// The gallery still reads every picture for its opening: a picture decoded
-// ahead is taken only when its file is unchanged since it was read, same
-// size and same time of last change; any other is decoded then, as without
-// a forecast. The forecast is used by one opening and then let go.
+// The opening still reads every picture file it shows: a picture decoded
+// ahead is taken only when the file holds the very bytes it was decoded
+// from (a digest of the whole file, taken before the decoding and again at
+// the opening); any other is decoded then, as without a forecast. The
+// forecast serves one opening and is then let go.
 #pragma once
 
 #include <QFuture>
 #include <QImage>
 #include <QSize>
 
-#include <chrono>
-#include <cstdint>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -27,6 +27,13 @@ public:
         std::filesystem::path file;
         QSize size;
     };
+    // One picture decoded ahead.
+    struct Ahead {
+        Planned planned;
+        std::optional<std::size_t> digest; // of the file before it was decoded
+        QImage image;
+        bool claimed = false;
+    };
 
     // Starts decoding the pictures on the gallery's decoding threads.
     explicit PictureForecast(std::vector<Planned> planned);
@@ -35,27 +42,22 @@ public:
     PictureForecast(const PictureForecast&) = delete;
     PictureForecast& operator=(const PictureForecast&) = delete;
 
-    // The picture of `file` at `size` as decoding it now would give it, when
-    // it was decoded ahead from the file as it still is; nothing otherwise.
-    // Each picture is given once.
-    std::optional<QImage> take(const std::filesystem::path& file, QSize size);
+    // The picture of `file` at `size` decoded ahead, for one decode of the
+    // opening; null when there is none (or it was claimed before). Waits
+    // for the forecast's decoding. On the thread that made the forecast.
+    Ahead* claim(const std::filesystem::path& file, QSize size);
+
+    // The claimed picture, as decoding the file now would give it, when the
+    // file holds the bytes it was decoded from; nothing otherwise. Reads
+    // the whole file. Safe on any thread, one thread for each claim.
+    static std::optional<QImage> confirm(Ahead& ahead);
+
+    // A digest of every byte of the file as it is now; nothing when it
+    // cannot be read.
+    static std::optional<std::size_t> digestOf(const std::filesystem::path& file);
 
 private:
-    struct FileStamp {
-        bool known = false;
-        std::uintmax_t size = 0;
-        std::filesystem::file_time_type changed;
-        friend bool operator==(const FileStamp&, const FileStamp&) = default;
-    };
-    struct Entry {
-        Planned planned;
-        FileStamp read; // the file as it was when it was read
-        QImage image;
-        bool taken = false;
-    };
-    static FileStamp stampOf(const std::filesystem::path& file);
-
-    std::vector<Entry> entries_;
+    std::vector<Ahead> pictures_;
     QFuture<void> decoded_;
 };
 
