@@ -21,10 +21,15 @@ ProgramWindows::ProgramWindows(Module1& state, const EditionProfile& profile, De
     : WindowSwitchboard(state, profile, desktop), printer(printer)
 {
     preparation_.setSingleShot(true);
+    // Made in one event and prepared in the next, so that the box can be
+    // painted in between if the window manager has it ready by then.
     QObject::connect(&preparation_, &QTimer::timeout, [this] {
-        delete prepared_.data();
-        prepared_ = new GalleryWindow(*this, this->printer);
-        prepared_->prepareOpening();
+        if (!prepared_) {
+            prepared_ = new GalleryWindow(*this, this->printer);
+            preparation_.start(0);
+        } else {
+            prepared_->prepareOpening();
+        }
     });
 }
 
@@ -78,6 +83,7 @@ void ProgramWindows::loadGallery()
 void ProgramWindows::prepareGallery()
 {
     // Runs in the box's own event loop, after the box has been shown.
+    delete prepared_.data();
     preparation_.start(0);
 }
 

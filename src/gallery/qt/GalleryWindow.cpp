@@ -310,13 +310,13 @@ void GalleryWindow::placeAtCorner()
 
 void GalleryWindow::prepareOpening()
 {
-    if (frame_) {
+    if (forecast_ || frame_) {
         return;
     }
-    frame_ = std::make_unique<WindowFrame>(*this, WindowFrame::Answer::Later);
+    // The pictures first, as the decoding threads are idle: the opening's
+    // page routine, run on copies, tells which pictures the opening will ask
+    // for, at the cells' sizes.
     fitToScreen();
-    // The opening's page routine, run on copies, tells which pictures the
-    // opening will ask for, at the cells' sizes.
     Module1 state = windows_.state;
     GalleryForm form = form_;
     PagePictures planned(image1_, form);
@@ -327,6 +327,13 @@ void GalleryWindow::prepareOpening()
         pictures.push_back({std::move(file), size});
     }
     forecast_ = std::make_unique<PictureForecast>(std::move(pictures));
+    // The frame in an event of its own, so that the box can be painted
+    // first if the window manager has it ready by then.
+    QTimer::singleShot(0, this, [this] {
+        if (!frame_) {
+            frame_ = std::make_unique<WindowFrame>(*this, WindowFrame::Answer::Later);
+        }
+    });
 }
 
 void GalleryWindow::formLoad()
