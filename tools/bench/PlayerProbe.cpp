@@ -8,9 +8,11 @@
 //                as it is painted, and waits for the gallery's first paint;
 //                then changes the page, and last runs the search alone. It
 //                prints one line "probe go <ms> page <ms> search <ms>
-//                growth <KiB> peak-growth <KiB>" and ends the program: the
-//                peak during GO over the memory in use at idle, and how far
-//                GO raised the process's peak above the idle program's.
+//                growth <KiB> peak-growth <KiB> box-made <ms> box-painted
+//                <ms> box-closed <ms>" and ends the program: the peak during
+//                GO over the memory in use at idle, how far GO raised the
+//                process's peak above the idle program's, and when (from
+//                GO) the box was made, painted and closed.
 // PAINTLOUPE_PROBE_STEPS=1 prints the time and the peak at each step of GO;
 // PAINTLOUPE_PROBE_MAPS=<prefix> copies /proc/self/smaps at idle, at the
 // box and at the gallery's paint, to see which mappings grew.
@@ -119,6 +121,7 @@ public:
     {
         if (!boxSeen_ && qobject_cast<QMessageBox*>(watched) != nullptr) {
             boxSeen_ = true;
+            boxMadeMs_ = clock_.nsecsElapsed() / 1e6;
             step("the box being made (the search done)");
         }
         if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
@@ -133,7 +136,13 @@ public:
             ++boxes_;
             dumpMaps("box");
             step("at the box's paint");
-            QTimer::singleShot(0, box, [box] { box->accept(); });
+            if (boxPaintedMs_ == 0) {
+                boxPaintedMs_ = clock_.nsecsElapsed() / 1e6;
+            }
+            QTimer::singleShot(0, box, [this, box] {
+                boxClosedMs_ = clock_.nsecsElapsed() / 1e6;
+                box->accept();
+            });
         } else if (widget->isWindow() && widget == awaited_) {
             awaited_ = nullptr;
             QTimer::singleShot(0, this, next_);
@@ -211,8 +220,10 @@ private:
         if (!completed || state.skinCount != 2501) {
             fail("the search alone did not find the 2501 skins");
         }
-        std::printf("probe go %.3f page %.3f search %.3f growth %ld peak-growth %ld\n", goMs_,
-                    pageMs, searchMs, growthKiB_, peakGrowthKiB_);
+        std::printf("probe go %.3f page %.3f search %.3f growth %ld peak-growth %ld box-made %.3f "
+                    "box-painted %.3f box-closed %.3f\n",
+                    goMs_, pageMs, searchMs, growthKiB_, peakGrowthKiB_, boxMadeMs_, boxPaintedMs_,
+                    boxClosedMs_);
         std::fflush(stdout);
         std::_Exit(0);
     }
@@ -267,6 +278,9 @@ private:
     long peakGrowthKiB_ = 0;
     long growthKiB_ = 0;
     double goMs_ = 0;
+    double boxMadeMs_ = 0;
+    double boxPaintedMs_ = 0;
+    double boxClosedMs_ = 0;
 };
 
 void startProbe()
