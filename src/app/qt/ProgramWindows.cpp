@@ -21,15 +21,14 @@ ProgramWindows::ProgramWindows(Module1& state, const EditionProfile& profile, De
     : WindowSwitchboard(state, profile, desktop), printer(printer)
 {
     preparation_.setSingleShot(true);
-    // Made in one event and prepared in the next, so that the box can be
-    // painted in between if the window manager has it ready by then.
+    // Made and prepared in one event, the box's first: the decoding of the
+    // opening's pictures then starts while the window manager frames the
+    // box, which takes longer than making the gallery does.
     QObject::connect(&preparation_, &QTimer::timeout, [this] {
         if (!prepared_) {
             prepared_ = new GalleryWindow(*this, this->printer);
-            preparation_.start(0);
-        } else {
-            prepared_->prepareOpening();
         }
+        prepared_->prepareOpening();
     });
 }
 

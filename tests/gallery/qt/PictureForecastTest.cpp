@@ -8,6 +8,7 @@
 #include "gallery/qt/PagePictures.h"
 #include "gallery/qt/PictureForecast.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
@@ -120,7 +121,10 @@ TEST_F(GalleryGui, AGalleryPreparedDuringTheBoxOpensAsOneMadeAtTheOpening)
         QCoreApplication::processEvents();
     }
     ASSERT_EQ(windows.galleryWindow(), nullptr); // nothing is open yet
-    PagePictures::decodingPool().waitForDone();  // the pictures decoded ahead
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(window->isVisible() && qobject_cast<const GalleryWindow*>(window) != nullptr);
+    }
+    PagePictures::decodingPool().waitForDone(); // the pictures decoded ahead
     changeBytesOnly(store + "483.jpg");
     QFile::remove(store + "486.jpg");
     GalleryWindow& g = open();
