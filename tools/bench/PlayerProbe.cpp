@@ -188,13 +188,24 @@ private:
         growthKiB_ = peak - idleKiB_;
         peakGrowthKiB_ = std::max(peak, idlePeakKiB_) - idlePeakKiB_;
         auto* next = gallery->findChild<QPushButton*>("Command1_2");
+        if (next == nullptr || !next->isEnabled()) {
+            fail("no Next Page button to press");
+        }
+        // The floor's page is the one GO opened on, with the same 21
+        // pictures to read, decode and paint: Next Page first, unmeasured,
+        // then Previous Page back to it, measured.
+        next->click();
+        awaitPaint(gallery, [this, gallery] { backToFirstPage(gallery); });
+    }
+
+    void backToFirstPage(QWidget* gallery)
+    {
         auto* previous = gallery->findChild<QPushButton*>("Command1_3");
-        QPushButton* paging = next != nullptr && next->isEnabled() ? next : previous;
-        if (paging == nullptr || !paging->isEnabled()) {
-            fail("no paging button to press");
+        if (previous == nullptr || !previous->isEnabled()) {
+            fail("no Previous Page button to press");
         }
         clock_.restart();
-        paging->click();
+        previous->click();
         awaitPaint(gallery, [this] { pageChanged(); });
     }
 
