@@ -205,6 +205,7 @@ void command1Click(SelectionContext& selection)
         return;
     }
     if (state.skinCount > profile.warnAboveSkinCount) {
+        selection.windows.prepareGallery();
         show(selection, manySkinsWarning(profile, state.skinCount));
     }
     selection.view.syncWidgets();

@@ -32,6 +32,9 @@ public:
     // the selection window).
     virtual void loadGallery() = 0;
     virtual void unloadGallery() = 0;
+    // Told before a box that stands between GO and loadGallery(): the
+    // gallery may be made ready meanwhile, unseen. Nothing by default.
+    virtual void prepareGallery() {}
 
     Module1& state;
     const EditionProfile& profile;

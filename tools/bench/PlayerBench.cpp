@@ -200,17 +200,25 @@ bool makeStore(const fs::path& game)
 
 struct Measured {
     std::vector<double> program, hello, empty, go, page, search, growthMiB, peakGrowthMiB;
+    // When, from GO, the box was made (the search done), painted and closed.
+    std::vector<double> boxMade, boxPainted, boxClosed;
 };
 
 bool parseProbe(const std::string& output, Measured& m)
 {
-    double go = 0, page = 0, search = 0;
+    double go = 0, page = 0, search = 0, boxMade = 0, boxPainted = 0, boxClosed = 0;
     long growth = 0;
     long peakGrowth = 0;
-    if (std::sscanf(output.c_str(), "probe go %lf page %lf search %lf growth %ld peak-growth %ld",
-                    &go, &page, &search, &growth, &peakGrowth) != 5) {
+    if (std::sscanf(output.c_str(),
+                    "probe go %lf page %lf search %lf growth %ld peak-growth %ld box-made %lf "
+                    "box-painted %lf box-closed %lf",
+                    &go, &page, &search, &growth, &peakGrowth, &boxMade, &boxPainted,
+                    &boxClosed) != 8) {
         return false;
     }
+    m.boxMade.push_back(boxMade);
+    m.boxPainted.push_back(boxPainted);
+    m.boxClosed.push_back(boxClosed);
     m.peakGrowthMiB.push_back(peakGrowth / 1024.0);
     m.go.push_back(go);
     m.page.push_back(page);
@@ -351,6 +359,18 @@ int main(int argc, char** argv)
                 "%.1f ms, page %.1f ms; store of %ld files)\n",
                 withSpread(ratios(m.go, floor), "%.2f").c_str(), median(m.go), median(floor),
                 median(m.search), median(m.page), storeFiles);
+    // Where GO's time goes beyond its floor: the search (and the click's
+    // repaint), the box made and framed, and the gallery after the box.
+    std::printf("go breakdown (medians): box made at %.1f ms (the search done), painted at %.1f, "
+                "closed at %.1f, gallery painted at %.1f (%.1f after the box)\n",
+                median(m.boxMade), median(m.boxPainted), median(m.boxClosed), median(m.go),
+                median([&] {
+                    std::vector<double> after;
+                    for (std::size_t i = 0; i < m.go.size(); ++i) {
+                        after.push_back(m.go[i] - m.boxClosed[i]);
+                    }
+                    return after;
+                }()));
     std::printf("memory go-2501-skins-over-idle-peak = %s MiB (store of %ld files)\n",
                 withSpread(m.peakGrowthMiB, "%.2f").c_str(), storeFiles);
     std::printf("memory go-2501-skins-over-idle-resident = %s MiB (store of %ld files)\n",

@@ -8,9 +8,11 @@
 //                as it is painted, and waits for the gallery's first paint;
 //                then changes the page, and last runs the search alone. It
 //                prints one line "probe go <ms> page <ms> search <ms>
-//                growth <KiB> peak-growth <KiB>" and ends the program: the
-//                peak during GO over the memory in use at idle, and how far
-//                GO raised the process's peak above the idle program's.
+//                growth <KiB> peak-growth <KiB> box-made <ms> box-painted
+//                <ms> box-closed <ms>" and ends the program: the peak during
+//                GO over the memory in use at idle, how far GO raised the
+//                process's peak above the idle program's, and when (from
+//                GO) the box was made, painted and closed.
 // PAINTLOUPE_PROBE_STEPS=1 prints the time and the peak at each step of GO;
 // PAINTLOUPE_PROBE_MAPS=<prefix> copies /proc/self/smaps at idle, at the
 // box and at the gallery's paint, to see which mappings grew.
@@ -39,6 +41,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -118,7 +121,12 @@ public:
     {
         if (!boxSeen_ && qobject_cast<QMessageBox*>(watched) != nullptr) {
             boxSeen_ = true;
+            boxMadeMs_ = clock_.nsecsElapsed() / 1e6;
             step("the box being made (the search done)");
+        }
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
+            clock_.isValid()) {
+            noteWindowEvent(static_cast<QWidget*>(watched), event->type());
         }
         if (event->type() != QEvent::Paint || !watched->isWidgetType()) {
             return false;
@@ -128,7 +136,13 @@ public:
             ++boxes_;
             dumpMaps("box");
             step("at the box's paint");
-            QTimer::singleShot(0, box, [box] { box->accept(); });
+            if (boxPaintedMs_ == 0) {
+                boxPaintedMs_ = clock_.nsecsElapsed() / 1e6;
+            }
+            QTimer::singleShot(0, box, [this, box] {
+                boxClosedMs_ = clock_.nsecsElapsed() / 1e6;
+                box->accept();
+            });
         } else if (widget->isWindow() && widget == awaited_) {
             awaited_ = nullptr;
             QTimer::singleShot(0, this, next_);
@@ -174,13 +188,24 @@ private:
         growthKiB_ = peak - idleKiB_;
         peakGrowthKiB_ = std::max(peak, idlePeakKiB_) - idlePeakKiB_;
         auto* next = gallery->findChild<QPushButton*>("Command1_2");
+        if (next == nullptr || !next->isEnabled()) {
+            fail("no Next Page button to press");
+        }
+        // The floor's page is the one GO opened on, with the same 21
+        // pictures to read, decode and paint: Next Page first, unmeasured,
+        // then Previous Page back to it, measured.
+        next->click();
+        awaitPaint(gallery, [this, gallery] { backToFirstPage(gallery); });
+    }
+
+    void backToFirstPage(QWidget* gallery)
+    {
         auto* previous = gallery->findChild<QPushButton*>("Command1_3");
-        QPushButton* paging = next != nullptr && next->isEnabled() ? next : previous;
-        if (paging == nullptr || !paging->isEnabled()) {
-            fail("no paging button to press");
+        if (previous == nullptr || !previous->isEnabled()) {
+            fail("no Previous Page button to press");
         }
         clock_.restart();
-        paging->click();
+        previous->click();
         awaitPaint(gallery, [this] { pageChanged(); });
     }
 
@@ -206,10 +231,34 @@ private:
         if (!completed || state.skinCount != 2501) {
             fail("the search alone did not find the 2501 skins");
         }
-        std::printf("probe go %.3f page %.3f search %.3f growth %ld peak-growth %ld\n", goMs_,
-                    pageMs, searchMs, growthKiB_, peakGrowthKiB_);
+        std::printf("probe go %.3f page %.3f search %.3f growth %ld peak-growth %ld box-made %.3f "
+                    "box-painted %.3f box-closed %.3f\n",
+                    goMs_, pageMs, searchMs, growthKiB_, peakGrowthKiB_, boxMadeMs_, boxPaintedMs_,
+                    boxClosedMs_);
         std::fflush(stdout);
         std::_Exit(0);
+    }
+
+    // With PAINTLOUPE_PROBE_STEPS, the first show, expose, paint and hide of
+    // each window during GO, to tell the window system's part from the
+    // program's.
+    void noteWindowEvent(QWidget* window, QEvent::Type type)
+    {
+        const char* what = type == QEvent::Show          ? "shown"
+                           : type == QEvent::Paint       ? "painted"
+                           : type == QEvent::Hide        ? "hidden"
+                           : type == QEvent::WinIdChange ? "made native"
+                           : type == QEvent::Polish      ? "polished"
+                                                         : nullptr;
+        if (what == nullptr || std::getenv("PAINTLOUPE_PROBE_STEPS") == nullptr) {
+            return;
+        }
+        const std::string name = window->metaObject()->className() + std::string(" ") + what;
+        if (std::find(noted_.begin(), noted_.end(), name) != noted_.end()) {
+            return;
+        }
+        noted_.push_back(name);
+        step(name.c_str());
     }
 
     void step(const char* what) const
@@ -230,6 +279,7 @@ private:
 
     QTimer poll_;
     QElapsedTimer clock_;
+    std::vector<std::string> noted_;
     QWidget* awaited_ = nullptr;
     std::function<void()> next_;
     int boxes_ = 0;
@@ -239,6 +289,9 @@ private:
     long peakGrowthKiB_ = 0;
     long growthKiB_ = 0;
     double goMs_ = 0;
+    double boxMadeMs_ = 0;
+    double boxPaintedMs_ = 0;
+    double boxClosedMs_ = 0;
 };
 
 void startProbe()

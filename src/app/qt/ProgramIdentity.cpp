@@ -2,6 +2,7 @@
 #include "app/qt/ProgramIdentity.h"
 
 #include "app/qt/IconOnFirstUse.h"
+#include "app/qt/WindowIconSizes.h"
 #include "form/qt/FormText.h"
 
 #include <QApplication>
@@ -22,7 +23,8 @@ void applyProgramIdentity(const EditionProfile& profile)
     QApplication::setApplicationVersion(formText(version.displayVersion));
     // No display name: the platform would append it to every window title,
     // and a message box's title bar must show the program title alone.
-    QApplication::setWindowIcon(iconOnFirstUse(QStringLiteral(":/paintloupe/icon.png")));
+    QApplication::setWindowIcon(
+        atWindowIconSizes(iconOnFirstUse(QStringLiteral(":/paintloupe/window-icon.png"))));
 }
 
 } // namespace ptl

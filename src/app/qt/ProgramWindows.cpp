@@ -20,6 +20,16 @@ ProgramWindows::ProgramWindows(Module1& state, const EditionProfile& profile, De
                                WindowPrinter& printer)
     : WindowSwitchboard(state, profile, desktop), printer(printer)
 {
+    preparation_.setSingleShot(true);
+    // Made and prepared in one event, the box's first: the decoding of the
+    // opening's pictures then starts while the window manager frames the
+    // box, which takes longer than making the gallery does.
+    QObject::connect(&preparation_, &QTimer::timeout, [this] {
+        if (!prepared_) {
+            prepared_ = new GalleryWindow(*this, this->printer);
+        }
+        prepared_->prepareOpening();
+    });
 }
 
 ProgramWindows::~ProgramWindows()
@@ -30,6 +40,7 @@ ProgramWindows::~ProgramWindows()
     }
     delete selection_.data();
     delete gallery_.data();
+    delete prepared_.data();
 }
 
 SelectionWindow* ProgramWindows::selectionWindow() const
@@ -62,8 +73,17 @@ void ProgramWindows::unloadSelectionWindow()
 void ProgramWindows::loadGallery()
 {
     unloadGallery();
-    gallery_ = new GalleryWindow(*this, printer);
+    preparation_.stop();
+    gallery_ = prepared_ ? prepared_.data() : new GalleryWindow(*this, printer);
+    prepared_ = nullptr;
     gallery_->formLoad();
+}
+
+void ProgramWindows::prepareGallery()
+{
+    // Runs in the box's own event loop, after the box has been shown.
+    delete prepared_.data();
+    preparation_.start(0);
 }
 
 void ProgramWindows::unloadGallery()

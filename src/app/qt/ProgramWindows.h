@@ -8,6 +8,7 @@
 #include "state/WindowSwitchboard.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <vector>
@@ -28,6 +29,9 @@ public:
     void unloadSelectionWindow() override;
     void loadGallery() override;
     void unloadGallery() override;
+    // The box shown first waits for the window manager to frame it: the
+    // gallery is made and prepared in that wait, once the box is up.
+    void prepareGallery() override;
 
     // The open windows, or nullptr (defined where the window types are complete).
     SelectionWindow* selectionWindow() const;
@@ -38,6 +42,9 @@ public:
 private:
     QPointer<SelectionWindow> selection_;
     QPointer<GalleryWindow> gallery_;
+    // Made by prepareGallery() for the next loadGallery().
+    QPointer<GalleryWindow> prepared_;
+    QTimer preparation_;
     // Unloaded windows wait for the event loop to delete them; whatever is
     // left of them goes with this object.
     std::vector<QPointer<QWidget>> unloaded_;

@@ -28,6 +28,12 @@ public:
     // Creates the native window of `window` (a top-level widget, not yet
     // shown) and finds the frame it will get.
     explicit WindowFrame(QWidget& window);
+    // The same, but only asks: settle() takes the answer, so that the
+    // window manager works on it while the program goes on.
+    enum class Answer { Awaited, Later };
+    WindowFrame(QWidget& window, Answer answer);
+    // Waits for the answer asked for, if it is not in yet.
+    void settle();
     ~WindowFrame();
     WindowFrame(const WindowFrame&) = delete;
     WindowFrame& operator=(const WindowFrame&) = delete;
@@ -45,6 +51,7 @@ private:
 
     QPointer<QWidget> window_;
     FrameMargins margins_;
+    bool asked_ = false; // an estimate asked for and not yet taken
     std::unique_ptr<Watch> watch_;
     std::function<void()> changed_;
 };

@@ -38,23 +38,50 @@ xcb_connection_t* x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
+// The names the frame is asked and told by. An X server keeps its atoms for
+// its life: they are asked for once, all in one round trip.
+struct FrameAtoms {
+    xcb_atom_t extents = XCB_ATOM_NONE;
+    xcb_atom_t request = XCB_ATOM_NONE;
+    xcb_atom_t check = XCB_ATOM_NONE;
+    xcb_atom_t supported = XCB_ATOM_NONE;
+};
+
+const FrameAtoms& frameAtoms(xcb_connection_t* connection)
 {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
+    static xcb_connection_t* askedOn = nullptr;
+    static FrameAtoms atoms;
+    if (askedOn == connection) {
+        return atoms;
+    }
+    const char* const names[] = {"_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS",
+                                 "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED"};
+    xcb_atom_t* const into[] = {&atoms.extents, &atoms.request, &atoms.check, &atoms.supported};
+    xcb_intern_atom_cookie_t cookies[4];
+    for (int i = 0; i < 4; ++i) {
+        cookies[i] = xcb_intern_atom(connection, 0,
+                                     static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        *into[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+    askedOn = connection;
+    return atoms;
 }
 
-// The 32-bit values of a window's property, empty when it has none.
-std::vector<std::uint32_t> property(xcb_connection_t* connection, xcb_window_t window,
-                                    xcb_atom_t name, xcb_atom_t type)
+xcb_get_property_cookie_t askProperty(xcb_connection_t* connection, xcb_window_t window,
+                                      xcb_atom_t name, xcb_atom_t type)
+{
+    return xcb_get_property(connection, 0, window, name, type, 0, 1024);
+}
+
+// The 32-bit values of a window's property asked for, empty when it has none.
+std::vector<std::uint32_t> propertyAnswer(xcb_connection_t* connection,
+                                          xcb_get_property_cookie_t cookie, xcb_atom_t type)
 {
     std::vector<std::uint32_t> values;
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(connection, 0, window, name, type, 0, 1024);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
     if (reply && reply->type == type && reply->format == 32) {
         const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
@@ -62,6 +89,12 @@ std::vector<std::uint32_t> property(xcb_connection_t* connection, xcb_window_t w
     }
     std::free(reply);
     return values;
+}
+
+std::vector<std::uint32_t> property(xcb_connection_t* connection, xcb_window_t window,
+                                    xcb_atom_t name, xcb_atom_t type)
+{
+    return propertyAnswer(connection, askProperty(connection, window, name, type), type);
 }
 
 // The window manager tells the frame in the screen's pixels; the program
@@ -83,10 +116,9 @@ std::optional<FrameMargins> frameExtents(xcb_connection_t* connection, xcb_windo
                         logical(values[3])};
 }
 
-xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window)
+xcb_window_t rootAnswer(xcb_connection_t* connection, xcb_query_tree_cookie_t cookie)
 {
-    xcb_query_tree_reply_t* reply =
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    xcb_query_tree_reply_t* reply = xcb_query_tree_reply(connection, cookie, nullptr);
     const xcb_window_t root = reply ? reply->root : xcb_window_t(XCB_WINDOW_NONE);
     std::free(reply);
     return root;
@@ -94,17 +126,20 @@ xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window)
 
 // A running EWMH window manager that answers frame estimate requests.
 bool windowManagerEstimatesFrames(xcb_connection_t* connection, xcb_window_t root,
-                                  xcb_atom_t requestAtom)
+                                  const FrameAtoms& atoms)
 {
-    const xcb_atom_t check = atomNamed(connection, "_NET_SUPPORTING_WM_CHECK");
-    const std::vector<std::uint32_t> wm = property(connection, root, check, XCB_ATOM_WINDOW);
-    // The check window names itself while its window manager lives.
-    if (wm.size() != 1 || property(connection, wm[0], check, XCB_ATOM_WINDOW) != wm) {
+    const std::vector<std::uint32_t> wm = property(connection, root, atoms.check, XCB_ATOM_WINDOW);
+    if (wm.size() != 1) {
         return false;
     }
-    const std::vector<std::uint32_t> supported =
-        property(connection, root, atomNamed(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
-    return std::find(supported.begin(), supported.end(), requestAtom) != supported.end();
+    const xcb_get_property_cookie_t named =
+        askProperty(connection, wm[0], atoms.check, XCB_ATOM_WINDOW);
+    const xcb_get_property_cookie_t listed =
+        askProperty(connection, root, atoms.supported, XCB_ATOM_ATOM);
+    // The check window names itself while its window manager lives.
+    const bool alive = propertyAnswer(connection, named, XCB_ATOM_WINDOW) == wm;
+    const std::vector<std::uint32_t> supported = propertyAnswer(connection, listed, XCB_ATOM_ATOM);
+    return alive && std::find(supported.begin(), supported.end(), atoms.request) != supported.end();
 }
 
 } // namespace
@@ -146,7 +181,9 @@ public:
     WindowFrame& frame_;
 };
 
-WindowFrame::WindowFrame(QWidget& window) : window_(&window)
+WindowFrame::WindowFrame(QWidget& window) : WindowFrame(window, Answer::Awaited) {}
+
+WindowFrame::WindowFrame(QWidget& window, Answer answer) : window_(&window)
 {
     const WId native = window.winId(); // creates the native window, unmapped
     xcb_connection_t* connection = x11Connection();
@@ -158,34 +195,48 @@ WindowFrame::WindowFrame(QWidget& window) : window_(&window)
         return;
     }
     const auto id = static_cast<xcb_window_t>(native);
-    const xcb_atom_t extents = atomNamed(connection, "_NET_FRAME_EXTENTS");
-    watch_ = std::make_unique<Watch>(connection, id, extents, *this);
+    const FrameAtoms& atoms = frameAtoms(connection);
+    watch_ = std::make_unique<Watch>(connection, id, atoms.extents, *this);
+    const xcb_query_tree_cookie_t tree = xcb_query_tree(connection, id);
     if (const std::optional<FrameMargins> known =
-            frameExtents(connection, id, extents, window.devicePixelRatioF())) {
+            frameExtents(connection, id, atoms.extents, window.devicePixelRatioF())) {
         margins_ = *known;
+        std::free(xcb_query_tree_reply(connection, tree, nullptr));
         return;
     }
-    const xcb_atom_t request = atomNamed(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_window_t root = rootOf(connection, id);
-    if (root == XCB_WINDOW_NONE || !windowManagerEstimatesFrames(connection, root, request)) {
+    const xcb_window_t root = rootAnswer(connection, tree);
+    if (root == XCB_WINDOW_NONE || !windowManagerEstimatesFrames(connection, root, atoms)) {
         return; // no window manager: no frame
     }
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = id;
-    message.type = request;
+    message.type = atoms.request;
     xcb_send_event(connection, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
+    asked_ = true;
+    if (answer == Answer::Awaited) {
+        settle();
+    }
+}
+
+void WindowFrame::settle()
+{
+    if (!asked_ || !watch_ || !window_) {
+        return;
+    }
+    asked_ = false;
     // Asked on the connection directly: the answer is a property, so this
     // needs no event pass (and lets no user input in).
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < estimateWaitMilliseconds) {
         if (const std::optional<FrameMargins> estimate =
-                frameExtents(connection, id, extents, window.devicePixelRatioF())) {
+                frameExtents(watch_->connection_, watch_->window_, watch_->extents_,
+                             window_->devicePixelRatioF())) {
             margins_ = *estimate;
             return;
         }

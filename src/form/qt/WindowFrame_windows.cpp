@@ -9,7 +9,9 @@ namespace ptl {
 
 class WindowFrame::Watch {};
 
-WindowFrame::WindowFrame(QWidget& window) : window_(&window)
+WindowFrame::WindowFrame(QWidget& window) : WindowFrame(window, Answer::Awaited) {}
+
+WindowFrame::WindowFrame(QWidget& window, Answer) : window_(&window)
 {
     window.winId(); // creates the native window
     if (const QWindow* handle = window.windowHandle()) {
@@ -19,6 +21,8 @@ WindowFrame::WindowFrame(QWidget& window) : window_(&window)
 }
 
 WindowFrame::~WindowFrame() = default;
+
+void WindowFrame::settle() {}
 
 void WindowFrame::frameToldAgain() {}
 

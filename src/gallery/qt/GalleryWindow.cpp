@@ -11,6 +11,7 @@
 #include "gallery/RestoreMenu.h"
 #include "gallery/qt/GalleryWidgets.h"
 #include "gallery/qt/PagePictures.h"
+#include "gallery/qt/PictureForecast.h"
 #include "gallery/qt/RestoreMenu.h"
 #include "gallery/qt/WindowPrinter.h"
 #include "platform/os/TodayDate.h"
@@ -307,13 +308,45 @@ void GalleryWindow::placeAtCorner()
                margins);
 }
 
+void GalleryWindow::prepareOpening()
+{
+    if (forecast_ || frame_) {
+        return;
+    }
+    // The pictures first, as the decoding threads are idle: the opening's
+    // page routine, run on copies, tells which pictures the opening will ask
+    // for, at the cells' sizes.
+    fitToScreen();
+    Module1 state = windows_.state;
+    GalleryForm form = form_;
+    PagePictures planned(image1_, form);
+    GalleryContext page{state, form, planned, todayMonthDayYear()};
+    openGalleryPages(page);
+    std::vector<PictureForecast::Planned> pictures;
+    for (auto& [file, size] : planned.plannedDecodes()) {
+        pictures.push_back({std::move(file), size});
+    }
+    forecast_ = std::make_unique<PictureForecast>(std::move(pictures));
+    // The frame in an event of its own, so that the box can be painted
+    // first if the window manager has it ready by then.
+    QTimer::singleShot(0, this, [this] {
+        if (!frame_) {
+            frame_ = std::make_unique<WindowFrame>(*this, WindowFrame::Answer::Later);
+        }
+    });
+}
+
 void GalleryWindow::formLoad()
 {
     windows_.unloadSelectionWindow();
     // The frame is known before the window is mapped, and the first page
     // is laid out before it too: the window appears once, at the corner and
     // at its size, and is never seen elsewhere or resized in view.
-    frame_ = std::make_unique<WindowFrame>(*this);
+    if (frame_) {
+        frame_->settle(); // asked for by prepareOpening()
+    } else {
+        frame_ = std::make_unique<WindowFrame>(*this);
+    }
     frame_->onChange([this] { placeAtCorner(); });
     // Before the first page: its pictures are decoded to the cells' sizes.
     fitToScreen();
@@ -321,6 +354,7 @@ void GalleryWindow::formLoad()
         GalleryContext page{windows_.state, form_, pictures, todayMonthDayYear()};
         openGalleryPages(page);
     });
+    forecast_.reset();
     syncWidgets();
     placeAtCorner();
     show();
@@ -345,7 +379,7 @@ GalleryWindowContext GalleryWindow::context()
 
 void GalleryWindow::fillPage(const std::function<void(PictureSource&)>& pageRoutine)
 {
-    PagePictures pictures(image1_, form_);
+    PagePictures pictures(image1_, form_, forecast_.get());
     pageRoutine(pictures);
     pictures.show();
 }

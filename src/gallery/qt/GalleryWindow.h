@@ -39,6 +39,7 @@ namespace ptl {
 class WindowSwitchboard;
 class WindowPrinter;
 class WindowFrame;
+class PictureForecast;
 
 class GalleryWindow : public QWidget, private GalleryView {
     Q_OBJECT
@@ -48,6 +49,11 @@ public:
 
     void formLoad();
     void unload();
+    // Gets a window made for the next opening ready for formLoad() while the
+    // program waits (for a message box): it asks the window manager for the
+    // frame and decodes the opening page's pictures ahead. Nothing is shown,
+    // and neither the program state nor the window's form changes.
+    void prepareOpening();
 
     // The handlers, by the control arrays' index.
     void command1Click(int index);
@@ -100,6 +106,8 @@ private:
     double zoom_ = 1.0;
     // The frame around the window, from its opening on.
     std::unique_ptr<WindowFrame> frame_;
+    // The opening page's pictures decoded ahead, until the opening.
+    std::unique_ptr<PictureForecast> forecast_;
     std::array<ThumbnailCell*, gallery::cellCount> image1_{};
     std::array<CaptionLabel*, gallery::cellCount> label1_{};
     QLabel* label2_ = nullptr;

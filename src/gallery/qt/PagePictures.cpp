@@ -17,8 +17,8 @@
 namespace ptl {
 
 PagePictures::PagePictures(const std::array<ThumbnailCell*, gallery::cellCount>& cells,
-                           GalleryForm& form)
-    : cells_(cells), form_(form)
+                           GalleryForm& form, PictureForecast* forecast)
+    : cells_(cells), form_(form), forecast_(forecast)
 {
     for (int k = 0; k < gallery::cellCount; ++k) {
         namesBefore_[k] = form.image[k].picture;
@@ -81,7 +81,7 @@ std::size_t PagePictures::decodeOf(const std::filesystem::path& file, QSize size
             return i;
         }
     }
-    decodes_.push_back(Decode{file, size, QImage()});
+    decodes_.push_back(Decode{file, size, QImage(), nullptr});
     return decodes_.size() - 1;
 }
 
@@ -100,15 +100,13 @@ QImage PagePictures::decodeAt(const std::filesystem::path& file, QSize size)
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-namespace {
-
 // The pictures of a page share out over the pool and the calling thread:
 // six decode a page of 21 in about a quarter of the time one takes, within
 // a tenth or so of what eight take; each thread holds its own decoder's
 // working memory and heap, and eight added about another MiB to the peak
 // memory of GO with a full result. The pool lives as long as the program
 // (its idle threads end by themselves after a while).
-QThreadPool& decodingPool()
+QThreadPool& PagePictures::decodingPool()
 {
     static QThreadPool* const pool = [] {
         auto* created = new QThreadPool;
@@ -118,14 +116,33 @@ QThreadPool& decodingPool()
     return *pool;
 }
 
-} // namespace
+std::vector<std::pair<std::filesystem::path, QSize>> PagePictures::plannedDecodes()
+{
+    lookUpPictures();
+    std::vector<std::pair<std::filesystem::path, QSize>> planned;
+    for (const Decode& decode : decodes_) {
+        planned.emplace_back(decode.file, decode.size);
+    }
+    requests_.clear();
+    decodes_.clear();
+    return planned;
+}
 
 void PagePictures::show()
 {
     lookUpPictures();
+    if (forecast_ != nullptr) {
+        for (Decode& decode : decodes_) {
+            decode.ahead = forecast_->claim(decode.file, decode.size);
+        }
+    }
     // This thread decodes too while it waits for the pool.
     QtConcurrent::blockingMap(&decodingPool(), decodes_, [](Decode& decode) {
-        decode.image = decodeAt(decode.file, decode.size);
+        std::optional<QImage> ahead;
+        if (decode.ahead != nullptr) {
+            ahead = PictureForecast::confirm(*decode.ahead);
+        }
+        decode.image = ahead ? std::move(*ahead) : decodeAt(decode.file, decode.size);
     });
 
     std::vector<bool> decoded;

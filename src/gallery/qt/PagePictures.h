@@ -20,14 +20,18 @@
 
 #include "gallery/GalleryForm.h"
 #include "gallery/PictureSource.h"
+#include "gallery/qt/PictureForecast.h"
 
 #include <QImage>
 #include <QSize>
+
+class QThreadPool;
 
 #include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ptl {
@@ -39,7 +43,9 @@ inline constexpr int decodingThreads = 5;
 
 class PagePictures final : public PictureSource {
 public:
-    PagePictures(const std::array<ThumbnailCell*, gallery::cellCount>& cells, GalleryForm& form);
+    // With a forecast, the pictures it decoded ahead are taken from it.
+    PagePictures(const std::array<ThumbnailCell*, gallery::cellCount>& cells, GalleryForm& form,
+                 PictureForecast* forecast = nullptr);
 
     // Noted for show(); the answer is true, and show() puts the form's
     // picture names right for the pictures that fail.
@@ -47,6 +53,13 @@ public:
 
     // Decodes the batch and shows it. Call once, after the page routine.
     void show();
+
+    // The files and sizes that show() would decode, found as it finds them,
+    // for a forecast; nothing is decoded or shown. Call instead of show().
+    std::vector<std::pair<std::filesystem::path, QSize>> plannedDecodes();
+
+    // The threads that decode pictures, shared by every page.
+    static QThreadPool& decodingPool();
 
     // One picture file at one size, as the cells show it: decoded at that
     // size where the decoder can, scaled smoothly where it cannot. Null
@@ -58,6 +71,7 @@ private:
         std::filesystem::path file;
         QSize size;
         QImage image;
+        PictureForecast::Ahead* ahead = nullptr; // decoded ahead, if it holds
     };
     struct Request {
         std::string pathText;
@@ -71,6 +85,7 @@ private:
 
     const std::array<ThumbnailCell*, gallery::cellCount>& cells_;
     GalleryForm& form_;
+    PictureForecast* forecast_;
     std::array<std::string, gallery::cellCount> namesBefore_;
     std::vector<Request> requests_;
     std::vector<Decode> decodes_;

@@ -125,9 +125,11 @@ TEST_P(WindowGeometryEndToEnd, BothWindowsArePlacedByTheirOuterSizeAtEveryOpenin
     if (const std::string missing = desktopToolMissing(); !missing.empty()) {
         GTEST_SKIP() << missing << ": the run needs a real X server and a window manager";
     }
-    // Five planes, the first five of the list, with results of one page of
-    // one, two and four rows and of two and three pages.
-    const PlaneSkins planes[] = {{0, 1}, {1, 6}, {2, 20}, {3, 21}, {4, 41}};
+    // Six planes, the first six of the list, with results of one page of
+    // one, two and four rows and of two and three pages, and one of more
+    // than 400 skins, whose gallery is made ready while the box about them
+    // is on screen.
+    const PlaneSkins planes[] = {{0, 1}, {1, 6}, {2, 20}, {3, 21}, {4, 41}, {5, 401}};
     TempFolder root;
     const fs::path programFolder = gameWithSkins(root, planes);
 
@@ -177,6 +179,12 @@ TEST_P(WindowGeometryEndToEnd, BothWindowsArePlacedByTheirOuterSizeAtEveryOpenin
             }
             input << XDesktop::clickAt(*selection, goLeft, goTop);
             x.xdotool(input);
+            if (plane.skins > currentEdition.warnAboveSkinCount) {
+                const std::optional<QString> box = x.window(QStringLiteral("PtL31"));
+                ASSERT_TRUE(box) << "no box about the many skins";
+                x.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), *box});
+                x.key(QStringLiteral("Return"));
+            }
 
             const std::optional<QString> galleryWindow = x.window(title, *selection);
             ASSERT_TRUE(galleryWindow) << "no gallery window";

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 // The program's resources live in a static library: pulled in by name.
@@ -55,7 +57,7 @@ TEST(ProgramIdentity, NameVersionAndOneIconForBothEditions)
 TEST(ProgramIdentity, AnIconReadOnFirstUseAnswersAsOneReadAtOnce)
 {
     loadProgramResources();
-    for (const QString& file : {QStringLiteral(":/paintloupe/icon.png"),
+    for (const QString& file : {QStringLiteral(":/paintloupe/window-icon.png"),
                                 QStringLiteral(":/paintloupe/no-such-icon.png")}) {
         SCOPED_TRACE(file.toStdString());
         const QIcon atOnce(file);
@@ -81,7 +83,51 @@ TEST(ProgramIdentity, AnIconReadOnFirstUseAnswersAsOneReadAtOnce)
         }
         EXPECT_EQ(painted, expected);
     }
-    EXPECT_FALSE(iconOnFirstUse(QStringLiteral(":/paintloupe/icon.png")).isNull());
+    EXPECT_FALSE(iconOnFirstUse(QStringLiteral(":/paintloupe/window-icon.png")).isNull());
+}
+
+// The mean difference of two pictures of one size, per channel, 0..255.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGBA8888);
+    const QImage y = b.convertToFormat(QImage::Format_RGBA8888);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int byte = 0; byte < x.width() * 4; ++byte) {
+            sum += std::abs(x.constScanLine(row)[byte] - y.constScanLine(row)[byte]);
+        }
+    }
+    return sum / (x.width() * x.height() * 4.0);
+}
+
+// Every window hands its icon to the window system at each size offered, in
+// full (on X11 a property that the window manager reads as it frames the
+// window): a few small sizes, each the program's icon at that size.
+TEST(ProgramIdentity, TheWindowIconIsOfferedAtSmallSizesOnly)
+{
+    loadProgramResources();
+    applyProgramIdentity(currentEdition);
+    const QIcon icon = QApplication::windowIcon();
+    const QImage original(QStringLiteral(PAINTLOUPE_SOURCE_DIR "/src/app/qt/icon.png"));
+    ASSERT_FALSE(original.isNull());
+    const QList<QSize> sizes = icon.availableSizes();
+    ASSERT_TRUE(sizes.contains(QSize(16, 16)));
+    ASSERT_TRUE(sizes.contains(QSize(32, 32)));
+    qint64 bytes = 0;
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(size.width());
+        EXPECT_LE(size.width(), 128);
+        bytes += 4 * (2 + qint64(size.width()) * size.height());
+        const QImage picture = icon.pixmap(size).toImage();
+        ASSERT_EQ(picture.size(), size);
+        const QImage expected =
+            original.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LT(meanDifference(picture, expected), 6.0);
+    }
+    EXPECT_LE(bytes, 128 * 1024);
+    QApplication::setApplicationName(QString());
+    QApplication::setApplicationVersion(QString());
+    QApplication::setWindowIcon(QIcon());
 }
 
 } // namespace
