@@ -5,6 +5,7 @@
 #include "install/KeptSpaceRule.h"
 #include "install/SkinFileNames.h"
 #include "platform/names/LetterCase.h"
+#include "platform/os/FileFacts.h"
 #include "platform/os/NativeFiles.h"
 #include "platform/os/TodayDate.h"
 
@@ -20,18 +21,16 @@ namespace {
 
 unsigned modeOf(const fs::path& file)
 {
-    std::error_code error;
-    const auto status = fs::status(file, error);
-    return error ? 0644u : static_cast<unsigned>(status.permissions() & fs::perms::all);
+    unsigned mode = 0;
+    return native::permissionBits(file, mode) ? 0644u : mode;
 }
 
 std::uintmax_t bytesOf(const std::vector<KeptSource>& files)
 {
     std::uintmax_t total = 0;
     for (const KeptSource& source : files) {
-        std::error_code error;
-        const auto size = fs::file_size(source.from, error);
-        total += error ? 0 : size;
+        std::uintmax_t size = 0;
+        total += native::fileSize(source.from, size) ? 0 : size;
     }
     return total;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "install/KeptSpaceRule.h"
 
+#include "platform/os/EntryTypes.h"
+#include "platform/os/FileFacts.h"
 #include "platform/os/NativeFiles.h"
 
 #include <algorithm>
@@ -38,16 +40,15 @@ std::uintmax_t keptSpaceAllowed(const fs::path& keptFolder)
     if (limitForTests) {
         return *limitForTests;
     }
-    std::error_code error;
     fs::path disk = keptFolder;
-    while (!disk.empty() && !fs::exists(disk, error)) {
+    while (!disk.empty() && native::entryType(disk) == native::EntryType::Missing) {
         disk = disk.parent_path();
     }
-    const auto space = fs::space(disk, error);
-    if (error) {
+    std::uintmax_t available = 0;
+    if (native::freeSpace(disk, available)) {
         return keptSpaceCeiling;
     }
-    return std::min(keptSpaceCeiling, space.available / 10);
+    return std::min(keptSpaceCeiling, available / 10);
 }
 
 namespace {
@@ -62,19 +63,16 @@ void addBytesIn(const fs::path& folder, long double& total)
     }
     for (const native::ListedEntry& entry : entries) {
         const fs::path path = native::entryIn(folder, entry.name);
-        std::error_code error;
         if (entry.regularFile) {
-            const auto size = fs::file_size(path, error);
-            if (error) {
+            std::uintmax_t size = 0;
+            if (native::fileSize(path, size)) {
                 continue;
             }
-            // Where the count of names is not known (the Windows standard
-            // library gives 1), each name counts whole: never too little.
-            std::error_code countError;
-            const auto names = fs::hard_link_count(path, countError);
-            total += static_cast<long double>(size) /
-                     static_cast<long double>(countError ? 1 : std::max<std::uintmax_t>(1, names));
-        } else if (!native::isLink(path) && fs::is_directory(fs::symlink_status(path, error))) {
+            // Where the count of names is not known (0), each name counts
+            // whole: never too little.
+            const unsigned names = native::nameCount(path);
+            total += static_cast<long double>(size) / static_cast<long double>(std::max(1u, names));
+        } else if (!native::isLink(path) && native::entryType(path) == native::EntryType::Folder) {
             addBytesIn(path, total);
         }
     }

@@ -5,6 +5,7 @@
 #include "install/KeptPlaneParts.h"
 #include "install/transaction/KeepingFolder.h"
 #include "platform/files/PathResolution.h"
+#include "platform/os/EntryTypes.h"
 #include "platform/os/NativeFiles.h"
 
 namespace ptl {
@@ -54,9 +55,8 @@ std::optional<std::string> findKeptPlane(const Module1& state, std::string_view 
         return std::nullopt;
     }
     const auto program = platform::resolveExisting(state.programDir);
-    std::error_code error;
     if (program && program->parent_path() == place.gameFolder &&
-        fs::is_directory(fs::status(*program, error))) {
+        native::entryType(*program) == native::EntryType::Folder) {
         place.programName = native::textFromName(program->filename());
         const KeptPlaneForChange kept = readyKeptPlane(*program, planeCode);
         place.keptPlane = kept.folder;
@@ -72,8 +72,7 @@ std::optional<ReplacementPlace> prepareReplacement(const Module1& state, std::st
                                                    InstallOutcome& outcome)
 {
     const auto gameFolder = platform::resolveExisting(state.gameDir);
-    std::error_code error;
-    if (!gameFolder || !fs::is_directory(fs::status(*gameFolder, error))) {
+    if (!gameFolder || native::entryType(*gameFolder) != native::EntryType::Folder) {
         outcome.stopMessage = notDone + "\nThe game folder " + state.gameDir + " cannot be found.";
         return std::nullopt;
     }

@@ -4,8 +4,10 @@
 #include "platform/files/FolderIndex.h"
 #include "platform/files/PathResolution.h"
 #include "platform/names/LetterCase.h"
+#include "platform/os/EntryTypes.h"
 #include "platform/os/FaultInjection.h"
 #include "platform/os/FileChanges.h"
+#include "platform/os/FileFacts.h"
 #include "platform/os/ProtectedFolders.h"
 
 #include <algorithm>
@@ -364,8 +366,7 @@ std::optional<CopyFault> FileTransaction::copyTo(const std::optional<fs::path>& 
         return fault;
     }
     // The source file opens before anything changes.
-    std::error_code error;
-    if (!source || !fs::is_regular_file(fs::status(*source, error))) {
+    if (!source || native::entryType(*source) != native::EntryType::File) {
         return copyFailed(makeFailure(source ? failure::pathFileAccess : failure::fileNotFound));
     }
     std::unique_ptr<native::ReadHandle> reader;
@@ -411,8 +412,7 @@ FileTransaction::checkReplaceable(const std::vector<std::string>& matches) const
 {
     for (const std::string& name : matches) {
         const fs::path path = inFolder(name);
-        std::error_code error;
-        if (!fs::is_regular_file(fs::status(path, error))) {
+        if (native::entryType(path) != native::EntryType::File) {
             return CopyFault{inTheFolder(name) + " is not a file."};
         }
         if (native::isReadOnly(path)) {
@@ -469,9 +469,7 @@ FileTransaction::writeTemporary(std::unique_ptr<native::ReadHandle>& reader,
     writer.reset();
     reader.reset();
     if (mode) {
-        std::error_code modeError;
-        fs::permissions(inKeeping(temporary), static_cast<fs::perms>(*mode),
-                        fs::perm_options::replace, modeError);
+        (void)native::setPermissionBits(inKeeping(temporary), *mode);
     }
     return std::nullopt;
 }
