@@ -6,6 +6,7 @@
 #include "install/KeptSpaceRule.h"
 #include "install/PlaneOwnership.h"
 #include "install/Sha256.h"
+#include "platform/os/FileFacts.h"
 #include "platform/os/NativeFiles.h"
 #include "platform/os/TodayDate.h"
 
@@ -23,9 +24,8 @@ std::uintmax_t bytesOf(const std::vector<KeptSource>& files)
 {
     std::uintmax_t total = 0;
     for (const KeptSource& source : files) {
-        std::error_code error;
-        const auto size = fs::file_size(source.from, error);
-        total += error ? 0 : size;
+        std::uintmax_t size = 0;
+        total += native::fileSize(source.from, size) ? 0 : size;
     }
     return total;
 }

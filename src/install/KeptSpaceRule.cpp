@@ -2,6 +2,8 @@
 #include "install/KeptSpaceRule.h"
 
 #include "install/KeptContent.h"
+#include "platform/os/EntryTypes.h"
+#include "platform/os/FileFacts.h"
 #include "platform/os/NativeFiles.h"
 
 #include <algorithm>
@@ -39,16 +41,15 @@ std::uintmax_t keptSpaceAllowed(const fs::path& keptFolder)
     if (limitForTests) {
         return *limitForTests;
     }
-    std::error_code error;
     fs::path disk = keptFolder;
-    while (!disk.empty() && !fs::exists(disk, error)) {
+    while (!disk.empty() && native::entryType(disk) == native::EntryType::Missing) {
         disk = disk.parent_path();
     }
-    const auto space = fs::space(disk, error);
-    if (error) {
+    std::uintmax_t available = 0;
+    if (native::freeSpace(disk, available)) {
         return keptSpaceCeiling;
     }
-    return std::min(keptSpaceCeiling, space.available / 10);
+    return std::min(keptSpaceCeiling, available / 10);
 }
 
 namespace {
@@ -63,19 +64,16 @@ void addBytesIn(const fs::path& folder, long double& total)
     }
     for (const native::ListedEntry& entry : entries) {
         const fs::path path = native::entryIn(folder, entry.name);
-        std::error_code error;
         if (entry.regularFile) {
-            const auto size = fs::file_size(path, error);
-            if (error) {
+            std::uintmax_t size = 0;
+            if (native::fileSize(path, size)) {
                 continue;
             }
-            // Where the count of names is not known (the Windows standard
-            // library gives 1), each name counts whole: never too little.
-            std::error_code countError;
-            const auto names = fs::hard_link_count(path, countError);
-            total += static_cast<long double>(size) /
-                     static_cast<long double>(countError ? 1 : std::max<std::uintmax_t>(1, names));
-        } else if (!native::isLink(path) && fs::is_directory(fs::symlink_status(path, error))) {
+            // Where the count of names is not known (0), each name counts
+            // whole: never too little.
+            const unsigned names = native::nameCount(path);
+            total += static_cast<long double>(size) / static_cast<long double>(std::max(1u, names));
+        } else if (!native::isLink(path) && native::entryType(path) == native::EntryType::Folder) {
             addBytesIn(path, total);
         }
     }
@@ -105,14 +103,12 @@ namespace {
 // The share of the content file's bytes that its own name holds.
 std::uintmax_t contentShare(const fs::path& file)
 {
-    std::error_code error;
-    const auto size = fs::file_size(file, error);
-    if (error) {
+    std::uintmax_t size = 0;
+    if (native::fileSize(file, size)) {
         return 0;
     }
-    std::error_code countError;
-    const auto names = fs::hard_link_count(file, countError);
-    return size / (countError ? 1 : std::max<std::uintmax_t>(1, names));
+    // Where the count of names is not known (0), the name holds it all.
+    return size / std::max(1u, native::nameCount(file));
 }
 
 } // namespace

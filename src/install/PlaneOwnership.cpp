@@ -5,6 +5,7 @@
 #include "install/KeptSkins.h"
 #include "platform/names/LetterCase.h"
 #include "platform/names/NamePatterns.h"
+#include "platform/os/FileFacts.h"
 
 namespace ptl {
 
@@ -14,9 +15,8 @@ namespace {
 
 unsigned modeOf(const fs::path& file)
 {
-    std::error_code error;
-    const auto status = fs::status(file, error);
-    return error ? 0644u : static_cast<unsigned>(status.permissions() & fs::perms::all);
+    unsigned mode = 0;
+    return platform::native::permissionBits(file, mode) ? 0644u : mode;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "install/InstallRecovery.h"
 #include "install/KeptPlaneParts.h"
 #include "install/transaction/KeepingFolder.h"
+#include "platform/os/EntryTypes.h"
 #include "platform/os/NativeFiles.h"
 
 namespace ptl {
@@ -53,9 +54,8 @@ bool finishEarlier(const fs::path& gameFolder, const std::string& notDone, Insta
 std::optional<std::string> findKeptPlane(const std::optional<fs::path>& program,
                                          std::string_view planeCode, ReplacementPlace& place)
 {
-    std::error_code error;
     if (program && program->parent_path() == place.gameFolder &&
-        fs::is_directory(fs::status(*program, error))) {
+        native::entryType(*program) == native::EntryType::Folder) {
         place.programName = native::textFromName(program->filename());
         const KeptPlaneForChange kept = readyKeptPlane(*program, planeCode);
         place.keptPlane = kept.folder;
@@ -78,8 +78,7 @@ prepareReplacement(const Module1& state, const ChangeFolders& folders, std::stri
                    const std::string& notDone, InstallOutcome& outcome)
 {
     const auto& gameFolder = folders.game;
-    std::error_code error;
-    if (!gameFolder || !fs::is_directory(fs::status(*gameFolder, error))) {
+    if (!gameFolder || native::entryType(*gameFolder) != native::EntryType::Folder) {
         outcome.stopMessage = notDone + "\nThe game folder " + state.gameDir + " cannot be found.";
         return std::nullopt;
     }

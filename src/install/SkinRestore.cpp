@@ -6,6 +6,7 @@
 #include "install/Replacement.h"
 #include "install/transaction/JournalNames.h"
 #include "platform/names/LetterCase.h"
+#include "platform/os/FileFacts.h"
 
 #include <algorithm>
 
@@ -55,9 +56,8 @@ bool sameNameAnyCase(std::string_view a, std::string_view b)
 
 unsigned modeOf(const fs::path& file)
 {
-    std::error_code error;
-    const auto status = fs::status(file, error);
-    return error ? 0u : static_cast<unsigned>(status.permissions() & fs::perms::all);
+    unsigned mode = 0;
+    return native::permissionBits(file, mode) ? 0u : mode;
 }
 
 // The game file is already what the set holds: nothing to replace.

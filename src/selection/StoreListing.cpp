@@ -2,8 +2,7 @@
 #include "selection/StoreListing.h"
 
 #include "platform/files/PathResolution.h"
-
-#include <system_error>
+#include "platform/os/FileFacts.h"
 
 namespace ptl {
 
@@ -28,9 +27,7 @@ std::optional<KeptListing>& kept()
 // The folder's change time; false when there is none to read.
 bool readChangeTime(const fs::path& folder, fs::file_time_type& time)
 {
-    std::error_code error;
-    time = fs::last_write_time(folder, error);
-    return !error;
+    return !platform::native::lastWriteTime(folder, time);
 }
 
 } // namespace

@@ -25,25 +25,21 @@ using namespace std::chrono_literals;
 
 #ifdef _WIN32
 // The C runtime cannot set a folder's time (it opens no folder for writing):
-// the time is set through a handle that may be a folder's.
+// the time is set through a handle that may be a folder's, to the 100 ns
+// tick, as the system keeps it.
 void setFolderTime(const fs::path& folder, fs::file_time_type time)
 {
-    const auto shift = time - fs::last_write_time(folder);
+    using Ticks = std::chrono::duration<long long, std::ratio<1, 10000000>>;
+    const auto since1970 =
+        std::chrono::duration_cast<Ticks>(std::chrono::file_clock::to_sys(time).time_since_epoch());
+    ULARGE_INTEGER ticks{};
+    ticks.QuadPart = static_cast<unsigned long long>(since1970.count()) + 116444736000000000ULL;
+    const FILETIME written{ticks.LowPart, ticks.HighPart};
     HANDLE handle = CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     ASSERT_NE(handle, INVALID_HANDLE_VALUE) << GetLastError();
-    FILETIME now{};
-    ASSERT_TRUE(GetFileTime(handle, nullptr, nullptr, &now));
-    ULARGE_INTEGER ticks{};
-    ticks.LowPart = now.dwLowDateTime;
-    ticks.HighPart = now.dwHighDateTime;
-    ticks.QuadPart +=
-        std::chrono::duration_cast<std::chrono::duration<long long, std::ratio<1, 10000000>>>(shift)
-            .count();
-    now.dwLowDateTime = ticks.LowPart;
-    now.dwHighDateTime = ticks.HighPart;
-    EXPECT_TRUE(SetFileTime(handle, nullptr, nullptr, &now)) << GetLastError();
+    EXPECT_TRUE(SetFileTime(handle, nullptr, nullptr, &written)) << GetLastError();
     CloseHandle(handle);
     ASSERT_EQ(fs::last_write_time(folder), time);
 }

@@ -6,8 +6,10 @@
 #include "platform/files/FolderIndex.h"
 #include "platform/files/PathResolution.h"
 #include "platform/names/LetterCase.h"
+#include "platform/os/EntryTypes.h"
 #include "platform/os/FaultInjection.h"
 #include "platform/os/FileChanges.h"
+#include "platform/os/FileFacts.h"
 
 #include <algorithm>
 
@@ -338,18 +340,16 @@ std::optional<CopyFault> FileTransaction::copyTo(const std::optional<fs::path>& 
         return fault;
     }
     // The source file opens before anything changes.
-    std::error_code error;
-    if (!source || !fs::is_regular_file(fs::status(*source, error))) {
+    if (!source || native::entryType(*source) != native::EntryType::File) {
         return copyFailed(makeFailure(source ? failure::pathFileAccess : failure::fileNotFound));
     }
     std::unique_ptr<native::ReadHandle> reader;
     if (auto failed = native::openForRead(*source, reader)) {
         return copyFailed(*failed);
     }
-    std::error_code sizeError;
-    const std::uint64_t size = fs::file_size(*source, sizeError);
-    if (sizeError) {
-        return copyFailed(native::failureFromError(sizeError));
+    std::uintmax_t size = 0;
+    if (auto failed = native::fileSize(*source, size)) {
+        return copyFailed(*failed);
     }
     const std::string temporary = ".ptl-" + std::to_string(++serial_) + ".tmp";
     if (auto fault = recordPlan(target, temporary, size, replaced)) {
@@ -390,8 +390,7 @@ FileTransaction::checkReplaceable(const std::vector<std::string>& matches) const
 {
     for (const std::string& name : matches) {
         const fs::path path = inFolder(name);
-        std::error_code error;
-        if (!fs::is_regular_file(fs::status(path, error))) {
+        if (native::entryType(path) != native::EntryType::File) {
             return CopyFault{texts_.notAFile(name)};
         }
         // An old file that stays because it is read-only or held would
@@ -452,9 +451,7 @@ FileTransaction::writeTemporary(std::unique_ptr<native::ReadHandle>& reader,
     writer.reset();
     reader.reset();
     if (mode) {
-        std::error_code modeError;
-        fs::permissions(inKeeping(temporary), static_cast<fs::perms>(*mode),
-                        fs::perm_options::replace, modeError);
+        (void)native::setPermissionBits(inKeeping(temporary), *mode);
     }
     return std::nullopt;
 }
@@ -559,10 +556,10 @@ JournalEntry FileTransaction::keepEntry(const std::string& name)
 {
     // A file that cannot be measured cannot be moved either: the move that
     // follows fails and says why (its line gives 0 bytes).
-    std::error_code error;
-    const std::uint64_t size = fs::file_size(inFolder(name), error);
+    std::uintmax_t size = 0;
+    const bool measured = !native::fileSize(inFolder(name), size);
     return {JournalEntry::Kind::Keep, name, std::to_string(++serial_) + "-" + name,
-            error ? 0 : size};
+            measured ? size : 0};
 }
 
 fs::path FileTransaction::inFolder(const std::string& name) const

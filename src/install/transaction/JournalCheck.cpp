@@ -2,6 +2,7 @@
 #include "install/transaction/JournalCheck.h"
 
 #include "platform/names/LetterCase.h"
+#include "platform/os/FileFacts.h"
 #include "platform/os/NativeFiles.h"
 
 #include <algorithm>
@@ -20,9 +21,11 @@ namespace {
 
 std::optional<std::uint64_t> sizeOf(const fs::path& file)
 {
-    std::error_code error;
-    const std::uint64_t size = fs::file_size(file, error);
-    return error ? std::nullopt : std::optional<std::uint64_t>(size);
+    std::uintmax_t size = 0;
+    if (platform::native::fileSize(file, size)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(size);
 }
 
 std::string bytes(std::uint64_t size)

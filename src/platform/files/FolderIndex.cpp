@@ -6,6 +6,7 @@
 #include "platform/names/NamePatterns.h"
 #include "platform/names/ShortNames.h"
 
+#include "platform/os/EntryTypes.h"
 #include "platform/os/NativeFiles.h"
 
 #include <algorithm>
@@ -83,13 +84,12 @@ FolderIndex FolderIndex::ofFolderFor(const fs::path& folder, std::span<const std
             continue;
         }
         folded.push_back(fold(name));
-        std::error_code error;
-        const fs::directory_entry found(folder / native::pathFromText(name), error);
+        const fs::path found = folder / native::pathFromText(name);
         // A link counts whether or not it leads anywhere, as in a listing.
-        if (!error && fs::exists(found.symlink_status(error))) {
+        if (entryExists(found)) {
             Entry entry;
             entry.name = name;
-            entry.regularFile = found.is_regular_file(error);
+            entry.regularFile = native::entryType(found) == native::EntryType::File;
             entry.plainFile = entry.regularFile && !native::isHidden(found);
             exact.push_back(std::move(entry));
         } else if (std::optional<ShortName> shortName = parseShortName(name)) {

@@ -37,7 +37,7 @@ bool isSeparator(char c);
 std::string currentDirectory();
 
 // Hidden (or system) entry: a leading dot on POSIX, the attributes on Windows.
-bool isHidden(const std::filesystem::directory_entry& entry);
+bool isHidden(const std::filesystem::path& path);
 // A file without write permission (POSIX) or with the read-only attribute.
 bool isReadOnly(const std::filesystem::path& path);
 

@@ -190,9 +190,9 @@ std::string currentDirectory()
     return error ? std::string() : current.native();
 }
 
-bool isHidden(const fs::directory_entry& entry)
+bool isHidden(const fs::path& path)
 {
-    const std::string name = nameOf(entry.path());
+    const std::string name = nameOf(path);
     return !name.empty() && name.front() == '.';
 }
 

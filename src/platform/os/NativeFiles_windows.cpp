@@ -344,9 +344,9 @@ std::string currentDirectory()
     }
 }
 
-bool isHidden(const fs::directory_entry& entry)
+bool isHidden(const fs::path& path)
 {
-    return hasAttribute(attributesOf(entry.path()), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    return hasAttribute(attributesOf(path), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
 }
 
 bool isReadOnly(const fs::path& path)
