@@ -46,18 +46,6 @@ bool bytesGive(const fs::path& file, std::string_view sha256)
     return !native::isLink(file) && !sha256OfFile(file, there) && there == sha256;
 }
 
-MaybeFailure makeContentFolder(const fs::path& keptFolder)
-{
-    const fs::path folder = keptContentFolder(keptFolder);
-    if (native::entryExists(folder)) {
-        return std::nullopt;
-    }
-    if (auto failed = native::makePrivateFolder(folder)) {
-        return failed;
-    }
-    return durable::folderMadeFor(folder);
-}
-
 } // namespace
 
 fs::path keptContentFolder(const fs::path& keptFolder)
@@ -201,7 +189,8 @@ bool ContentStaging::linkFromContent(const fs::path& from, const fs::path& targe
         if (auto sound = soundContentFile(keptFolder_, sha256);
             sound && !recorded_.contains(sha256)) {
             serving = serving_.emplace(sha256, *sound).first;
-        } else if (recorded_.contains(sha256) && !makeContentFolder(keptFolder_)) {
+        } else if (recorded_.contains(sha256) &&
+                   !durable::partsFolderMade(keptContentFolder(keptFolder_))) {
             const fs::path staged = contentEntry(keptFolder_, stagedMark, sha256);
             (void)removeIfThere(staged);
             const auto earlier = earlier_.find(sha256);

@@ -58,29 +58,14 @@ MaybeFailure copyKeptFile(const fs::path& source, const fs::path& target, std::s
     }
 }
 
-namespace {
-
-MaybeFailure makeFolderOnce(const fs::path& folder)
-{
-    if (native::entryExists(folder)) {
-        return std::nullopt;
-    }
-    if (auto failed = native::makePrivateFolder(folder)) {
-        return failed;
-    }
-    return durable::folderMadeFor(folder);
-}
-
-} // namespace
-
 MaybeFailure stageKeptSet(const fs::path& planeFolder, std::string_view setName,
                           const std::vector<KeptSource>& files, KeptManifest manifest,
                           ContentStaging& content)
 {
-    if (auto failed = makeFolderOnce(planeFolder.parent_path())) {
+    if (auto failed = durable::partsFolderMade(planeFolder.parent_path())) {
         return failed;
     }
-    if (auto failed = makeFolderOnce(planeFolder)) {
+    if (auto failed = durable::partsFolderMade(planeFolder)) {
         return failed;
     }
     const fs::path folder = native::entryIn(planeFolder, stagedSetName(setName));

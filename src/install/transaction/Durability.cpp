@@ -59,6 +59,17 @@ MaybeFailure folderMadeFor(const fs::path& folder)
     return native::syncFolder(folder.parent_path());
 }
 
+MaybeFailure partsFolderMade(const fs::path& folder)
+{
+    if (native::entryExists(folder)) {
+        return std::nullopt;
+    }
+    if (auto failed = native::makePrivateFolder(folder)) {
+        return failed;
+    }
+    return folderMadeFor(folder);
+}
+
 MaybeFailure partsInPlace(const std::vector<fs::path>& folders)
 {
     for (const fs::path& folder : folders) {

@@ -124,6 +124,9 @@ MaybeFailure partWritten(const std::filesystem::path& partFolder,
                          const std::filesystem::path& holder);
 // Rule 7: a folder made for the parts lasts in its parent.
 MaybeFailure folderMadeFor(const std::filesystem::path& folder);
+// Rule 7: the folder for parts, made (private) unless it is there, and
+// lasting in its parent.
+MaybeFailure partsFolderMade(const std::filesystem::path& folder);
 // Rule 8: the folders whose parts were swapped in or dropped (those still there).
 MaybeFailure partsInPlace(const std::vector<std::filesystem::path>& folders);
 // Rule 8: the folders that held the staged parts an undo removed; a failure
