@@ -116,13 +116,12 @@ TEST(InstallFileCases, EachFileEndsAsTheInstallationMustLeaveIt)
          .stopNames = "p109e02.TPC in the game folder is not a file."},
         // The earlier edition deletes nothing first: the old .3dz stands
         // until the new one replaces it.
-        {.label = "a .3dz whose replacement fails stays as it was, without a temporary file",
+        {.label = "a .3dz whose replacement fails stops the installation, the folder as before",
          .profile = earlierEdition,
          .storeFiles = {{"37_P109E01.tpc", "tpc"}, {"37_P109E.3dz", "new 3dz"}},
          .gameFiles = {{"P109E.3dz", "old 3dz"}},
          .faults = {{FaultPoint::Replace, "P109E.3dz", failure::permissionDenied}},
-         .come = {{"P109E01.tpc", "tpc"}},
-         .skippedNames = "P109E.3dz"},
+         .stopNames = "P109E.3dz in the game folder could not be replaced"},
         {.label = "a .3dz whose source fails while read stays as it was, without a temporary file",
          .profile = earlierEdition,
          .storeFiles = {{"37_P109E01.tpc", "tpc"}, {"37_P109E.3dz", "new 3dz"}},

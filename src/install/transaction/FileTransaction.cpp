@@ -390,17 +390,17 @@ FileTransaction::checkReplaceable(const std::vector<std::string>& matches) const
 {
     for (const std::string& name : matches) {
         const fs::path path = inFolder(name);
+        // An old file that stays, whatever keeps it (read-only, held, no
+        // permission, a folder of its name), would leave a mix of two
+        // skins: the change stops, whichever group the copy is of.
         if (native::entryType(path) != native::EntryType::File) {
-            return CopyFault{texts_.notAFile(name)};
+            return CopyFault{texts_.notAFile(name), true};
         }
-        // An old file that stays because it is read-only or held would
-        // leave a mix of two skins: the change stops, whichever group the
-        // copy is of.
         if (native::isReadOnly(path)) {
             return CopyFault{texts_.readOnly(name), true};
         }
         if (auto failed = native::checkReplaceable(path)) {
-            return CopyFault{notReplaced(name, *failed), failed->inUse};
+            return CopyFault{notReplaced(name, *failed), true};
         }
     }
     return std::nullopt;
@@ -501,7 +501,8 @@ std::optional<CopyFault> FileTransaction::putInPlace(const std::string& temporar
         }
     } else if (auto failed = native::replaceFile(inKeeping(temporary), inFolder(over))) {
         putBack(temporary, replaced);
-        return CopyFault{notReplaced(over, *failed), failed->inUse && !replaced.matches.empty()};
+        // An old file that stays would leave a mix of two skins.
+        return CopyFault{notReplaced(over, *failed), !replaced.matches.empty()};
     }
     if (auto failed = diskFailure()) {
         return CopyFault{cannotWrite(*failed), true};
